@@ -1,0 +1,117 @@
+#pragma once
+// The seams to the operating system. Everything that leaves the process or waits
+// for a person goes through one of these small interfaces, so that tests can put
+// a double in its place. The process-wide set is reached through services().
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QWidget;
+class QDialog;
+
+namespace mv::platform {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+    QDate today() const { return now().date(); }
+};
+
+class MessageBoxes {
+public:
+    enum class Icon { None, Information, Exclamation, Critical, Question };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    enum class Answer { Ok, Cancel, Yes, No };
+
+    virtual ~MessageBoxes() = default;
+    virtual Answer show(QWidget* parent, const QString& title, const QString& text, Icon icon,
+                        Buttons buttons) = 0;
+};
+
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // The chosen path, or nothing when the user cancelled. `fileName` presets the
+    // file-name box (for example "*.mdb"); `filter` is Qt's "Name (*.ext);;..." form.
+    virtual std::optional<QString> openFile(QWidget* parent, const QString& caption,
+                                            const QString& fileName, const QString& filter) = 0;
+};
+
+class Processes {
+public:
+    struct Failure {
+        int number = 0;
+        QString description;
+    };
+    virtual ~Processes() = default;
+    // Starts a program without waiting for it; never through a shell.
+    virtual std::optional<Failure> startDetached(const QString& program, const QStringList& arguments) = 0;
+};
+
+class Sound {
+public:
+    virtual ~Sound() = default;
+    // Starts playing a sound file and returns at once; a file that cannot be
+    // played is silently ignored.
+    virtual void play(const QString& path) = 0;
+};
+
+class HelpViewer {
+public:
+    virtual ~HelpViewer() = default;
+    virtual void showContents(QWidget* parent, const QString& helpFile) = 0;
+    virtual void showIndex(QWidget* parent, const QString& helpFile) = 0;
+    virtual void quit() = 0;
+};
+
+class ProgramFolder {
+public:
+    virtual ~ProgramFolder() = default;
+    virtual QString path() const = 0;
+    // A file of the program folder by the system's name, which may start with "\"
+    // (the platform's separator) as in "\MtrvlSys.ini".
+    QString file(const QString& name) const;
+    // The folder with a trailing separator, the meaning of "#" in the initialisation files.
+    QString withSeparator() const;
+};
+
+// Runs a modal dialog. The real runner calls exec(); a test runner acts on the
+// dialog while it is "shown" and closes it.
+class ModalRunner {
+public:
+    virtual ~ModalRunner() = default;
+    virtual int run(QDialog& dialog) = 0;
+};
+
+struct Services {
+    Clock* clock = nullptr;
+    MessageBoxes* messages = nullptr;
+    FileDialogs* files = nullptr;
+    Processes* processes = nullptr;
+    Sound* sound = nullptr;
+    HelpViewer* help = nullptr;
+    ProgramFolder* folder = nullptr;
+    ModalRunner* modal = nullptr;
+};
+
+// The process-wide seams. The program installs the real ones at start; tests
+// install doubles.
+Services& services();
+
+inline Clock& clock() { return *services().clock; }
+inline MessageBoxes& messages() { return *services().messages; }
+inline FileDialogs& fileDialogs() { return *services().files; }
+inline Processes& processes() { return *services().processes; }
+inline Sound& sound() { return *services().sound; }
+inline HelpViewer& help() { return *services().help; }
+inline ProgramFolder& programFolder() { return *services().folder; }
+
+// Shows a dialog modally through the installed runner and returns its result.
+int runModal(QDialog& dialog);
+
+} // namespace mv::platform

@@ -1,0 +1,94 @@
+#include "TestPlatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace mv::test {
+
+platform::MessageBoxes::Answer FakeMessageBoxes::show(QWidget*, const QString& title, const QString& text,
+                                                      Icon icon, Buttons buttons)
+{
+    shown.append({title, text, icon, buttons});
+    if (onShow)
+        onShow(shown.constLast());
+    if (!m_answers.isEmpty())
+        return m_answers.dequeue();
+    switch (buttons) {
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel: return Answer::Yes;
+    case Buttons::Ok:
+    case Buttons::OkCancel: return Answer::Ok;
+    }
+    return Answer::Ok;
+}
+
+QStringList FakeMessageBoxes::texts() const
+{
+    QStringList out;
+    for (const ShownMessage& m : shown)
+        out.append(m.text);
+    return out;
+}
+
+std::optional<QString> FakeFileDialogs::openFile(QWidget*, const QString& caption, const QString& fileName,
+                                                 const QString& filter)
+{
+    requests.append({caption, fileName, filter});
+    if (m_answers.isEmpty())
+        return std::nullopt;
+    return m_answers.dequeue();
+}
+
+std::optional<platform::Processes::Failure> FakeProcesses::startDetached(const QString& program,
+                                                                         const QStringList& arguments)
+{
+    started.append({program, arguments});
+    if (failNext) {
+        auto failure = failNext;
+        failNext.reset();
+        return failure;
+    }
+    return std::nullopt;
+}
+
+int ScriptedModalRunner::run(QDialog& dialog)
+{
+    ran.append(dialog.objectName());
+    auto it = m_handlers.find(dialog.objectName());
+    if (it == m_handlers.end() || it->isEmpty())
+        return 0;
+    auto handler = it->dequeue();
+    return handler(dialog);
+}
+
+TestPlatform::TestPlatform()
+    : m_saved(platform::services())
+{
+    platform::Services& s = platform::services();
+    s.clock = &clock;
+    s.messages = &messages;
+    s.files = &files;
+    s.processes = &processes;
+    s.sound = &sound;
+    s.help = &help;
+    s.folder = &folder;
+    s.modal = &modal;
+}
+
+TestPlatform::~TestPlatform()
+{
+    platform::services() = m_saved;
+}
+
+QString TestPlatform::writeFile(const QString& name, const QByteArray& bytes) const
+{
+    const QString path = folder.file(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+    return path;
+}
+
+} // namespace mv::test
