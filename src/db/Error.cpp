@@ -1,1 +1,0 @@
-#include "Error.h"
