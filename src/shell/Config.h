@@ -3,11 +3,14 @@
 // initialisation files "\MtrvlSys.ini" and "\MtrvlUser.ini". The records live in
 // memory for the whole run, one process-wide instance each (settings()).
 
+#include "shell/Cp932.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace mv::shell {
 
@@ -15,6 +18,8 @@ struct ConfigHeader {
     std::int32_t Format_Mark1 = 0;
     std::int32_t Format_Mark2 = 0;
     QByteArray reserved = QByteArray(40, '\0'); // written back as read
+
+    bool operator==(const ConfigHeader&) const = default;
 };
 
 struct ConfigData {
@@ -48,16 +53,20 @@ struct ConfigData {
     std::int16_t Begin_TimeFlag = 0;
     double Begin_Time = 0.0; // fraction of a day
     std::int16_t Complete_TimeFlag = 0;
-    // Fields kept after ConfigExtra in the file (see ConfigFile.cpp).
+    // Fields kept after ConfigExtra in the file (see Config.cpp).
     double Complete_Time = 0.0;
     std::int16_t SchSaveDates = 0;
     std::int16_t Sch_Regular_Reset_Flag = 0;
     std::int16_t NoticeMinites = 0;
+
+    bool operator==(const ConfigData&) const = default;
 };
 
 struct ConfigExtra {
     std::int16_t Opt_IMEMode = 0;
     QByteArray reserved = QByteArray(10, '\0'); // written back as read
+
+    bool operator==(const ConfigExtra&) const = default;
 };
 
 // Paths read from the initialisation files; each is empty until an entry sets it.
@@ -85,6 +94,8 @@ struct IniPaths {
     QString Sound_Youkoso;
     QString Sound_BeginMsg;
     QString Help_File;
+
+    bool operator==(const IniPaths&) const = default;
 };
 
 struct Settings {
@@ -109,6 +120,10 @@ std::int16_t Read_Config();
 // then unchanged.
 bool Write_Config();
 void Default_Config();
+// The label (as the environment and options dialogs show it) of the first text of
+// `data` that Write_Config would refuse: a character outside CP932, or more than
+// 65535 bytes. Nothing when every text can be stored.
+std::optional<QString> Find_Unencodable_Field(const ConfigData& data = settings().data);
 // 0 = loaded, 2 = first run (after the first-run message).
 std::int16_t Load_Config();
 // 0 = read, 1 = missing. `name` carries a leading "\" as in "\MtrvlSys.ini".

@@ -1,0 +1,84 @@
+#include "shell/Cp932.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+
+#include <memory>
+
+namespace mv::shell::cp932 {
+
+namespace {
+
+struct ConverterClose {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterClose>;
+
+// "windows-932" is ICU's unambiguous alias of ibm-943_P15A-2003, the table that
+// matches Microsoft's CP932 (plain "cp932" is ambiguous in ICU and may resolve to
+// IBM's ibm-942). Both callbacks stop at the first character that has no mapping.
+Converter openConverter()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open("windows-932", &status));
+    if (U_FAILURE(status) || !converter)
+        return nullptr;
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    // Fallback mappings (one-way "best fit" codes) would change the text on a round trip.
+    ucnv_setFallback(converter.get(), false);
+    if (U_FAILURE(status))
+        return nullptr;
+    return converter;
+}
+
+} // namespace
+
+std::optional<QByteArray> encode(const QString& text)
+{
+    if (text.isEmpty())
+        return QByteArray();
+    Converter converter = openConverter();
+    if (!converter)
+        return std::nullopt;
+    // At most two bytes per UTF-16 unit.
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = ucnv_fromUChars(converter.get(), bytes.data(), static_cast<int32_t>(bytes.size()),
+                                           reinterpret_cast<const UChar*>(text.utf16()),
+                                           static_cast<int32_t>(text.size()), &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    bytes.truncate(length);
+    return bytes;
+}
+
+std::optional<QString> decode(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    Converter converter = openConverter();
+    if (!converter)
+        return std::nullopt;
+    // Never more UTF-16 units than bytes.
+    QString text(bytes.size(), Qt::Uninitialized);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()),
+                                         static_cast<int32_t>(text.size()), bytes.data(),
+                                         static_cast<int32_t>(bytes.size()), &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    text.truncate(length);
+    return text;
+}
+
+} // namespace mv::shell::cp932
+
+namespace mv::shell {
+
+bool Is_Cp932_Encodable(const QString& text)
+{
+    return cp932::encode(text).has_value();
+}
+
+} // namespace mv::shell
