@@ -1,0 +1,254 @@
+#include "Utilities.h"
+
+#include "Config.h"
+#include "Messages.h"
+#include "db/Dates.h"
+#include "platform/Platform.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mv::shell {
+namespace {
+
+// Full-width digits, signs, point and letters read like their half-width forms.
+QString halfWidth(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF01 && u <= 0xFF5E)
+            out += QChar(char16_t(u - 0xFEE0));
+        else if (u == 0x3000)
+            out += u' ';
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Rounds to the nearest integer, a half to the even neighbour (2.5 -> 2, 3.5 -> 4).
+double roundHalfEven(double x)
+{
+    const double floor = std::floor(x);
+    const double diff = x - floor;
+    if (diff < 0.5)
+        return floor;
+    if (diff > 0.5)
+        return floor + 1;
+    return std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1;
+}
+
+std::optional<std::int16_t> readInt16(const QString& text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*([+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?)\\s*$"));
+    const auto match = number.match(halfWidth(text));
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double read = match.captured(1).toDouble(&ok);
+    if (!ok || !std::isfinite(read))
+        return std::nullopt;
+    const double rounded = roundHalfEven(read);
+    if (rounded < -32768.0 || rounded > 32767.0)
+        return std::nullopt;
+    return static_cast<std::int16_t>(rounded);
+}
+
+// Trims spaces only, as the associations and typed paths are trimmed.
+QString trimSpaces(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString quoted(const QString& path)
+{
+    return path.startsWith(u'"') ? path : u'"' + path + u'"';
+}
+
+QString unquoted(const QString& path)
+{
+    QString out = path;
+    if (out.startsWith(u'"')) {
+        out.remove(0, 1);
+        if (out.endsWith(u'"'))
+            out.chop(1);
+    }
+    return out;
+}
+
+// A command line's parts: a double-quoted part runs to the next double quote
+// (quotes dropped), anything else splits on blanks.
+QStringList splitCommandLine(const QString& line)
+{
+    QStringList parts;
+    QString part;
+    bool inQuotes = false;
+    bool started = false;
+    for (const QChar c : line) {
+        if (c == u'"') {
+            inQuotes = !inQuotes;
+            started = true;
+        } else if (!inQuotes && (c == u' ' || c == u'\t')) {
+            if (started)
+                parts.append(part);
+            part.clear();
+            started = false;
+        } else {
+            part += c;
+            started = true;
+        }
+    }
+    if (started)
+        parts.append(part);
+    return parts;
+}
+
+struct Association {
+    QString path;             // trimmed file path, as typed (maybe quoted)
+    QString program;          // trimmed program entry, as typed (maybe quoted)
+    bool startsItself = false; // .EXE, .BAT: the file is the program
+};
+
+// Steps of the association lookup shared by the text and the structured forms.
+std::optional<Association> findAssociation(const QString& filePath)
+{
+    const ConfigData& data = settings().data;
+    if (data.App_Count == 0)
+        return std::nullopt;
+
+    const QString path = trimSpaces(filePath);
+    const qsizetype period = path.lastIndexOf(u'.');
+    const QString extension = period < 0 ? QString() : path.mid(period);
+    const QString upper = extension.toUpper();
+    if (upper == u".EXE" || upper == u".BAT")
+        return Association{path, {}, true};
+
+    const int count = std::min<int>(data.App_Count, int(data.App_Extension.size()) - 1);
+    for (int i = 1; i <= count; ++i) {
+        const QString& candidate = data.App_Extension[i];
+        // An entry with an empty extension never stands for "no extension": only なし does.
+        const bool matches = extension.isEmpty() ? candidate == u"なし"
+                                                 : upper == candidate.toUpper();
+        if (matches)
+            return Association{path, trimSpaces(data.App_Path[i]), false};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::int16_t Check_Numeric(const QString& text, std::int16_t& value, QString& valueText)
+{
+    const auto read = readInt16(text);
+    if (!read)
+        return 0;
+    value = *read;
+    valueText = QString::number(*read);
+    return 1;
+}
+
+std::int16_t Check_Range(const QString& text, std::int16_t lower, std::int16_t upper, std::int16_t& value)
+{
+    const auto read = readInt16(text);
+    if (!read)
+        return 0;
+    value = *read;
+    return (lower <= *read && *read <= upper) ? -1 : 0;
+}
+
+std::int16_t Check_Date(const QString& text, QString& dateText, QString& eraText)
+{
+    dateText.clear();
+    eraText.clear();
+    if (text.isEmpty())
+        return 1;
+    const auto date = db::dates::parseTyped(text, platform::clock().today());
+    if (!date)
+        return 0;
+    dateText = db::dates::toDisplay(*date);
+    eraText = db::dates::toEra(*date);
+    return 1;
+}
+
+QString Null_To_Str(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    return value.toString();
+}
+
+QString Remove_NewLine(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    }
+    return out;
+}
+
+std::int16_t Make_Command_Line(const QString& filePath, QString& commandLine)
+{
+    commandLine.clear();
+    const auto found = findAssociation(filePath);
+    if (!found)
+        return 0;
+    commandLine = found->startsItself ? quoted(found->path)
+                                          : quoted(found->program) + u' ' + quoted(found->path);
+    return -1;
+}
+
+std::optional<Command> Make_Command(const QString& filePath)
+{
+    const auto found = findAssociation(filePath);
+    if (!found)
+        return std::nullopt;
+    if (found->startsItself)
+        return Command{unquoted(found->path), {}};
+    // The program entry is the user's own setting and may carry arguments of its
+    // own; the file travels whole as the last argument.
+    QStringList parts = splitCommandLine(quoted(found->program));
+    Command command;
+    command.program = parts.isEmpty() ? QString() : parts.takeFirst();
+    command.arguments = parts;
+    command.arguments.append(unquoted(found->path));
+    return command;
+}
+
+bool Start_Command(const Command& command, QWidget* parent)
+{
+    const QString source = QStringLiteral("Motorvale");
+    if (command.program.isEmpty()) {
+        // Nothing to start: the run time's "invalid procedure call or argument".
+        xMsg_Err_App_Start(5, QStringLiteral("プロシージャの呼び出し、または引数が不正です。"), source, parent);
+        return false;
+    }
+    if (const auto failure = platform::processes().startDetached(command.program, command.arguments)) {
+        xMsg_Err_App_Start(failure->number, failure->description, source, parent);
+        return false;
+    }
+    return true;
+}
+
+bool Start_Command_Line(const QString& commandLine, QWidget* parent)
+{
+    QStringList parts = splitCommandLine(commandLine);
+    Command command;
+    if (!parts.isEmpty())
+        command.program = parts.takeFirst();
+    command.arguments = parts;
+    return Start_Command(command, parent);
+}
+
+} // namespace mv::shell

@@ -1,0 +1,63 @@
+#pragma once
+// Shared checks and small utilities: number and date checks of typed input, text
+// clean-up, and the command line that opens a document with its associated
+// program. None keeps state; the associations come from the settings.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <cstdint>
+#include <optional>
+
+class QWidget;
+
+namespace mv::shell {
+
+// 1 when `text` reads as a number that rounds (halves to even) into -32768..32767;
+// then `value` and `valueText` (its decimal form) are set. 0 otherwise, and the
+// outputs are left as they were.
+// A number is: optional sign, digits with an optional decimal point, an optional
+// exponent ("1e2"), with white space around it; full-width digits, signs and point
+// read like their half-width forms. The whole text must be the number, so "12abc"
+// is refused rather than read as 12.
+std::int16_t Check_Numeric(const QString& text, std::int16_t& value, QString& valueText);
+
+// -1 when `text` passes Check_Numeric and lower <= value <= upper, else 0. `value`
+// is set whenever the text is a number, in range or not.
+std::int16_t Check_Range(const QString& text, std::int16_t lower, std::int16_t upper, std::int16_t& value);
+
+// 1 when `text` is empty (both outputs "") or a date (outputs "yyyy/m/d" and the
+// era form "平成12年1月1日"); 0 when it is not a date, with both outputs "".
+// Dates are read by the typed-date rules, m/d in the current year of the Clock.
+std::int16_t Check_Date(const QString& text, QString& dateText, QString& eraText);
+
+// A value as text; a null or invalid value gives "".
+QString Null_To_Str(const QVariant& value);
+
+// Every CR and every LF becomes one space (CR LF gives two spaces).
+QString Remove_NewLine(const QString& text);
+
+// Builds the command line that opens `filePath`: -1 with `commandLine` set, or 0
+// (and "") when no association applies. ".EXE"/".BAT" files are their own command
+// line; any other file is opened by the program of the first association whose
+// extension matches (compared in capitals; "なし" for a name without a period).
+std::int16_t Make_Command_Line(const QString& filePath, QString& commandLine);
+
+// The same association rules with the program and the file kept apart, so that a
+// file name holding double quotes or spaces still reaches the program as one
+// argument. Opening a document should go this way rather than through the text.
+struct Command {
+    QString program;
+    QStringList arguments;
+};
+std::optional<Command> Make_Command(const QString& filePath);
+bool Start_Command(const Command& command, QWidget* parent = nullptr);
+
+// Starts a command line as Make_Command_Line builds it, without waiting and never
+// through a shell: the first double-quoted part (or word) is the program and the
+// rest are its arguments. A failure is reported with xMsg_Err_App_Start (source
+// "Motorvale") and gives false.
+bool Start_Command_Line(const QString& commandLine, QWidget* parent = nullptr);
+
+} // namespace mv::shell
