@@ -60,6 +60,8 @@ void runAll(sqlite3* db, const std::string& sql, const std::string& origin)
     const char* base = sql.c_str();
     const char* next = base;
     while (*next) {
+        while (*next == ' ' || *next == '\t' || *next == '\r' || *next == '\n')
+            ++next; // so that the line reported is the statement's own
         const char* start = next;
         sqlite3_stmt* raw = nullptr;
         if (sqlite3_prepare_v2(db, start, -1, &raw, &next) != SQLITE_OK)
