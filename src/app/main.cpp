@@ -1,7 +1,46 @@
+#include "app/MainWindow.h"
+#include "app/StartUpWindow.h"
+
+#include "platform/RealPlatform.h"
+#include "shell/Config.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Motorvale"));
+    QApplication::setApplicationDisplayName(QString());
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+
+    // Qt's own dialogs (file choice, print) in Japanese where the translation is installed.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
+
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPointSize(10);
+    app.setFont(font);
+
+    mv::platform::installRealServices();
+
+    auto* splash = new mv::app::form_StartUp([] { return new mv::app::form_Main(); });
+    splash->show();
+
+    const int code = app.exec();
+
+    // Let the exit sound finish; every window is already gone from the screen.
+    if (code == 0 && mv::shell::settings().data.Opt_Sound == 1) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 800)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return code;
 }

@@ -1,0 +1,225 @@
+#include "BackupDialog.h"
+
+#include "FileCopy.h"
+#include "WindowPlacement.h"
+
+#include "platform/Platform.h"
+#include "shell/Config.h"
+#include "shell/ImeMode.h"
+#include "shell/Messages.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace mv::app {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kApplicationTitle = QStringLiteral("Motorvale");
+
+// A thick arrow pointing down (from the database to the backup) or up.
+QPixmap arrowPicture(bool down)
+{
+    QPixmap pixmap(40, 44);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPolygonF arrow{{14, 2}, {26, 2}, {26, 24}, {36, 24}, {20, 42}, {4, 24}, {14, 24}};
+    if (!down) {
+        QTransform flip;
+        flip.translate(0, 44).scale(1, -1);
+        arrow = flip.map(arrow);
+    }
+    p.setPen(QPen(QColor(20, 60, 140), 1.5));
+    p.setBrush(down ? QColor(60, 130, 220) : QColor(60, 170, 90));
+    p.drawPolygon(arrow);
+    return pixmap;
+}
+
+} // namespace
+
+form_Backup::form_Backup(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("form_Backup"));
+    setWindowTitle(QStringLiteral("バックアップ・リストア"));
+
+    m_comment = new QPlainTextEdit;
+    m_comment->setObjectName(QStringLiteral("txt_Comment"));
+    m_comment->setReadOnly(true);
+    m_comment->setFocusPolicy(Qt::NoFocus);
+    m_comment->setFixedHeight(56);
+    m_comment->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #f0f0f0; }"));
+
+    auto* frame = new QGroupBox(QStringLiteral("データベースの選択"));
+    frame->setObjectName(QStringLiteral("Frame2"));
+    auto* frameLayout = new QHBoxLayout(frame);
+    const QString captions[2] = {QStringLiteral("データファイル用データベース"),
+                                 QStringLiteral("ワークスケジュール用データベース")};
+    for (int n = 0; n < 2; ++n) {
+        m_optDB[n] = new QRadioButton(captions[n]);
+        m_optDB[n]->setObjectName(QStringLiteral("optDB(%1)").arg(n));
+        frameLayout->addWidget(m_optDB[n]);
+        connect(m_optDB[n], &QRadioButton::clicked, this, [this, n] { chooseDatabase(n); });
+    }
+
+    auto* grid = new QGridLayout;
+    auto* label1 = new QLabel(QStringLiteral("データベースファイル"));
+    label1->setObjectName(QStringLiteral("Label1"));
+    m_database = new QLineEdit;
+    m_database->setObjectName(QStringLiteral("txt_Database"));
+    m_database->setMinimumWidth(340);
+    auto* refer1 = new QPushButton(QStringLiteral("参照"));
+    refer1->setObjectName(QStringLiteral("cmd_Refer1"));
+    auto* label2 = new QLabel(QStringLiteral("バックアップファイル"));
+    label2->setObjectName(QStringLiteral("Label2"));
+    m_backup = new QLineEdit;
+    m_backup->setObjectName(QStringLiteral("txt_Backup"));
+    auto* refer = new QPushButton(QStringLiteral("参照"));
+    refer->setObjectName(QStringLiteral("cmd_Refer"));
+    for (QPushButton* b : {refer1, refer})
+        b->setAutoDefault(false);
+    for (int i = 0; i < 2; ++i) {
+        m_arrow[i] = new QLabel;
+        m_arrow[i]->setObjectName(QStringLiteral("pic_Arrow(%1)").arg(i));
+        m_arrow[i]->setPixmap(arrowPicture(i == 0));
+        m_arrow[i]->setAlignment(Qt::AlignCenter);
+        QSizePolicy policy = m_arrow[i]->sizePolicy();
+        policy.setRetainSizeWhenHidden(false);
+        m_arrow[i]->setSizePolicy(policy);
+    }
+    auto* arrows = new QHBoxLayout;
+    arrows->addWidget(m_arrow[0]);
+    arrows->addWidget(m_arrow[1]);
+    grid->addWidget(label1, 0, 0);
+    grid->addWidget(m_database, 0, 1);
+    grid->addWidget(refer1, 0, 2);
+    grid->addLayout(arrows, 1, 1);
+    grid->addWidget(label2, 2, 0);
+    grid->addWidget(m_backup, 2, 1);
+    grid->addWidget(refer, 2, 2);
+    connect(refer1, &QPushButton::clicked, this, &form_Backup::referDatabase);
+    connect(refer, &QPushButton::clicked, this, &form_Backup::referBackup);
+
+    auto* exec = new QPushButton(QStringLiteral("実行"));
+    exec->setObjectName(QStringLiteral("cmd_Exec"));
+    auto* end = new QPushButton(QStringLiteral("終了"));
+    end->setObjectName(QStringLiteral("cmd_End"));
+    exec->setAutoDefault(false);
+    end->setAutoDefault(false);
+    for (QPushButton* b : {exec, end})
+        b->setMinimumWidth(100);
+    connect(exec, &QPushButton::clicked, this, &form_Backup::execute);
+    connect(end, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(exec);
+    buttons->addWidget(end);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_comment);
+    layout->addWidget(frame);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    shell::Apply_IME_Modes({{m_database, 8}, {m_backup, 8}});
+    Set_Backup_Mode(0);
+    adjustSize();
+    setFixedSize(sizeHint());
+    centreOnScreen(this);
+}
+
+void form_Backup::Set_Backup_Mode(int mode)
+{
+    m_mode = mode;
+    m_optDB[0]->setChecked(true);
+    chooseDatabase(0);
+    if (mode == 0)
+        m_comment->setPlainText(QStringLiteral("・データベースのバックアップ（待避）を実行します。\n"
+                                               "・バックアップするデータベースを選択後、バックアップファイルのファイル名を指定してください。"));
+    else
+        m_comment->setPlainText(QStringLiteral("・データベースのリストア（回復）を実行します。\n"
+                                               "・リストアするデータベースを選択後、バックアップファイルのファイル名を指定してください。"));
+    m_arrow[0]->setVisible(mode == 0);
+    m_arrow[1]->setVisible(mode != 0);
+}
+
+void form_Backup::chooseDatabase(int n)
+{
+    m_backup->clear();
+    const shell::ConfigData& d = shell::settings().data;
+    m_database->setText(n == 0 ? d.DB_Path_DataFile : d.DB_Path_Schedule);
+}
+
+void form_Backup::referDatabase()
+{
+    if (auto chosen = platform::fileDialogs().openFile(this, QString(), QStringLiteral("*.mdb"),
+                                                       QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ (*.mdb)")))
+        m_database->setText(*chosen);
+}
+
+void form_Backup::referBackup()
+{
+    if (auto chosen = platform::fileDialogs().openFile(this, QString(), QStringLiteral("*.mdb"),
+                                                       QStringLiteral("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙ (*.mdb)")))
+        m_backup->setText(*chosen);
+}
+
+void form_Backup::execute()
+{
+    const QString database = m_database->text();
+    const QString backup = m_backup->text();
+    if (database.isEmpty()) {
+        shell::xMsg_Not_Specified(QStringLiteral("データベースファイル"), this);
+        return;
+    }
+    if (backup.isEmpty()) {
+        shell::xMsg_Not_Specified(QStringLiteral("バックアップファイル"), this);
+        return;
+    }
+    // A copy onto itself would empty the file.
+    if (isSameFile(database, backup)) {
+        shell::Show_Message(QStringLiteral("データベースファイルとバックアップファイルに同じファイルが指定されています。") + kCrLf
+                                + QStringLiteral("別のファイルを指定してから再実行してください。"),
+                            shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, this);
+        return;
+    }
+    const bool backingUp = m_mode == 0;
+    const QString question = backingUp ? QStringLiteral("バックアップ処理を実行します。よろしいですか？")
+                                       : QStringLiteral("リストア処理を実行します。よろしいですか？");
+    if (shell::Show_Message(question, shell::Icon::None, shell::Buttons::YesNo, kApplicationTitle, this)
+        != shell::Answer::Yes)
+        return;
+
+    const auto failure = backingUp ? copyWholeFile(database, backup) : copyWholeFile(backup, database);
+    if (failure) {
+        if (failure->number == 70)
+            shell::xMsg_Err_File_In_Use(this);
+        else if (failure->number == 53)
+            shell::xMsg_Err_Input_Missing(this);
+        else
+            shell::xMsg_Err_File_Copy(failure->number, failure->description, this);
+        return;
+    }
+    shell::Show_Message(backingUp ? QStringLiteral("バックアップ処理は正常終了しました。")
+                                  : QStringLiteral("リストア処理は正常終了しました。"),
+                        shell::Icon::None, shell::Buttons::Ok, kApplicationTitle, this);
+}
+
+void runBackupDialog(QWidget* parent, int mode)
+{
+    form_Backup dialog(parent);
+    dialog.Set_Backup_Mode(mode);
+    platform::runModal(dialog);
+}
+
+} // namespace mv::app

@@ -1,0 +1,42 @@
+#pragma once
+// form_Backup: copies a database file to a backup file, or a backup file back
+// over the database file.
+
+#include <QDialog>
+
+#include <array>
+#include <cstdint>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+
+namespace mv::app {
+
+class form_Backup : public QDialog {
+    Q_OBJECT
+public:
+    explicit form_Backup(QWidget* parent = nullptr);
+
+    // 0 backup, 1 restore; called after loading and before showing.
+    void Set_Backup_Mode(int mode);
+    int mode() const { return m_mode; }
+
+    void chooseDatabase(int n);
+    void referDatabase();
+    void referBackup();
+    void execute();
+
+private:
+    int m_mode = 0;
+    QPlainTextEdit* m_comment = nullptr;
+    std::array<QRadioButton*, 2> m_optDB{};
+    QLineEdit* m_database = nullptr;
+    QLineEdit* m_backup = nullptr;
+    std::array<QLabel*, 2> m_arrow{};
+};
+
+void runBackupDialog(QWidget* parent, int mode);
+
+} // namespace mv::app

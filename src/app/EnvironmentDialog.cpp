@@ -1,0 +1,461 @@
+#include "EnvironmentDialog.h"
+
+#include "FileCopy.h"
+#include "WindowPlacement.h"
+
+#include "platform/Platform.h"
+#include "shell/Config.h"
+#include "shell/ImeMode.h"
+#include "shell/Messages.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace mv::app {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kDataFileCaption = QStringLiteral("データファイル用データベース");
+const QString kScheduleCaption = QStringLiteral("ワークスケジュール用データベース");
+const QString kApplicationTitle = QStringLiteral("Motorvale");
+
+QLineEdit* textBox(const QString& name, int maxLength = 0)
+{
+    auto* box = new QLineEdit;
+    box->setObjectName(name);
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    return box;
+}
+
+QPlainTextEdit* description(const QString& name)
+{
+    auto* box = new QPlainTextEdit;
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setMaximumHeight(72);
+    box->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #f0f0f0; }"));
+    return box;
+}
+
+QGroupBox* descriptionFrame(QPlainTextEdit* box)
+{
+    auto* frame = new QGroupBox(QStringLiteral("説明"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->addWidget(box);
+    return frame;
+}
+
+// A multi-line text as a text box shows it: CR LF is one line break.
+QString shown(const QString& text)
+{
+    QString out = text;
+    out.replace(kCrLf, QStringLiteral("\n"));
+    return out;
+}
+
+} // namespace
+
+form_Config::form_Config(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("form_Config"));
+    setWindowTitle(QStringLiteral("環境設定"));
+    setModal(true);
+
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName(QStringLiteral("SSTab1"));
+
+    // ﾃﾞｰﾀﾍﾞｰｽ
+    auto* dbPage = new QWidget;
+    auto* dbLayout = new QVBoxLayout(dbPage);
+    const QString captions[2] = {kDataFileCaption, kScheduleCaption};
+    for (int n = 0; n < 2; ++n) {
+        auto* frame = new QGroupBox(captions[n]);
+        frame->setObjectName(QStringLiteral("frmDB(%1)").arg(n));
+        auto* grid = new QGridLayout(frame);
+        grid->addWidget(new QLabel(QStringLiteral("ファイル")), 0, 0);
+        m_dbPath[n] = textBox(QStringLiteral("txt_DB_Path(%1)").arg(n));
+        m_dbPath[n]->setMinimumWidth(330);
+        grid->addWidget(m_dbPath[n], 0, 1, 1, 3);
+        auto* create = new QPushButton(QStringLiteral("作成"));
+        create->setObjectName(QStringLiteral("cmd_DB_Create(%1)").arg(n));
+        auto* update = new QPushButton(QStringLiteral("登録"));
+        update->setObjectName(QStringLiteral("cmd_DB_Update(%1)").arg(n));
+        create->setAutoDefault(false);
+        update->setAutoDefault(false);
+        grid->addWidget(create, 1, 2);
+        grid->addWidget(update, 1, 3);
+        grid->setColumnStretch(1, 1);
+        connect(create, &QPushButton::clicked, this, [this, n] { createDatabase(n); });
+        connect(update, &QPushButton::clicked, this, [this, n] { registerDatabase(n); });
+        m_frmDB[n] = frame;
+        dbLayout->addWidget(frame);
+    }
+    m_dbSetumei = description(QStringLiteral("txt_DB_Setumei"));
+    dbLayout->addWidget(descriptionFrame(m_dbSetumei));
+    m_tabs->addTab(dbPage, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ"));
+
+    // ｵｰﾅｰ情報
+    auto* ownerPage = new QWidget;
+    auto* ownerLayout = new QVBoxLayout(ownerPage);
+    auto* ownerGrid = new QGridLayout;
+    m_company = textBox(QStringLiteral("txt_Owner_Company1"), 50);
+    m_daihyou = textBox(QStringLiteral("txt_Owner_Daihyou"), 30);
+    m_postNo = textBox(QStringLiteral("txt_Owner_Post_No"), 10);
+    m_address1 = textBox(QStringLiteral("txt_Owner_Address1"), 50);
+    m_address2 = textBox(QStringLiteral("txt_Owner_Address2"), 50);
+    m_tel = textBox(QStringLiteral("txt_Owner_Tel_No"), 14);
+    m_fax = textBox(QStringLiteral("txt_Owner_Fax_No"), 14);
+    m_keitai = textBox(QStringLiteral("txt_Owner_Keitai_No"), 14);
+    m_comment = textBox(QStringLiteral("txt_Owner_Comment"), 50);
+    const std::pair<const char16_t*, QLineEdit*> owner[] = {
+        {u"会社名", m_company},     {u"代表者名", m_daihyou},   {u"郵便番号", m_postNo},
+        {u"住所", m_address1},       {u"建物内住所", m_address2}, {u"電話番号", m_tel},
+        {u"ＦＡＸ番号", m_fax},      {u"携帯電話番号", m_keitai}, {u"コメント", m_comment},
+    };
+    int row = 0;
+    for (const auto& [label, box] : owner) {
+        ownerGrid->addWidget(new QLabel(QString::fromUtf16(label)), row, 0);
+        ownerGrid->addWidget(box, row, 1);
+        ++row;
+    }
+    m_postNo->setMaximumWidth(120);
+    for (QLineEdit* phone : {m_tel, m_fax, m_keitai})
+        phone->setMaximumWidth(160);
+    ownerLayout->addLayout(ownerGrid);
+    m_ownerSetumei = description(QStringLiteral("txt_Owner_Setumei"));
+    ownerLayout->addWidget(descriptionFrame(m_ownerSetumei));
+    m_tabs->addTab(ownerPage, QStringLiteral("ｵｰﾅｰ情報"));
+
+    // ﾃﾞﾌｫﾙﾄ
+    auto* optionPage = new QWidget;
+    auto* optionLayout = new QVBoxLayout(optionPage);
+    const char16_t* optionCaptions[3] = {
+        u"プログラムの起動・終了時にサウンドを鳴らす",
+        u"プログラムの起動時にワークスケジュールを開く",
+        u"日本語入力システム（ＩＭＥ）の入力モードを自動設定する",
+    };
+    for (int i = 0; i < 3; ++i) {
+        m_option[i] = new QCheckBox(QString::fromUtf16(optionCaptions[i]));
+        m_option[i]->setObjectName(QStringLiteral("chk_Option(%1)").arg(i));
+        connect(m_option[i], &QCheckBox::clicked, this, &form_Config::Set_IMEMode);
+    }
+    m_option[0]->setVisible(false);
+    optionLayout->addWidget(m_option[1]);
+    optionLayout->addWidget(m_option[2]);
+    optionLayout->addWidget(m_option[0]);
+    optionLayout->addStretch();
+    m_optSetumei = description(QStringLiteral("txt_Opt_Setumei"));
+    optionLayout->addWidget(descriptionFrame(m_optSetumei));
+    m_tabs->addTab(optionPage, QStringLiteral("ﾃﾞﾌｫﾙﾄ"));
+
+    // 取引先
+    auto* partnerPage = new QWidget;
+    auto* partnerLayout = new QVBoxLayout(partnerPage);
+    auto* kinds = new QGroupBox(QStringLiteral("取引先の種別"));
+    auto* kindsGrid = new QGridLayout(kinds);
+    for (int i = 0; i < 20; ++i) {
+        m_object[i] = textBox(QStringLiteral("txtObject(%1)").arg(i), 20);
+        const int column = (i / 10) * 2;
+        auto* label = new QLabel(QString::number(i + 1));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        kindsGrid->addWidget(label, i % 10, column);
+        kindsGrid->addWidget(m_object[i], i % 10, column + 1);
+    }
+    partnerLayout->addWidget(kinds);
+    m_data2Setumei = description(QStringLiteral("txt_Data2_Setumei"));
+    partnerLayout->addWidget(descriptionFrame(m_data2Setumei));
+    m_tabs->addTab(partnerPage, QStringLiteral("取引先"));
+
+    auto* ok = new QPushButton(QStringLiteral("ＯＫ"));
+    ok->setObjectName(QStringLiteral("cmd_OK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("キャンセル"));
+    cancel->setObjectName(QStringLiteral("cmd_Cancel"));
+    cancel->setAutoDefault(false);
+    for (QPushButton* b : {ok, cancel})
+        b->setMinimumWidth(100);
+    connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(cancel, &QPushButton::clicked, this, &form_Config::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addLayout(buttons);
+
+    // Load: descriptions, the settings as the file holds them, the input modes.
+    Init_Control();
+    if (shell::Read_Config() == 1)
+        shell::Default_Config();
+    Set_Control_Data();
+    shell::settings().header.Format_Mark1 = 1;
+    shell::settings().header.Format_Mark2 = 1;
+    Set_IMEMode();
+
+    adjustSize();
+    setFixedSize(sizeHint());
+    centreOnScreen(this);
+}
+
+void form_Config::Init_Control()
+{
+    m_dbSetumei->setPlainText(shown(
+        QStringLiteral("･データファイル用データベースおよびワークスケジュール用データベースの作成または登録を行います。") + kCrLf
+        + QStringLiteral("･データベースを新規に作成する場合は［作成］を、既存のデータベースを使用する場合は［登録］をクリックしてください。")));
+    m_ownerSetumei->setPlainText(shown(
+        QStringLiteral("・プログラムを利用される会社の情報を登録します。この情報は葉書を印刷する場合に差出し人として印刷されます") + kCrLf
+        + QStringLiteral("・コメントは会社のキャッチフレーズ等を入力してください")));
+    m_optSetumei->setPlainText(QStringLiteral("使用するオプションをチェックしてください。"));
+    m_data2Setumei->setPlainText(shown(
+        QStringLiteral("取引先の種別を登録します。初期表示されている項目は変更できます。") + kCrLf
+        + QStringLiteral("取引先を登録または変更した場合は、プログラムを再起動してください。")));
+}
+
+void form_Config::Set_Control_Data()
+{
+    const shell::ConfigData& d = shell::settings().data;
+    m_dbPath[0]->setText(d.DB_Path_DataFile);
+    m_dbPath[1]->setText(d.DB_Path_Schedule);
+    m_company->setText(d.Owner_Company);
+    m_daihyou->setText(d.Owner_Daihyou);
+    m_postNo->setText(d.Owner_Post_No);
+    m_address1->setText(d.Owner_Address1);
+    m_address2->setText(d.Owner_Address2);
+    m_tel->setText(d.Owner_Tel_No);
+    m_fax->setText(d.Owner_Fax_No);
+    m_keitai->setText(d.Owner_Keitai_No);
+    m_comment->setText(d.Owner_Comment);
+    m_option[0]->setChecked(d.Opt_Sound == 1);
+    m_option[1]->setChecked(d.Opt_Open_Schedule == 1);
+    m_option[2]->setChecked(shell::settings().extra.Opt_IMEMode == 1);
+    for (int i = 0; i < 20; ++i)
+        m_object[i]->setText(d.Company_Kubunn[i + 1]);
+}
+
+std::int16_t form_Config::Set_Config_Data()
+{
+    // Both databases must be named.
+    for (int n = 0; n < 2; ++n) {
+        if (m_dbPath[n]->text().isEmpty()) {
+            shell::Show_Message(m_frmDB[n]->title() + QStringLiteral("が作成または登録されていません。"),
+                                shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, this);
+            m_tabs->setCurrentIndex(0);
+            m_dbPath[n]->setFocus();
+            return 0;
+        }
+    }
+    // Partner categories: trimmed, and each only once.
+    for (QLineEdit* box : m_object)
+        if (!box->text().isEmpty())
+            box->setText(box->text().trimmed());
+    for (int i = 0; i < 20; ++i) {
+        if (m_object[i]->text().isEmpty())
+            continue;
+        for (int j = i + 1; j < 20; ++j) {
+            if (m_object[j]->text() == m_object[i]->text()) {
+                shell::xMsg_Duplicate_Input(QStringLiteral("取引先"), this);
+                m_tabs->setCurrentIndex(3);
+                m_object[i]->setFocus();
+                return 0;
+            }
+        }
+    }
+
+    shell::ConfigData& d = shell::settings().data;
+    d.DB_Path_DataFile = m_dbPath[0]->text();
+    d.DB_Path_Schedule = m_dbPath[1]->text();
+    d.Owner_Company = m_company->text();
+    d.Owner_Daihyou = m_daihyou->text();
+    d.Owner_Post_No = m_postNo->text();
+    d.Owner_Address1 = m_address1->text();
+    d.Owner_Address2 = m_address2->text();
+    d.Owner_Tel_No = m_tel->text();
+    d.Owner_Fax_No = m_fax->text();
+    d.Owner_Keitai_No = m_keitai->text();
+    d.Owner_Comment = m_comment->text();
+    d.Opt_Sound = m_option[0]->isChecked() ? 1 : 0;
+    d.Opt_Open_Schedule = m_option[1]->isChecked() ? 1 : 0;
+    shell::settings().extra.Opt_IMEMode = m_option[2]->isChecked() ? 1 : 0;
+    for (int i = 1; i <= 20; ++i)
+        d.Company_Kubunn[i].clear();
+    std::int16_t count = 0;
+    for (QLineEdit* box : m_object)
+        if (!box->text().isEmpty())
+            d.Company_Kubunn[++count] = box->text();
+    d.Company_Kubunn_Count = count;
+    return -1;
+}
+
+void form_Config::Set_IMEMode()
+{
+    // The mode follows the check box at once, before the dialog is confirmed.
+    const bool on = m_option[2]->isChecked();
+    auto mode = [on](int m) { return on ? m : 0; };
+    for (QLineEdit* box : {m_dbPath[0], m_dbPath[1], m_postNo, m_tel, m_fax, m_keitai})
+        shell::Set_IME_Mode(box, mode(8));
+    for (QLineEdit* box : {m_company, m_daihyou, m_address1, m_address2, m_comment})
+        shell::Set_IME_Mode(box, mode(4));
+    for (QLineEdit* box : m_object)
+        shell::Set_IME_Mode(box, mode(4));
+}
+
+void form_Config::xMsg_NotExist(const QString& what)
+{
+    shell::Show_Message(what + QStringLiteral("が指定されていません。"), shell::Icon::Exclamation, shell::Buttons::Ok,
+                        shell::kMessageTitle, this);
+}
+
+void form_Config::xMsg_Data_Error(const QString& what)
+{
+    shell::Show_Message(what + QStringLiteral("の指定に誤りがあります。") + kCrLf + QStringLiteral("正しい値を入力してください。"),
+                        shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, this);
+}
+
+void form_Config::xMsg_Err_FileCopy(int number, const QString& description)
+{
+    shell::Show_Message(QStringLiteral("ファイルのコピーでエラーが発生しました。") + kCrLf + QStringLiteral("Number: ")
+                            + QString::number(number) + kCrLf + QStringLiteral("Description: ") + description + kCrLf
+                            + QStringLiteral("※データファイルウインドウまたはワークスケジュールウインドウを開いていれば、閉じてから再実行してください。"),
+                        shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, this);
+}
+
+void form_Config::xMsg_Err_FileCopy_70()
+{
+    shell::Show_Message(QStringLiteral("ファイルが使用中のためコピーできません。") + kCrLf
+                            + QStringLiteral("※データファイルウインドウまたはワークスケジュールウインドウを開いていれば、、閉じてから再実行してください。"),
+                        shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, this);
+}
+
+void form_Config::xMsg_Err_FileCopy_53()
+{
+    shell::Show_Message(QStringLiteral("入力ファイルが存在しないためコピーできません。") + kCrLf
+                            + QStringLiteral("バックアップの場合はデータベースファイル名を、リストアの場合はバックアップファイル名を確認してから再実行してください。"),
+                        shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, this);
+}
+
+bool form_Config::selectDatabaseFile(int n)
+{
+    const auto chosen = platform::fileDialogs().openFile(this, QString(), QStringLiteral("*.mdb"),
+                                                         QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ (*.mdb)"));
+    if (!chosen)
+        return false;
+    m_dbPath[n]->setText(*chosen);
+    return true;
+}
+
+void form_Config::createDatabase(int n)
+{
+    const QString remembered = m_dbPath[n]->text();
+    if (!selectDatabaseFile(n))
+        return;
+    const QString path = m_dbPath[n]->text();
+    if (QFileInfo::exists(path)) {
+        shell::Show_Message(QStringLiteral("指定したファイルは既に存在します。") + kCrLf
+                                + QStringLiteral("ファイル名を変更して再実行してください。"),
+                            shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, this);
+        m_dbPath[n]->setText(remembered);
+        return;
+    }
+    if (path.isEmpty()) {
+        xMsg_NotExist(m_frmDB[n]->title());
+        return;
+    }
+    if (path.size() <= 4) {
+        xMsg_Data_Error(m_frmDB[n]->title());
+        return;
+    }
+
+    const QString templateName = n == 0 ? QStringLiteral("\\初期化DB1.mdb") : QStringLiteral("\\初期化DB2.mdb");
+    // The template is copied beside the target and renamed into place only when
+    // whole, so a failed copy never leaves a half-made database to register.
+    std::optional<CopyFailure> failure =
+        copyWholeFile(platform::programFolder().file(templateName), path, Overwrite::Refuse);
+    if (!failure && n == 1 && m_prepareSchedule) {
+        if (auto prepared = m_prepareSchedule(path, platform::clock().today())) {
+            failure = CopyFailure{prepared->first, prepared->second};
+            // A database whose sample tasks could not be prepared is not left behind.
+            QFile::remove(path);
+        }
+    }
+    if (failure) {
+        if (failure->number == 70)
+            xMsg_Err_FileCopy_70();
+        else if (failure->number == 53)
+            xMsg_Err_FileCopy_53();
+        else
+            xMsg_Err_FileCopy(failure->number, failure->description);
+        return;
+    }
+    shell::Show_Message(QStringLiteral("データベースの作成は正常終了しました。"), shell::Icon::None, shell::Buttons::Ok,
+                        kApplicationTitle, this);
+}
+
+void form_Config::registerDatabase(int n)
+{
+    if (!selectDatabaseFile(n))
+        return;
+    if (!QFileInfo(m_dbPath[n]->text()).isFile())
+        shell::Show_Message(QStringLiteral("データベースは存在しません。正しいデータベース名を指定してください。"),
+                            shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, this);
+}
+
+bool form_Config::confirm()
+{
+    const shell::Settings before = shell::settings();
+    if (Set_Config_Data() != -1)
+        return false;
+    if (!shell::Write_Config()) {
+        // Nothing was written: memory goes back to what the file holds, and what
+        // was typed stays in the dialog for another try.
+        shell::settings() = before;
+        return false;
+    }
+    iRetValue = -1;
+    m_done = true;
+    done(QDialog::Accepted);
+    return true;
+}
+
+void form_Config::reject()
+{
+    // Cancel (and Esc): nothing is written; the settings are those read at load.
+    iRetValue = 0;
+    m_done = true;
+    QDialog::reject();
+}
+
+void form_Config::closeEvent(QCloseEvent* event)
+{
+    // The close box acts as OK; a refused OK keeps the dialog open.
+    if (m_done || confirm()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+int runEnvironmentDialog(QWidget* parent)
+{
+    form_Config dialog(parent);
+    platform::runModal(dialog);
+    return dialog.iRetValue;
+}
+
+} // namespace mv::app

@@ -1,0 +1,85 @@
+#pragma once
+// form_Config: the environment settings. Creates or registers the two
+// databases, keeps the owner's details, the start-up options and the partner
+// categories, and writes the settings file on OK.
+
+#include <QDate>
+#include <QDialog>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace mv::app {
+
+class form_Config : public QDialog {
+    Q_OBJECT
+public:
+    // Prepares a newly made work-schedule database: the sample tasks are moved to
+    // `today`. Returns the failure's number and description, or nothing.
+    using SchedulePreparer = std::function<std::optional<std::pair<int, QString>>(const QString& path, const QDate& today)>;
+
+    explicit form_Config(QWidget* parent = nullptr);
+
+    std::int16_t iRetValue = 0; // -1 confirmed with OK, 0 cancelled
+
+    void Init_Control();
+    void Set_Control_Data();
+    std::int16_t Set_Config_Data();
+    void Set_IMEMode();
+
+    void xMsg_NotExist(const QString& what);
+    void xMsg_Data_Error(const QString& what);
+    void xMsg_Err_FileCopy(int number, const QString& description);
+    void xMsg_Err_FileCopy_70();
+    void xMsg_Err_FileCopy_53();
+
+    // The 作成 and 登録 buttons of database n (0 data file, 1 work schedule).
+    void createDatabase(int n);
+    void registerDatabase(int n);
+
+    void setSchedulePreparer(SchedulePreparer preparer) { m_prepareSchedule = std::move(preparer); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    bool confirm();
+    bool selectDatabaseFile(int n);
+
+    QTabWidget* m_tabs = nullptr;
+    std::array<QGroupBox*, 2> m_frmDB{};
+    std::array<QLineEdit*, 2> m_dbPath{};
+    QPlainTextEdit* m_dbSetumei = nullptr;
+    QLineEdit* m_company = nullptr;
+    QLineEdit* m_daihyou = nullptr;
+    QLineEdit* m_postNo = nullptr;
+    QLineEdit* m_address1 = nullptr;
+    QLineEdit* m_address2 = nullptr;
+    QLineEdit* m_tel = nullptr;
+    QLineEdit* m_fax = nullptr;
+    QLineEdit* m_keitai = nullptr;
+    QLineEdit* m_comment = nullptr;
+    QPlainTextEdit* m_ownerSetumei = nullptr;
+    std::array<QCheckBox*, 3> m_option{};
+    QPlainTextEdit* m_optSetumei = nullptr;
+    std::array<QLineEdit*, 20> m_object{};
+    QPlainTextEdit* m_data2Setumei = nullptr;
+    SchedulePreparer m_prepareSchedule;
+    bool m_done = false;
+};
+
+// Runs the dialog modally as the main window does; its result flag.
+int runEnvironmentDialog(QWidget* parent);
+
+} // namespace mv::app
