@@ -12,6 +12,16 @@ enum ErrorNumber : int {
     DuplicateKey = 3022,   // a unique or primary key would be duplicated
     RelatedRecords = 3200, // a linked row refuses the delete or change
     Busy = 3426,           // the database is busy or locked (after bounded retries)
+
+    // Refusals of the record-source layer itself (not of SQLite). They keep the numbers
+    // the system's engine gave the same situations, so the error report reads alike.
+    NotEditing = 3020,      // save, or a write, without an add or edit in progress
+    NoCurrentRow = 3021,    // no current row (before the first, after the last, empty)
+    NotUpdatable = 3027,    // the source has no table and key to write to
+    InvalidBookmark = 3159, // a bookmark of another run of the source
+    ColumnReadOnly = 3164,  // the counter, or a column that is not of the written table
+    RowDeleted = 3167,      // the current row has just been deleted
+    UnknownColumn = 3265,   // no column of that name or position
 };
 
 struct Error {

@@ -1,0 +1,47 @@
+#pragma once
+// A condition of a WHERE clause: an SQL fragment with ? placeholders and the values that
+// fill them, in order. Text the user typed only ever travels as a value, never as SQL.
+// Column names are the system's own (built from its table kinds) and are quoted.
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+namespace mv::db {
+
+// "name" with every " doubled: one identifier, whatever it holds.
+QString quoteIdentifier(const QString& name);
+// A LIKE pattern (for ESCAPE '\') from the system's wildcard text: "*" matches any run of
+// characters; "%", "_" and "\" typed by the user match themselves.
+QString likePattern(const QString& wildcardText);
+
+class Condition {
+public:
+    Condition() = default; // empty: no condition, every row
+    explicit Condition(QString sql, QVariantList values = {}) : m_sql(std::move(sql)), m_values(std::move(values)) {}
+
+    // column = value (an ID is bound as an integer: pass a qint64 or int)
+    static Condition equals(const QString& column, const QVariant& value);
+    // column LIKE pattern ESCAPE '\', the pattern made by likePattern()
+    static Condition like(const QString& column, const QString& wildcardText);
+    // column BETWEEN from AND to, on dates stored as "yyyy-mm-dd"
+    static Condition dateBetween(const QString& column, const QDate& from, const QDate& to);
+
+    bool isEmpty() const { return m_sql.trimmed().isEmpty(); }
+    const QString& sql() const { return m_sql; }
+    const QVariantList& values() const { return m_values; }
+
+    // (a) AND (b) / (a) OR (b); an empty side gives the other side.
+    Condition operator&&(const Condition& other) const { return join(other, QStringLiteral(" AND ")); }
+    Condition operator||(const Condition& other) const { return join(other, QStringLiteral(" OR ")); }
+
+    friend bool operator==(const Condition&, const Condition&) = default;
+
+private:
+    Condition join(const Condition& other, const QString& op) const;
+
+    QString m_sql;
+    QVariantList m_values;
+};
+
+} // namespace mv::db

@@ -1,0 +1,115 @@
+#pragma once
+// Internal to the database layer: one SQLite connection with its cache of prepared
+// statements, and the borrowed statement handle. Nothing outside src/db includes this.
+
+#include "db/Error.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace mv::db::detail {
+
+class Connection;
+
+// A prepared statement borrowed from its connection's cache. Going out of scope resets it
+// and gives it back, so a statement is prepared once per connection and SQL text.
+class Statement {
+public:
+    Statement() = default;
+    Statement(std::shared_ptr<Connection> connection, QByteArray sql, sqlite3_stmt* stmt);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    explicit operator bool() const { return m_stmt != nullptr; }
+    sqlite3_stmt* get() const { return m_stmt; }
+    Connection& connection() const { return *m_connection; }
+
+    // Binds the values to the ? placeholders in order; their count must match.
+    void bind(const QVariantList& values, const QString& source);
+
+    // One step. True: a row is ready; false: done. Errors throw, busy included; the
+    // statement is left as SQLite left it (call reset() before a retry).
+    bool step(const QString& source);
+    void reset();
+
+    int columnCount() const;
+    QVariant column(int index) const;
+    QString columnName(int index) const;
+    bool readOnly() const;
+
+private:
+    void release();
+
+    std::shared_ptr<Connection> m_connection;
+    QByteArray m_sql;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    // Opens an existing database file read-write and shared (or creates it when asked),
+    // turns foreign keys on, keeps the rollback journal and reads the schema once, so that
+    // a file that is not a database, or is damaged, is reported here.
+    static std::shared_ptr<Connection> open(const QString& absolutePath, bool create);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* handle() const { return m_db; }
+    const QString& path() const { return m_path; }
+
+    // A statement for exactly one SQL statement (a trailing ";" allowed, nothing after it).
+    Statement prepare(const QString& sql, const QString& source);
+    // Runs statements that take no values and return nothing of interest (schema, pragmas).
+    void executeScript(const QString& sql, const QString& source);
+
+    [[noreturn]] void raise(int code, const QString& source) const;
+    Error errorFor(int code, const QString& source) const;
+
+    // Runs `action`, retrying it while the database is busy or locked: the busy handler
+    // has already waited each time, so the total wait stays bounded. The last refusal is
+    // reported as 3426.
+    template <typename Action>
+    auto withBusyRetry(Action&& action) -> decltype(action())
+    {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return action();
+            } catch (const Exception& e) {
+                if (!e.error().isBusy() || attempt >= busyAttempts())
+                    throw;
+            }
+        }
+    }
+
+    int transactionDepth = 0;
+
+    static int busyAttempts();
+
+private:
+    friend class Statement;
+    Connection(QString path, sqlite3* db);
+    void giveBack(const QByteArray& sql, sqlite3_stmt* stmt);
+
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    QHash<QByteArray, std::vector<sqlite3_stmt*>> m_idle;
+    int m_idleCount = 0;
+};
+
+// SQLite's result code in the system's numbering: unique or primary key 3022, foreign
+// key 3200, busy or locked 3426, anything else the extended code itself.
+int systemNumber(int extendedCode);
+
+} // namespace mv::db::detail

@@ -1,0 +1,35 @@
+#pragma once
+// All or nothing for a save that writes several rows (a record with its lines, a task with
+// its checklist and documents):
+//
+//     Transaction tx(source.database());
+//     ... write rows ...
+//     tx.commit();            // leaving the scope without it rolls everything back
+//
+// Scopes nest: an inner scope is a savepoint of the outer one, so a helper that opens its
+// own scope can be called from inside another. The scope covers every record source of the
+// same file on the same thread, since they share one connection (db/Database.h).
+
+#include "db/Database.h"
+
+namespace mv::db {
+
+class Transaction {
+public:
+    explicit Transaction(const Database& database);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Makes the writes permanent (or hands them to the outer scope). Throws on failure,
+    // for instance a deferred foreign key; the scope then still rolls back when it ends.
+    void commit();
+    bool isActive() const { return m_active; }
+
+private:
+    std::shared_ptr<detail::Connection> m_connection;
+    int m_depth = 0; // 1 = outermost
+    bool m_active = false;
+};
+
+} // namespace mv::db
