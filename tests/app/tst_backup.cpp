@@ -1,0 +1,228 @@
+// The backup and restore dialog: modes, file choice, questions and the copies.
+
+#include "app/BackupDialog.h"
+#include "app/FileCopy.h"
+#include "shell/Config.h"
+#include "support/TestMain.h"
+#include "support/TestPlatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+using namespace mv;
+using Icon = platform::MessageBoxes::Icon;
+using Answer = platform::MessageBoxes::Answer;
+using Buttons = platform::MessageBoxes::Buttons;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Lowers the largest file this process may write, so that a copy fails part way.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestPlatform> tp;
+    QString dataPath, schedulePath;
+
+    QLineEdit* box(QWidget& w, const char* name) { return w.findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    QPushButton* button(QWidget& w, const char* name) { return w.findChild<QPushButton*>(QString::fromLatin1(name)); }
+
+private Q_SLOTS:
+    void init()
+    {
+        tp = std::make_unique<test::TestPlatform>();
+        shell::settings() = shell::Settings{};
+        dataPath = tp->writeFile(QStringLiteral("data.mdb"), "DATA-FILE-CONTENT");
+        schedulePath = tp->writeFile(QStringLiteral("work.mdb"), "SCHEDULE-CONTENT");
+        shell::settings().data.DB_Path_DataFile = dataPath;
+        shell::settings().data.DB_Path_Schedule = schedulePath;
+    }
+    void cleanup() { tp.reset(); }
+
+    void modesShowTheirTextsAndArrows()
+    {
+        app::form_Backup dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("バックアップ・リストア"));
+        dialog.Set_Backup_Mode(1);
+        QCOMPARE(dialog.findChild<QPlainTextEdit*>(QStringLiteral("txt_Comment"))->toPlainText(),
+                 QStringLiteral("・データベースのリストア（回復）を実行します。\n"
+                                "・リストアするデータベースを選択後、バックアップファイルのファイル名を指定してください。"));
+        QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("optDB(0)"))->isChecked());
+        QCOMPARE(box(dialog, "txt_Database")->text(), dataPath);
+        QCOMPARE(box(dialog, "txt_Backup")->text(), QString());
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("pic_Arrow(0)"))->isHidden());
+        QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("pic_Arrow(1)"))->isHidden());
+
+        dialog.Set_Backup_Mode(0);
+        QCOMPARE(dialog.findChild<QPlainTextEdit*>(QStringLiteral("txt_Comment"))->toPlainText(),
+                 QStringLiteral("・データベースのバックアップ（待避）を実行します。\n"
+                                "・バックアップするデータベースを選択後、バックアップファイルのファイル名を指定してください。"));
+        QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("pic_Arrow(0)"))->isHidden());
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("pic_Arrow(1)"))->isHidden());
+
+        // Choosing the other database empties a typed backup path.
+        box(dialog, "txt_Backup")->setText(QStringLiteral("/typed.mdb"));
+        dialog.findChild<QRadioButton*>(QStringLiteral("optDB(1)"))->click();
+        QCOMPARE(box(dialog, "txt_Database")->text(), schedulePath);
+        QCOMPARE(box(dialog, "txt_Backup")->text(), QString());
+    }
+
+    void referButtonsFillTheirBoxes()
+    {
+        app::form_Backup dialog;
+        tp->files.script(QStringLiteral("/chosen/db.mdb"));
+        button(dialog, "cmd_Refer1")->click();
+        tp->files.script(QStringLiteral("/chosen/backup.mdb"));
+        button(dialog, "cmd_Refer")->click();
+        tp->files.script(std::nullopt);
+        button(dialog, "cmd_Refer")->click();
+        QCOMPARE(box(dialog, "txt_Database")->text(), QStringLiteral("/chosen/db.mdb"));
+        QCOMPARE(box(dialog, "txt_Backup")->text(), QStringLiteral("/chosen/backup.mdb"));
+        QCOMPARE(tp->files.requests.value(0).filter, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ (*.mdb)"));
+        QCOMPARE(tp->files.requests.value(1).filter, QStringLiteral("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙ (*.mdb)"));
+        QCOMPARE(tp->files.requests.value(1).fileName, QStringLiteral("*.mdb"));
+    }
+
+    void backupThenRestoreRoundTrip()
+    {
+        const QString backupPath = tp->folder.file(QStringLiteral("backup.mdb"));
+        {
+            app::form_Backup dialog;
+            dialog.Set_Backup_Mode(0);
+            box(dialog, "txt_Backup")->setText(backupPath);
+            button(dialog, "cmd_Exec")->click();
+            QCOMPARE(tp->messages.texts(), QStringList({"バックアップ処理を実行します。よろしいですか？",
+                                                        "バックアップ処理は正常終了しました。"}));
+            QCOMPARE(tp->messages.shown[0].buttons, Buttons::YesNo);
+            QCOMPARE(tp->messages.shown[0].icon, Icon::None);
+            QCOMPARE(tp->messages.shown[1].icon, Icon::None);
+            QCOMPARE(fileBytes(backupPath), QByteArray("DATA-FILE-CONTENT"));
+        }
+        // The database changes, then the backup is restored over it.
+        tp->writeFile(QStringLiteral("data.mdb"), "CHANGED-SINCE-BACKUP-AND-LONGER");
+        tp->messages.clear();
+        app::form_Backup dialog;
+        dialog.Set_Backup_Mode(1);
+        box(dialog, "txt_Backup")->setText(backupPath);
+        button(dialog, "cmd_Exec")->click();
+        QCOMPARE(tp->messages.texts(), QStringList({"リストア処理を実行します。よろしいですか？",
+                                                    "リストア処理は正常終了しました。"}));
+        QCOMPARE(fileBytes(dataPath), QByteArray("DATA-FILE-CONTENT"));
+        QCOMPARE(QDir(tp->folder.path()).entryList(QDir::Files).size(), 3); // no temporary file left
+    }
+
+    void refusalsAndErrors_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("backup");
+        QTest::addColumn<QStringList>("messages");
+        const QString ask = QStringLiteral("バックアップ処理を実行します。よろしいですか？");
+        QTest::newRow("no database") << 0 << "" << "b.mdb" << QStringList{"データベースファイルが指定されていません。"};
+        QTest::newRow("no backup") << 0 << "data.mdb" << "" << QStringList{"バックアップファイルが指定されていません。"};
+        QTest::newRow("same file") << 0 << "data.mdb" << "./data.mdb"
+                                   << QStringList{"データベースファイルとバックアップファイルに同じファイルが指定されています。\r\n別のファイルを指定してから再実行してください。"};
+        QTest::newRow("source missing") << 0 << "gone.mdb" << "b.mdb"
+                                        << QStringList{ask, "入力ファイルが存在しないためコピーできません。\r\nバックアップの場合はデータベースファイル名を、リストアの場合はバックアップファイル名を確認してから再実行してください。"};
+        QTest::newRow("restore source missing") << 1 << "data.mdb" << "gone.mdb"
+                                                << QStringList{"リストア処理を実行します。よろしいですか？", "入力ファイルが存在しないためコピーできません。\r\nバックアップの場合はデータベースファイル名を、リストアの場合はバックアップファイル名を確認してから再実行してください。"};
+        QTest::newRow("target folder missing") << 0 << "data.mdb" << "no/such/dir/b.mdb"
+                                               << QStringList{ask, "ファイルのコピーでエラーが発生しました。\r\nNumber: 76\r\nDescription: パスが見つかりません。\r\n※編集ウインドウまたは一覧ウインドウを表示していれば閉じてから再実行してください。"};
+    }
+    void refusalsAndErrors()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, database);
+        QFETCH(QString, backup);
+        QFETCH(QStringList, messages);
+        app::form_Backup dialog;
+        dialog.Set_Backup_Mode(mode);
+        const QString folder = tp->folder.withSeparator();
+        box(dialog, "txt_Database")->setText(database.isEmpty() ? QString() : folder + database);
+        box(dialog, "txt_Backup")->setText(backup.isEmpty() ? QString() : folder + backup);
+        button(dialog, "cmd_Exec")->click();
+        QCOMPARE(tp->messages.texts(), messages);
+        QCOMPARE(tp->messages.shown.constLast().icon, Icon::Exclamation);
+        QCOMPARE(fileBytes(dataPath), QByteArray("DATA-FILE-CONTENT"));
+    }
+
+    void answeringNoCopiesNothing()
+    {
+        app::form_Backup dialog;
+        dialog.Set_Backup_Mode(1);
+        const QString backupPath = tp->writeFile(QStringLiteral("old.mdb"), "OLD");
+        box(dialog, "txt_Backup")->setText(backupPath);
+        tp->messages.script(Answer::No);
+        button(dialog, "cmd_Exec")->click();
+        QCOMPARE(tp->messages.texts(), QStringList{"リストア処理を実行します。よろしいですか？"});
+        QCOMPARE(fileBytes(dataPath), QByteArray("DATA-FILE-CONTENT"));
+    }
+
+    void aCopyThatFailsPartWayLeavesTheTargetIntact()
+    {
+        QByteArray big(256 * 1024, 'x');
+        const QString source = tp->writeFile(QStringLiteral("big.mdb"), big);
+        const QString target = tp->writeFile(QStringLiteral("target.mdb"), "ORIGINAL");
+        std::optional<app::CopyFailure> failure;
+        {
+            FileSizeLimit limit(64 * 1024);
+            failure = app::copyWholeFile(source, target);
+        }
+        QVERIFY(failure.has_value());
+        QCOMPARE(failure->number, 61);
+        QCOMPARE(fileBytes(target), QByteArray("ORIGINAL"));
+        QCOMPARE(QDir(tp->folder.path()).entryList(QDir::Files).size(), 4); // data, work, big, target
+        // Without the limit the same copy goes through whole.
+        QVERIFY(!app::copyWholeFile(source, target));
+        QCOMPARE(fileBytes(target), big);
+    }
+
+    void endClosesTheDialog()
+    {
+        app::form_Backup dialog;
+        dialog.show();
+        button(dialog, "cmd_End")->click();
+        QVERIFY(!dialog.isVisible());
+    }
+};
+
+MV_TEST_CLASS(TestBackup)
+#include "tst_backup.moc"
