@@ -126,7 +126,8 @@ void Default_Config();
 std::optional<QString> Find_Unencodable_Field(const ConfigData& data = settings().data);
 // 0 = loaded, 2 = first run (after the first-run message).
 std::int16_t Load_Config();
-// 0 = read, 1 = missing. `name` carries a leading "\" as in "\MtrvlSys.ini".
+// 0 = read, 1 = missing (or cannot be opened). `name` carries a leading "\" as in
+// "\MtrvlSys.ini". Unreadable lines are skipped.
 std::int16_t Read_Ini_File(const QString& name);
 
 } // namespace mv::shell
