@@ -45,7 +45,7 @@ QPlainTextEdit* description(const QString& name)
     box->setObjectName(name);
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
-    box->setMaximumHeight(72);
+    box->setFixedHeight(box->fontMetrics().lineSpacing() * 4 + 14);
     box->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #f0f0f0; }"));
     return box;
 }
@@ -106,6 +106,7 @@ form_Config::form_Config(QWidget* parent)
         dbLayout->addWidget(frame);
     }
     m_dbSetumei = description(QStringLiteral("txt_DB_Setumei"));
+    dbLayout->addStretch();
     dbLayout->addWidget(descriptionFrame(m_dbSetumei));
     m_tabs->addTab(dbPage, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ"));
 
@@ -137,6 +138,7 @@ form_Config::form_Config(QWidget* parent)
     for (QLineEdit* phone : {m_tel, m_fax, m_keitai})
         phone->setMaximumWidth(160);
     ownerLayout->addLayout(ownerGrid);
+    ownerLayout->addStretch();
     m_ownerSetumei = description(QStringLiteral("txt_Owner_Setumei"));
     ownerLayout->addWidget(descriptionFrame(m_ownerSetumei));
     m_tabs->addTab(ownerPage, QStringLiteral("ｵｰﾅｰ情報"));
@@ -177,6 +179,7 @@ form_Config::form_Config(QWidget* parent)
         kindsGrid->addWidget(m_object[i], i % 10, column + 1);
     }
     partnerLayout->addWidget(kinds);
+    partnerLayout->addStretch();
     m_data2Setumei = description(QStringLiteral("txt_Data2_Setumei"));
     partnerLayout->addWidget(descriptionFrame(m_data2Setumei));
     m_tabs->addTab(partnerPage, QStringLiteral("取引先"));
@@ -209,8 +212,9 @@ form_Config::form_Config(QWidget* parent)
     shell::settings().header.Format_Mark2 = 1;
     Set_IMEMode();
 
+    setMinimumWidth(580);
     adjustSize();
-    setFixedSize(sizeHint());
+    setFixedSize(sizeHint().expandedTo(QSize(580, 0)));
     centreOnScreen(this);
 }
 
