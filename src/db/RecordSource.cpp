@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 
 namespace mv::db {
@@ -20,7 +21,7 @@ constexpr int kInitialFetch = 64;
 
 quint64 nextRunId()
 {
-    static quint64 run = 0;
+    static std::atomic<quint64> run{0};
     return ++run;
 }
 
@@ -374,6 +375,7 @@ void RecordSource::moveFirst()
 
 void RecordSource::moveNext()
 {
+    requireOpen(QStringLiteral("RecordSource.MoveNext"));
     if (m_onDeleted) // the row after a deleted one now stands where it stood
         setPosition(m_pos);
     else if (!eof())
@@ -382,6 +384,7 @@ void RecordSource::moveNext()
 
 void RecordSource::movePrevious()
 {
+    requireOpen(QStringLiteral("RecordSource.MovePrevious"));
     if (m_onDeleted || !bof())
         setPosition(m_pos - 1);
 }

@@ -397,6 +397,22 @@ private slots:
         QVERIFY(!source.findNext(Condition::equals(QStringLiteral("メーカー_名前"), QStringLiteral("新規"))));
     }
 
+    void aSaveWhileAListIsStillReadingIsCommittedAtOnce()
+    {
+        DbFixture fixture;
+        fixture.addMakers(1000);
+        RecordSource list(fixture.path, QStringLiteral("T_メーカー"));
+        list.refresh();
+        QVERIFY(!list.allFetched()); // its read is still going on the shared connection
+        RecordSource editor(fixture.path, QStringLiteral("SELECT * FROM T_メーカー WHERE メーカー_ＩＤ = 1"));
+        editor.refresh();
+        const qint64 id = editor.addNew();
+        editor.setValue(u"メーカー_名前", QStringLiteral("保存済み"));
+        editor.save();
+        // Another program sees it: the write did not wait for the list to finish.
+        QVERIFY(Database::openPrivate(fixture.path).exists(QStringLiteral("SELECT 1 FROM T_メーカー WHERE メーカー_ＩＤ = ?"), {id}));
+    }
+
     void aRollbackElsewhereDoesNotBreakAListStillReading()
     {
         DbFixture fixture;
