@@ -30,7 +30,8 @@ public:
         ValueRole,                         // cell: the stored value as read
     };
 
-    // Over a source its owner keeps (a list window's record source).
+    // Over a source its owner keeps (a list window's record source); the source must
+    // outlive the model.
     explicit RecordModel(RecordSource& source, QList<ColumnSpec> columns = {}, QObject* parent = nullptr);
     // Over a SELECT of its own; the model owns the source (reach it with source()).
     RecordModel(const QString& databasePath, const QString& sql, const QVariantList& values,

@@ -168,6 +168,7 @@ void RecordSource::refresh()
         m_pos = 0; // the first row, or EOF when there is none
     } catch (...) {
         discardRun();
+        m_columns.reset();
         m_resetting = false;
         emit reset();
         emit currentChanged(-1);
