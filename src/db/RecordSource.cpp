@@ -42,6 +42,20 @@ Exception layerError(int number, const QString& description, const QString& sour
     return Exception(Error{number, description, source});
 }
 
+// Runs a database call on behalf of a record-source operation, so that its error names
+// that operation ("RecordSource.Update") rather than the call inside it.
+template <typename Action>
+auto as(const QString& operation, Action&& action) -> decltype(action())
+{
+    try {
+        return action();
+    } catch (const Exception& e) {
+        Error error = e.error();
+        error.source = operation;
+        throw Exception(error);
+    }
+}
+
 } // namespace
 
 // The statement that reads the source's rows, and how many it has handed out: if a
@@ -485,7 +499,7 @@ qint64 RecordSource::addNew()
     const QString operation = QStringLiteral("RecordSource.AddNew");
     requireWritable(operation);
     dropEdit();
-    const qint64 reserved = m_db.reserveCounter(m_table, m_keyName);
+    const qint64 reserved = as(operation, [&] { return m_db.reserveCounter(m_table, m_keyName); });
     m_buffer = QVariantList(columnCount());
     m_buffer[m_keyIndex] = reserved;
     m_dirty.assign(std::size_t(columnCount()), false);
@@ -564,8 +578,8 @@ void RecordSource::save()
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(quoteIdentifier(m_table), (QStringList{quoteIdentifier(m_keyName)} + names).join(u", "),
                                      marks.join(u", "));
-        m_db.execute(sql, QVariantList{key} + values);
-        CachedRow row{m_nextSerial++, storedValues(key, m_buffer)};
+        as(operation, [&] { return m_db.execute(sql, QVariantList{key} + values); });
+        CachedRow row{m_nextSerial++, as(operation, [&] { return storedValues(key, m_buffer); })};
         m_lastModified = Bookmark{m_run, row.serial};
         dropEdit();
         // The new row joins the end of the rows; the position stays where it was.
@@ -588,9 +602,9 @@ void RecordSource::save()
             sets << name + QStringLiteral(" = ?");
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                                 .arg(quoteIdentifier(m_table), sets.join(u", "), quoteIdentifier(m_keyName));
-        if (m_db.execute(sql, values + QVariantList{key}) == 0)
+        if (as(operation, [&] { return m_db.execute(sql, values + QVariantList{key}); }) == 0)
             throw layerError(RowDeleted, QStringLiteral("レコードは削除されています。"), operation);
-        current.values = storedValues(key, m_buffer);
+        current.values = as(operation, [&] { return storedValues(key, m_buffer); });
     }
     m_lastModified = Bookmark{m_run, current.serial};
     dropEdit();
@@ -613,7 +627,9 @@ void RecordSource::deleteCurrent()
     dropEdit();
     requireCurrent(operation);
     const QVariant key = m_rows[std::size_t(m_pos)].values.at(m_keyIndex);
-    m_db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdentifier(m_table), quoteIdentifier(m_keyName)), {key});
+    as(operation, [&] {
+        return m_db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdentifier(m_table), quoteIdentifier(m_keyName)), {key});
+    });
     const int row = m_pos;
     emit rowAboutToBeRemoved(row);
     m_rows.erase(m_rows.begin() + row);
@@ -650,13 +666,15 @@ bool RecordSource::find(const Condition& condition, int from, const QString& ope
     if (!all) {
         const QString sql = QStringLiteral("SELECT %1 FROM (%2) WHERE (%3)")
                                 .arg(quoteIdentifier(columns().name(keyIndex)), withoutTrailingSemicolons(sourceSql()), condition.sql());
-        m_db.forEach(sql, m_values + condition.values(), [&](const Row& row) {
-            const QVariant key = row.value(0);
-            if (key.typeId() == QMetaType::LongLong)
-                integerKeys.insert(key.toLongLong());
-            else if (key.isValid())
-                otherKeys.insert(key.toString());
-            return true;
+        as(operation, [&] {
+            m_db.forEach(sql, m_values + condition.values(), [&](const Row& row) {
+                const QVariant key = row.value(0);
+                if (key.typeId() == QMetaType::LongLong)
+                    integerKeys.insert(key.toLongLong());
+                else if (key.isValid())
+                    otherKeys.insert(key.toString());
+                return true;
+            });
         });
     }
     auto matches = [&](const QVariant& key) {

@@ -234,7 +234,7 @@ private slots:
         auto error = errorOf([&] { source.save(); });
         QVERIFY(error);
         QCOMPARE(error->number, 3426);
-        QCOMPARE(error->source, QStringLiteral("Database.Execute"));
+        QCOMPARE(error->source, QStringLiteral("RecordSource.Update"));
         QCOMPARE(source.editMode(), EditMode::Editing); // still in hand, nothing lost
 
         // An exclusive lock keeps out readers too.
