@@ -1,0 +1,46 @@
+#pragma once
+// EditClass: the one protocol through which any record of the data file is added,
+// opened and deleted. The caller names the data kind (ID, Parent, Class of a
+// registry entry); EditClass makes the edit window of the kind's table family
+// (Parent), hands it the database and the kind, runs the operation, shows the
+// window modally, collects the result and disposes of the window.
+
+#include <QString>
+
+#include <cstdint>
+
+class QWidget;
+
+namespace mv::datafile {
+
+class EditClass {
+public:
+    // The database the edit window uses; callers set it to DB_Path_DataFile.
+    QString DBName;
+
+    // The record of the last operation: its ID (the new record's ID after an add,
+    // also when the add was cancelled), and its display name parts as last saved.
+    const QString& DataID() const { return m_dataID; }
+    const QString& DataName() const { return m_dataName; }
+    const QString& DataNext() const { return m_dataNext; }
+
+    // -1 when the user confirmed and the record was saved (or deleted), 0 otherwise.
+    std::int16_t Add_Function(const QString& sObj_ID, const QString& sObj_Parent, const QString& sObj_Class);
+    std::int16_t Update_Function(const QString& sObj_ID, const QString& sObj_Parent, const QString& sObj_Class,
+                                 const QString& sID);
+    std::int16_t Update_Function_Schedule(const QString& sObj_ID, const QString& sObj_Parent,
+                                          const QString& sObj_Class, const QString& sID);
+    std::int16_t Delete_Function(const QString& sObj_ID, const QString& sObj_Parent, const QString& sObj_Class,
+                                 const QString& sID);
+
+    // Whether the table family `parent` has an edit window in this program. Commands
+    // of kinds without one stay disabled.
+    static bool hasEditWindow(const QString& parent);
+
+private:
+    QString m_dataID;
+    QString m_dataName;
+    QString m_dataNext;
+};
+
+} // namespace mv::datafile
