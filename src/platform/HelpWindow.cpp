@@ -74,6 +74,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     splitter->addWidget(m_tabs);
     splitter->addWidget(m_text);
     splitter->setStretchFactor(1, 3);
+    splitter->setSizes({230, 630});
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(splitter);
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -87,15 +88,24 @@ public:
     std::optional<QString> openFile(QWidget* parent, const QString& caption, const QString& fileName,
                                     const QString& filter) override
     {
-        QFileDialog dialog(parent, caption, QString(), filter);
+        // Start where the preset file lies, else where the user last chose a file,
+        // else in the home folder (never in the program folder).
+        static QString lastFolder;
+        QString folder = lastFolder.isEmpty() ? QDir::homePath() : lastFolder;
+        const QFileInfo preset(fileName);
+        if (!fileName.isEmpty() && !fileName.contains(u'*') && preset.absoluteDir().exists())
+            folder = preset.absolutePath();
+        QFileDialog dialog(parent, caption, folder, filter);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         // A preset such as "*.mdb" is a pattern, not a name: leave the box empty then.
         if (!fileName.isEmpty() && !fileName.contains(u'*'))
-            dialog.selectFile(fileName);
+            dialog.selectFile(preset.fileName());
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
-        return dialog.selectedFiles().constFirst();
+        const QString chosen = dialog.selectedFiles().constFirst();
+        lastFolder = QFileInfo(chosen).absolutePath();
+        return chosen;
     }
 };
 
