@@ -1,7 +1,7 @@
 #include "AboutWindow.h"
 
 #include "Pictures.h"
-#include "WindowPlacement.h"
+#include "shell/Windows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,7 +51,7 @@ form_About::form_About(QWidget* parent)
 
     adjustSize();
     setFixedSize(sizeHint());
-    centreOnScreen(this);
+    shell::Centre_On_Screen(this);
 }
 
 } // namespace mv::app

@@ -1,7 +1,7 @@
 #include "BackupDialog.h"
 
 #include "FileCopy.h"
-#include "WindowPlacement.h"
+#include "shell/Windows.h"
 
 #include "platform/Platform.h"
 #include "shell/Config.h"
@@ -23,7 +23,6 @@ namespace mv::app {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kApplicationTitle = QStringLiteral("Motorvale");
 
 // A thick arrow pointing down (from the database to the backup) or up.
 QPixmap arrowPicture(bool down)
@@ -135,7 +134,7 @@ form_Backup::form_Backup(QWidget* parent)
     Set_Backup_Mode(0);
     adjustSize();
     setFixedSize(sizeHint());
-    centreOnScreen(this);
+    shell::Centre_On_Screen(this);
 }
 
 void form_Backup::Set_Backup_Mode(int mode)
@@ -196,7 +195,7 @@ void form_Backup::execute()
     const bool backingUp = m_mode == 0;
     const QString question = backingUp ? QStringLiteral("バックアップ処理を実行します。よろしいですか？")
                                        : QStringLiteral("リストア処理を実行します。よろしいですか？");
-    if (shell::Show_Message(question, shell::Icon::None, shell::Buttons::YesNo, kApplicationTitle, this)
+    if (shell::Show_Message(question, shell::Icon::None, shell::Buttons::YesNo, shell::kApplicationTitle, this)
         != shell::Answer::Yes)
         return;
 
@@ -212,7 +211,7 @@ void form_Backup::execute()
     }
     shell::Show_Message(backingUp ? QStringLiteral("バックアップ処理は正常終了しました。")
                                   : QStringLiteral("リストア処理は正常終了しました。"),
-                        shell::Icon::None, shell::Buttons::Ok, kApplicationTitle, this);
+                        shell::Icon::None, shell::Buttons::Ok, shell::kApplicationTitle, this);
 }
 
 void runBackupDialog(QWidget* parent, int mode)

@@ -1,7 +1,7 @@
 #include "EnvironmentDialog.h"
 
 #include "FileCopy.h"
-#include "WindowPlacement.h"
+#include "shell/Windows.h"
 
 #include "platform/Platform.h"
 #include "shell/Config.h"
@@ -28,7 +28,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kDataFileCaption = QStringLiteral("データファイル用データベース");
 const QString kScheduleCaption = QStringLiteral("ワークスケジュール用データベース");
-const QString kApplicationTitle = QStringLiteral("Motorvale");
 
 QLineEdit* textBox(const QString& name, int maxLength = 0)
 {
@@ -215,7 +214,7 @@ form_Config::form_Config(QWidget* parent)
     setMinimumWidth(580);
     adjustSize();
     setFixedSize(sizeHint().expandedTo(QSize(580, 0)));
-    centreOnScreen(this);
+    shell::Centre_On_Screen(this);
 }
 
 void form_Config::Init_Control()
@@ -408,7 +407,7 @@ void form_Config::createDatabase(int n)
         return;
     }
     shell::Show_Message(QStringLiteral("データベースの作成は正常終了しました。"), shell::Icon::None, shell::Buttons::Ok,
-                        kApplicationTitle, this);
+                        shell::kApplicationTitle, this);
 }
 
 void form_Config::registerDatabase(int n)

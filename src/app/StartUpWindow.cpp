@@ -2,7 +2,7 @@
 
 #include "MainWindow.h"
 #include "Pictures.h"
-#include "WindowPlacement.h"
+#include "shell/Windows.h"
 
 #include "shell/Sounds.h"
 
@@ -92,7 +92,7 @@ form_StartUp::form_StartUp(std::function<form_Main*()> makeMain, QWidget* parent
     connect(m_timer, &QTimer::timeout, this, &form_StartUp::tick);
 
     adjustSize();
-    centreOnScreen(this);
+    shell::Centre_On_Screen(this);
     m_timer->start();
 }
 

@@ -18,6 +18,8 @@ using Answer = platform::MessageBoxes::Answer;
 
 // The title every message of the system carries unless a window says otherwise.
 inline const QString kMessageTitle = QStringLiteral("メッセージ");
+// The application's own title, for the questions and notices that carry it.
+inline const QString kApplicationTitle = QStringLiteral("Motorvale");
 
 Answer Show_Message(const QString& text, Icon icon = Icon::Exclamation, Buttons buttons = Buttons::Ok,
                     const QString& title = kMessageTitle, QWidget* parent = nullptr);

@@ -1,6 +1,8 @@
 #include "Windows.h"
 
 #include <QPointer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -76,6 +78,16 @@ void Set_TopMost(QWidget* window)
 void Set_NoTopMost(QWidget* window)
 {
     setStaysOnTop(window, false);
+}
+
+void Centre_On_Screen(QWidget* window)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = window->frameGeometry().size().isValid() ? window->frameGeometry().size() : window->size();
+    window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 } // namespace mv::shell

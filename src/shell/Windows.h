@@ -30,4 +30,8 @@ QWidget* Get_Window(const QString& tag);
 void Set_TopMost(QWidget* window);
 void Set_NoTopMost(QWidget* window);
 
+// Centres a window on its screen (the primary screen before it is shown), as
+// dialogs and edit windows do when they load.
+void Centre_On_Screen(QWidget* window);
+
 } // namespace mv::shell
