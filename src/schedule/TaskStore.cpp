@@ -1,0 +1,953 @@
+#include "schedule/TaskStore.h"
+
+#include "db/Dates.h"
+#include "db/RecordSource.h"
+#include "db/Transaction.h"
+#include "shell/Config.h"
+#include "shell/DbErrors.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <variant>
+#include <vector>
+
+namespace mv::schedule {
+namespace {
+
+// ---- errors ----------------------------------------------------------------------------
+
+thread_local CapturedErrors* tCapture = nullptr;
+
+void report(const db::Error& error, const QString& word)
+{
+    if (tCapture)
+        tCapture->take(error);
+    else
+        shell::Report_DB_Error(error, word);
+}
+
+// Runs one store operation under the error handler: an engine error is reported with the
+// table's word and the operation says it failed. An add or edit in progress on `rs` is
+// dropped, so the caller's source is never left half-written.
+template <typename Action>
+bool trap(const QString& word, db::RecordSource* rs, Action&& action)
+{
+    try {
+        action();
+        return true;
+    } catch (const db::Exception& e) {
+        if (rs)
+            rs->cancel();
+        report(e.error(), word);
+        return false;
+    }
+}
+
+// The connection a source works on, also before its first refresh (a transaction must
+// start before the source's own query).
+db::Database databaseOf(const db::RecordSource& rs)
+{
+    const db::Database current = rs.database();
+    return current.isOpen() ? current : db::Database::open(rs.databasePath());
+}
+
+// ---- columns ---------------------------------------------------------------------------
+
+template <typename R>
+using MemberRef = std::variant<qint16 R::*, qint32 R::*, double R::*, QString R::*, QDate R::*, QTime R::*>;
+
+template <typename R>
+struct Column {
+    QString name;
+    MemberRef<R> member;
+};
+
+template <typename... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+template <typename R>
+void readColumn(R& record, const Column<R>& column, const QVariant& v)
+{
+    std::visit(Overloaded{
+                   [&](qint16 R::*m) { record.*m = qint16(v.toInt()); },
+                   [&](qint32 R::*m) { record.*m = qint32(v.toLongLong()); },
+                   [&](double R::*m) { record.*m = v.toDouble(); },
+                   [&](QString R::*m) { record.*m = v.isNull() ? QString() : v.toString(); },
+                   [&](QDate R::*m) { record.*m = db::dates::fromStorage(v.toString()); },
+                   [&](QTime R::*m) { record.*m = db::dates::timeFromStorage(v.toString()); },
+               },
+               column.member);
+}
+
+template <typename R>
+QVariant columnValue(const R& record, const Column<R>& column)
+{
+    return std::visit(Overloaded{
+                          [&](qint16 R::*m) { return QVariant(int(record.*m)); },
+                          [&](qint32 R::*m) { return QVariant(int(record.*m)); },
+                          [&](double R::*m) { return QVariant(record.*m); },
+                          // Nothing is written as empty text, never as NULL.
+                          [&](QString R::*m) { return QVariant((record.*m).isNull() ? QStringLiteral("") : record.*m); },
+                          [&](QDate R::*m) { return QVariant(record.*m); },
+                          [&](QTime R::*m) { return QVariant(record.*m); },
+                      },
+                      column.member);
+}
+
+// Reads every column into a copy first, so a failing read leaves the record as it was.
+template <typename R>
+R readColumns(R record, const std::vector<Column<R>>& columns, const db::RecordSource& rs)
+{
+    for (const auto& column : columns)
+        readColumn(record, column, rs.value(column.name));
+    return record;
+}
+
+template <typename R>
+void writeColumns(const R& record, const std::vector<Column<R>>& columns, db::RecordSource& rs)
+{
+    for (const auto& column : columns)
+        rs.setValue(column.name, columnValue(record, column));
+}
+
+// Every column of T_作業 but ＩＤ, in table order.
+const std::vector<Column<Work>>& workColumns()
+{
+    static const std::vector<Column<Work>> columns = {
+        {QStringLiteral("状態フラグ"), &Work::状態フラグ},
+        {QStringLiteral("内容"), &Work::内容},
+        {QStringLiteral("メモ"), &Work::メモ},
+        {QStringLiteral("場所"), &Work::場所},
+        {QStringLiteral("担当_フラグ"), &Work::担当_フラグ},
+        {QStringLiteral("担当_名前"), &Work::担当_名前},
+        {QStringLiteral("担当_ＩＤ"), &Work::担当_ID},
+        {QStringLiteral("対象_フラグ"), &Work::対象_フラグ},
+        {QStringLiteral("対象_名前"), &Work::対象_名前},
+        {QStringLiteral("対象_ＩＤ"), &Work::対象_ID},
+        {QStringLiteral("関連１_フラグ"), &Work::関連1_フラグ},
+        {QStringLiteral("関連１_名前"), &Work::関連1_名前},
+        {QStringLiteral("関連１_ＩＤ"), &Work::関連1_ID},
+        {QStringLiteral("関連２_フラグ"), &Work::関連2_フラグ},
+        {QStringLiteral("関連２_名前"), &Work::関連2_名前},
+        {QStringLiteral("関連２_ＩＤ"), &Work::関連2_ID},
+        {QStringLiteral("取引先_フラグ"), &Work::取引先_フラグ},
+        {QStringLiteral("取引先_名前"), &Work::取引先_名前},
+        {QStringLiteral("取引先_ＩＤ"), &Work::取引先_ID},
+        {QStringLiteral("着手予定_フラグ"), &Work::着手予定_フラグ},
+        {QStringLiteral("着手予定_日付"), &Work::着手予定_日付},
+        {QStringLiteral("着手予定_時刻"), &Work::着手予定_時刻},
+        {QStringLiteral("着手実績_日付"), &Work::着手実績_日付},
+        {QStringLiteral("着手実績_時刻"), &Work::着手実績_時刻},
+        {QStringLiteral("完了予定_フラグ"), &Work::完了予定_フラグ},
+        {QStringLiteral("完了予定_日付"), &Work::完了予定_日付},
+        {QStringLiteral("完了予定_時刻"), &Work::完了予定_時刻},
+        {QStringLiteral("完了実績_日付"), &Work::完了実績_日付},
+        {QStringLiteral("完了実績_時刻"), &Work::完了実績_時刻},
+        {QStringLiteral("着手通知_フラグ"), &Work::着手通知_フラグ},
+        {QStringLiteral("着手通知_状態コード"), &Work::着手通知_状態コード},
+        {QStringLiteral("着手通知_分設定"), &Work::着手通知_分設定},
+        {QStringLiteral("定期_フラグ"), &Work::定期_フラグ},
+        {QStringLiteral("定期_ＩＤ"), &Work::定期_ID},
+    };
+    return columns;
+}
+
+const std::vector<Column<CheckList>>& checkListColumns()
+{
+    static const std::vector<Column<CheckList>> columns = {
+        {QStringLiteral("順序番号"), &CheckList::順序番号},
+        {QStringLiteral("内容"), &CheckList::内容},
+        {QStringLiteral("チェック"), &CheckList::チェック},
+        {QStringLiteral("作業_ＩＤ"), &CheckList::作業_ID},
+    };
+    return columns;
+}
+
+const std::vector<Column<Document>>& documentColumns()
+{
+    static const std::vector<Column<Document>> columns = {
+        {QStringLiteral("内容"), &Document::内容},
+        {QStringLiteral("パス"), &Document::パス},
+        {QStringLiteral("作業_ＩＤ"), &Document::作業_ID},
+    };
+    return columns;
+}
+
+const std::vector<Column<Regular>>& regularColumns()
+{
+    static const std::vector<Column<Regular>> columns = {
+        {QStringLiteral("作業_ＩＤ"), &Regular::作業_ID},
+        {QStringLiteral("パターン区分"), &Regular::パターン区分},
+        {QStringLiteral("パターン種別"), &Regular::パターン種別},
+        {QStringLiteral("日_間隔"), &Regular::日_間隔},
+        {QStringLiteral("週_間隔"), &Regular::週_間隔},
+        {QStringLiteral("週_曜日"), &Regular::週_曜日},
+        {QStringLiteral("月_日付"), &Regular::月_日付},
+        {QStringLiteral("期間_開始日"), &Regular::期間_開始日},
+        {QStringLiteral("期間_終了フラグ"), &Regular::期間_終了フラグ},
+        {QStringLiteral("期間_終了日"), &Regular::期間_終了日},
+        {QStringLiteral("着手_時刻フラグ"), &Regular::着手_時刻フラグ},
+        {QStringLiteral("着手_時刻"), &Regular::着手_時刻},
+        {QStringLiteral("完了_日数"), &Regular::完了_日数},
+        {QStringLiteral("完了_時刻フラグ"), &Regular::完了_時刻フラグ},
+        {QStringLiteral("完了_時刻"), &Regular::完了_時刻},
+    };
+    return columns;
+}
+
+const std::vector<Column<ScheduleManage>>& manageColumns()
+{
+    static const std::vector<Column<ScheduleManage>> columns = {
+        {QStringLiteral("最終スケジュール日"), &ScheduleManage::最終スケジュール日},
+        {QStringLiteral("保存満期日"), &ScheduleManage::保存満期日},
+    };
+    return columns;
+}
+
+QString keyOf(qint64 number)
+{
+    return QStringLiteral("ID") + QString::number(number);
+}
+
+qint32 rowId(const db::RecordSource& rs)
+{
+    return qint32(rs.value(QStringLiteral("ＩＤ")).toLongLong());
+}
+
+// ---- the SQL texts ----------------------------------------------------------------------
+// Each query keeps its given meaning; the key is bound, never spliced.
+
+const QString kWorkById = QStringLiteral("SELECT * FROM T_作業 WHERE (((T_作業.ＩＤ)=?));");
+const QString kCheckListsByTask =
+    QStringLiteral("SELECT * FROM T_チェックリスト WHERE (((T_チェックリスト.作業_ＩＤ)=?)) ORDER BY T_チェックリスト.順序番号;");
+const QString kCheckListById = QStringLiteral("SELECT * FROM T_チェックリスト WHERE (((T_チェックリスト.ＩＤ)=?));");
+const QString kDocumentsByTask = QStringLiteral("SELECT * FROM T_ドキュメント WHERE (((T_ドキュメント.作業_ＩＤ)=?)) ;");
+const QString kDocumentById = QStringLiteral("SELECT * FROM T_ドキュメント WHERE (((T_ドキュメント.ＩＤ)=?));");
+// An add needs an open source; these small queries open one (no row need match).
+constexpr int kOpeningKey = 1;
+
+// ---- throwing cores ---------------------------------------------------------------------
+
+bool query(db::RecordSource& rs, const QString& sql, const QVariantList& values)
+{
+    rs.setSource(sql, values);
+    rs.refresh();
+    return !rs.eof();
+}
+
+template <typename R>
+qint64 addRow(const R& record, const std::vector<Column<R>>& columns, db::RecordSource& rs)
+{
+    const qint64 id = rs.addNew();
+    writeColumns(record, columns, rs);
+    rs.save();
+    return id;
+}
+
+template <typename R>
+void updateRow(const R& record, const std::vector<Column<R>>& columns, db::RecordSource& rs)
+{
+    rs.edit();
+    writeColumns(record, columns, rs);
+    rs.save();
+}
+
+// Adds a row whose ＩＤ goes into the record's ID. The number is taken before the row is
+// written (the engine reserves it when the add starts); a failed add gives the record
+// its old ID back, so it never names a row that was not stored.
+template <typename R>
+void addRowTakingId(R& record, const std::vector<Column<R>>& columns, db::RecordSource& rs)
+{
+    const qint32 before = record.ID;
+    try {
+        record.ID = qint32(rs.addNew());
+        writeColumns(record, columns, rs);
+        rs.save();
+    } catch (...) {
+        record.ID = before;
+        throw;
+    }
+}
+
+CheckList readCheckList(const CheckList& C, const db::RecordSource& rs, int& counter)
+{
+    CheckList read = readColumns(C, checkListColumns(), rs);
+    read.ID = rowId(rs);
+    read.Key = keyOf(++counter);
+    read.Status = kStatusOld;
+    return read;
+}
+
+Document readDocument(const Document& Doc, const db::RecordSource& rs, int& counter)
+{
+    Document read = readColumns(Doc, documentColumns(), rs);
+    read.ID = rowId(rs);
+    read.Key = keyOf(++counter);
+    read.Status = kStatusOld;
+    return read;
+}
+
+// Deletes the current row and every row after it.
+void deleteToEnd(db::RecordSource& rs)
+{
+    while (!rs.eof()) {
+        rs.deleteCurrent();
+        rs.moveNext();
+    }
+}
+
+} // namespace
+
+// ---- CapturedErrors ------------------------------------------------------------------------
+
+CapturedErrors::CapturedErrors() : m_outer(tCapture)
+{
+    tCapture = this;
+}
+
+CapturedErrors::~CapturedErrors()
+{
+    tCapture = m_outer;
+}
+
+void CapturedErrors::take(const db::Error& error)
+{
+    if (!m_first)
+        m_first = error;
+}
+
+// ---- querying --------------------------------------------------------------------------
+
+QueryResult Query_Data_Proc(db::RecordSource& rs, const QString& sql, const QVariantList& values)
+{
+    bool found = false;
+    if (!trap(kWordWork, &rs, [&] { found = query(rs, sql, values); }))
+        return QueryResult::Outcome::Failed;
+    return found ? QueryResult::Outcome::Found : QueryResult::Outcome::Empty;
+}
+
+// ---- tasks -------------------------------------------------------------------------------
+
+void Init_Work_Proc(Work& W, const QDate& D)
+{
+    const auto& settings = shell::settings().data;
+    const QTime begin = timeFromDayFraction(settings.Begin_Time);
+    const QTime complete = timeFromDayFraction(settings.Complete_Time);
+    W = Work{};
+    W.Key = keyOf(0);
+    W.Status = kStatusNew;
+    W.着手予定_フラグ = settings.Begin_TimeFlag;
+    W.着手予定_日付 = D;
+    W.着手予定_時刻 = begin;
+    W.着手実績_日付 = D;
+    W.着手実績_時刻 = begin;
+    W.完了予定_フラグ = settings.Complete_TimeFlag;
+    W.完了予定_日付 = D;
+    W.完了予定_時刻 = complete;
+    W.完了実績_日付 = D;
+    W.完了実績_時刻 = complete;
+    W.着手通知_フラグ = settings.Sch_Notice_Flag;
+    W.着手通知_状態コード = 0;
+    W.着手通知_分設定 = settings.NoticeMinites;
+}
+
+void Copy_Work_Proc(const Work& W1, Work& W2)
+{
+    Work copy = W1;
+    copy.Key = W2.Key;
+    copy.Status = W2.Status;
+    copy.ID = W2.ID;
+    copy.着手通知_時刻 = W2.着手通知_時刻;
+    W2 = std::move(copy);
+}
+
+bool Read_Work_Proc(Work& W, const db::RecordSource& rs)
+{
+    return trap(kWordWork, nullptr, [&] {
+        Work read = readColumns(W, workColumns(), rs);
+        read.ID = rowId(rs);
+        read.Key = keyOf(read.ID);
+        read.Status = kStatusOld;
+        W = std::move(read);
+    });
+}
+
+bool Write_Work_Proc(const Work& W, db::RecordSource& rs)
+{
+    return trap(kWordWork, &rs, [&] { writeColumns(W, workColumns(), rs); });
+}
+
+bool Read_Template_Proc(Work& W, const db::RecordSource& rs, const QDate& D)
+{
+    return trap(kWordWork, nullptr, [&] {
+        const Work row = readColumns(Work{}, workColumns(), rs);
+        const QDate completion = D.addDays(Get_Date_Span(row.着手予定_日付, row.完了予定_日付));
+        Work moved = W;
+        moved.内容 = row.内容;
+        moved.メモ = row.メモ;
+        moved.場所 = row.場所;
+        moved.担当_フラグ = row.担当_フラグ;
+        moved.担当_名前 = row.担当_名前;
+        moved.担当_ID = row.担当_ID;
+        moved.対象_フラグ = row.対象_フラグ;
+        moved.対象_名前 = row.対象_名前;
+        moved.対象_ID = row.対象_ID;
+        moved.関連1_フラグ = row.関連1_フラグ;
+        moved.関連1_名前 = row.関連1_名前;
+        moved.関連1_ID = row.関連1_ID;
+        moved.関連2_フラグ = row.関連2_フラグ;
+        moved.関連2_名前 = row.関連2_名前;
+        moved.関連2_ID = row.関連2_ID;
+        moved.取引先_フラグ = row.取引先_フラグ;
+        moved.取引先_名前 = row.取引先_名前;
+        moved.取引先_ID = row.取引先_ID;
+        moved.着手予定_フラグ = row.着手予定_フラグ;
+        moved.着手予定_日付 = D;
+        moved.着手予定_時刻 = row.着手予定_時刻;
+        moved.着手実績_日付 = D;
+        moved.着手実績_時刻 = row.着手実績_時刻;
+        moved.完了予定_フラグ = row.完了予定_フラグ;
+        moved.完了予定_日付 = completion;
+        moved.完了予定_時刻 = row.完了予定_時刻;
+        moved.完了実績_日付 = completion;
+        moved.完了実績_時刻 = row.完了実績_時刻;
+        moved.着手通知_フラグ = row.着手通知_フラグ;
+        moved.着手通知_分設定 = row.着手通知_分設定;
+        W = std::move(moved);
+    });
+}
+
+bool Add_Work_Proc(Work& W, db::RecordSource& rs)
+{
+    return trap(kWordWork, &rs, [&] { addRowTakingId(W, workColumns(), rs); });
+}
+
+bool Insert_Work_Proc(Work& W, db::RecordSource& rs)
+{
+    return trap(kWordWork, &rs, [&] {
+        query(rs, kWorkById, {kOpeningKey});
+        addRowTakingId(W, workColumns(), rs);
+    });
+}
+
+bool Update_Work_Proc(const Work& W, db::RecordSource& rs)
+{
+    return trap(kWordWork, &rs, [&] { updateRow(W, workColumns(), rs); });
+}
+
+bool Delete_Work_Proc(db::RecordSource& rs)
+{
+    return trap(kWordWork, &rs, [&] { rs.deleteCurrent(); });
+}
+
+bool Delete_Work_Record(db::RecordSource& rs, qint32 taskKey)
+{
+    return trap(kWordWork, &rs, [&] {
+        query(rs, kWorkById, {taskKey});
+        rs.deleteCurrent(); // no row: the layer's "no current row" error
+    });
+}
+
+// ---- checklist items -----------------------------------------------------------------------
+
+void Init_CheckList_Proc(CheckList& C, int& counter, qint32 taskKey)
+{
+    C = CheckList{};
+    C.Key = keyOf(++counter);
+    C.Status = kStatusNew;
+    C.作業_ID = taskKey;
+}
+
+void Copy_CheckList_Proc(const CheckList& source, CheckList& target)
+{
+    target.順序番号 = source.順序番号;
+    target.内容 = source.内容;
+    target.チェック = source.チェック;
+    target.作業_ID = source.作業_ID;
+}
+
+void Copy_CheckList_All(const CheckLists& source, CheckLists& target)
+{
+    target.clear();
+    int counter = 0;
+    for (const CheckList& item : source) {
+        CheckList copy;
+        Init_CheckList_Proc(copy, counter, 0);
+        Copy_CheckList_Proc(item, copy);
+        target.add(std::move(copy));
+    }
+}
+
+bool Read_CheckList_Proc(CheckList& C, const db::RecordSource& rs, int& counter)
+{
+    return trap(kWordCheckList, nullptr, [&] {
+        int next = counter;
+        C = readCheckList(C, rs, next);
+        counter = next;
+    });
+}
+
+bool Write_CheckList_Proc(const CheckList& C, db::RecordSource& rs)
+{
+    return trap(kWordCheckList, &rs, [&] { writeColumns(C, checkListColumns(), rs); });
+}
+
+bool Add_CheckList_Proc(const CheckList& C, db::RecordSource& rs)
+{
+    return trap(kWordCheckList, &rs, [&] { addRow(C, checkListColumns(), rs); });
+}
+
+bool Update_CheckList_Proc(const CheckList& C, db::RecordSource& rs)
+{
+    return trap(kWordCheckList, &rs, [&] { updateRow(C, checkListColumns(), rs); });
+}
+
+bool Delete_CheckList_Proc(db::RecordSource& rs)
+{
+    return trap(kWordCheckList, &rs, [&] { rs.deleteCurrent(); });
+}
+
+bool Add_CheckList_All(CheckLists& items, db::RecordSource& rs, qint32 taskKey, bool reset)
+{
+    // The collection changes only once every row is stored.
+    CheckLists written = items;
+    const bool ok = trap(kWordCheckList, &rs, [&] {
+        db::Transaction tx(databaseOf(rs));
+        query(rs, QStringLiteral("SELECT * FROM T_チェックリスト WHERE (((T_チェックリスト.作業_ＩＤ)=?));"), {kOpeningKey});
+        for (CheckList& item : written) {
+            if (reset)
+                item.チェック = 0;
+            item.作業_ID = taskKey;
+            addRow(item, checkListColumns(), rs);
+        }
+        tx.commit();
+    });
+    if (ok)
+        items = std::move(written);
+    return ok;
+}
+
+bool Delete_CheckList_All(db::RecordSource& rs, qint32 taskKey)
+{
+    return trap(kWordCheckList, &rs, [&] {
+        db::Transaction tx(databaseOf(rs));
+        if (query(rs, kCheckListsByTask, {taskKey}))
+            deleteToEnd(rs);
+        tx.commit();
+    });
+}
+
+// ---- documents -------------------------------------------------------------------------------
+
+void Init_Document_Proc(Document& Doc, int& counter, qint32 taskKey)
+{
+    Doc = Document{};
+    Doc.Key = keyOf(++counter);
+    Doc.Status = kStatusNew;
+    Doc.作業_ID = taskKey;
+}
+
+void Copy_Document_Proc(const Document& source, Document& target)
+{
+    target.内容 = source.内容;
+    target.パス = source.パス;
+    target.作業_ID = source.作業_ID;
+}
+
+void Copy_Document_All(const Documents& source, Documents& target)
+{
+    target.clear();
+    int counter = 0;
+    for (const Document& document : source) {
+        Document copy;
+        Init_Document_Proc(copy, counter, 0);
+        Copy_Document_Proc(document, copy);
+        target.add(std::move(copy));
+    }
+}
+
+bool Read_Document_Proc(Document& Doc, const db::RecordSource& rs, int& counter)
+{
+    return trap(kWordDocument, nullptr, [&] {
+        int next = counter;
+        Doc = readDocument(Doc, rs, next);
+        counter = next;
+    });
+}
+
+bool Write_Document_Proc(const Document& Doc, db::RecordSource& rs)
+{
+    return trap(kWordDocument, &rs, [&] { writeColumns(Doc, documentColumns(), rs); });
+}
+
+bool Add_Document_Proc(const Document& Doc, db::RecordSource& rs)
+{
+    return trap(kWordDocument, &rs, [&] { addRow(Doc, documentColumns(), rs); });
+}
+
+bool Update_Document_Proc(const Document& Doc, db::RecordSource& rs)
+{
+    return trap(kWordDocument, &rs, [&] { updateRow(Doc, documentColumns(), rs); });
+}
+
+bool Delete_Document_Proc(db::RecordSource& rs)
+{
+    return trap(kWordDocument, &rs, [&] { rs.deleteCurrent(); });
+}
+
+bool Add_Document_All(Documents& documents, db::RecordSource& rs, qint32 taskKey)
+{
+    Documents written = documents;
+    const bool ok = trap(kWordDocument, &rs, [&] {
+        db::Transaction tx(databaseOf(rs));
+        query(rs, QStringLiteral("SELECT * FROM T_ドキュメント WHERE (((T_ドキュメント.作業_ＩＤ)=?)) ;"), {kOpeningKey});
+        for (Document& document : written) {
+            document.作業_ID = taskKey;
+            addRow(document, documentColumns(), rs);
+        }
+        tx.commit();
+    });
+    if (ok)
+        documents = std::move(written);
+    return ok;
+}
+
+bool Delete_Document_All(db::RecordSource& rs, qint32 taskKey)
+{
+    return trap(kWordDocument, &rs, [&] {
+        db::Transaction tx(databaseOf(rs));
+        if (query(rs, kDocumentsByTask, {taskKey}))
+            deleteToEnd(rs);
+        tx.commit();
+    });
+}
+
+bool Copy_Work_Lists(qint32 fromKey, qint32 toKey, db::RecordSource& rs)
+{
+    // One transaction for both lists; an error is reported with the word of the list that
+    // failed.
+    QString word = kWordCheckList;
+    try {
+        db::Transaction tx(databaseOf(rs));
+
+        CheckLists items;
+        int counter = 0;
+        if (query(rs, kCheckListsByTask, {fromKey})) {
+            for (; !rs.eof(); rs.moveNext()) {
+                CheckList item = readCheckList(CheckList{}, rs, counter);
+                item.Status = kStatusNew;
+                items.add(std::move(item));
+            }
+            query(rs, kCheckListById, {kOpeningKey});
+            for (CheckList& item : items) {
+                item.作業_ID = toKey;
+                addRow(item, checkListColumns(), rs);
+            }
+        }
+
+        word = kWordDocument;
+        Documents documents;
+        counter = 0;
+        if (query(rs, QStringLiteral("SELECT * FROM T_ドキュメント WHERE (((T_ドキュメント.作業_ＩＤ)=?));"), {fromKey})) {
+            for (; !rs.eof(); rs.moveNext()) {
+                Document document = readDocument(Document{}, rs, counter);
+                document.Status = kStatusNew;
+                documents.add(std::move(document));
+            }
+            query(rs, kDocumentById, {kOpeningKey});
+            for (Document& document : documents) {
+                document.作業_ID = toKey;
+                addRow(document, documentColumns(), rs);
+            }
+        }
+        tx.commit();
+        return true;
+    } catch (const db::Exception& e) {
+        rs.cancel();
+        report(e.error(), word);
+        return false;
+    }
+}
+
+// ---- regular-schedule rules and the management row ---------------------------------------------
+
+void Init_Regular_Proc(Regular& R, const Work& W)
+{
+    R = Regular{};
+    R.Key = keyOf(0);
+    R.Status = kStatusNew;
+    R.日_間隔 = 1;
+    R.週_間隔 = 1;
+    R.期間_開始日 = W.着手予定_日付;
+    R.期間_終了フラグ = 0;
+    R.期間_終了日 = W.完了予定_日付;
+    R.着手_時刻フラグ = W.着手予定_フラグ;
+    R.着手_時刻 = W.着手予定_時刻;
+    R.完了_日数 = qint16(Get_Date_Span(W.着手予定_日付, W.完了予定_日付));
+    R.完了_時刻フラグ = W.完了予定_フラグ;
+    R.完了_時刻 = W.完了予定_時刻;
+}
+
+bool Read_Regular_Proc(Regular& R, const db::RecordSource& rs)
+{
+    return trap(kWordRegular, nullptr, [&] {
+        Regular read = readColumns(R, regularColumns(), rs);
+        read.ID = rowId(rs);
+        read.Key = keyOf(read.ID);
+        read.Status = kStatusOld;
+        R = std::move(read);
+    });
+}
+
+bool Write_Regular_Proc(const Regular& R, db::RecordSource& rs)
+{
+    return trap(kWordRegular, &rs, [&] { writeColumns(R, regularColumns(), rs); });
+}
+
+bool Add_Regular_Proc(Regular& R, db::RecordSource& rs)
+{
+    return trap(kWordRegular, &rs, [&] { addRowTakingId(R, regularColumns(), rs); });
+}
+
+bool Update_Regular_Proc(const Regular& R, db::RecordSource& rs)
+{
+    return trap(kWordRegular, &rs, [&] { updateRow(R, regularColumns(), rs); });
+}
+
+bool Delete_Regular_Proc(db::RecordSource& rs)
+{
+    return trap(kWordRegular, &rs, [&] { rs.deleteCurrent(); });
+}
+
+void Init_Manage_Proc(ScheduleManage& M, const QDate& D)
+{
+    M = ScheduleManage{};
+    M.Key = keyOf(1);
+    M.Status = kStatusNew;
+    M.最終スケジュール日 = D;
+    M.保存満期日 = D;
+}
+
+bool Read_Manage_Proc(ScheduleManage& M, const db::RecordSource& rs)
+{
+    return trap(kWordManage, nullptr, [&] {
+        ScheduleManage read = readColumns(M, manageColumns(), rs);
+        read.ID = rowId(rs);
+        read.Key = keyOf(read.ID);
+        read.Status = kStatusOld;
+        M = std::move(read);
+    });
+}
+
+bool Write_Manage_Proc(const ScheduleManage& M, db::RecordSource& rs)
+{
+    return trap(kWordManage, &rs, [&] { writeColumns(M, manageColumns(), rs); });
+}
+
+bool Add_Manage_Proc(ScheduleManage& M, db::RecordSource& rs)
+{
+    return trap(kWordManage, &rs, [&] { addRowTakingId(M, manageColumns(), rs); });
+}
+
+bool Update_Manage_Proc(const ScheduleManage& M, db::RecordSource& rs)
+{
+    return trap(kWordManage, &rs, [&] { updateRow(M, manageColumns(), rs); });
+}
+
+// ---- shared helpers --------------------------------------------------------------------------
+
+QString Get_Status_Name(int value)
+{
+    switch (value) {
+    case state::NotStarted: return QStringLiteral("未着手");
+    case state::InProgress: return QStringLiteral("作業中");
+    case state::Completed: return QStringLiteral("完了");
+    case state::Cancelled: return QStringLiteral("取り消し");
+    case state::Template: return QStringLiteral("ﾃﾝﾌﾟﾚｰﾄ");
+    case state::RegularMaster: return QStringLiteral("定期");
+    default: return QString();
+    }
+}
+
+QString Get_Time_Text(int allDay, const QTime& time)
+{
+    if (allDay == 1)
+        return QStringLiteral("終日");
+    QString text = Format_Time(time);
+    for (QChar& c : text) {
+        if (c.unicode() >= u'0' && c.unicode() <= u'9')
+            c = QChar(char16_t(c.unicode() - u'0' + u'０'));
+        else if (c == u':')
+            c = QChar(u'：');
+    }
+    return text;
+}
+
+QString Make_Object_Name(const QString& kind, const QString& name)
+{
+    return kind.isEmpty() ? name : kind + QStringLiteral("： ") + name;
+}
+
+QString Add_Next_Name(const QString& name, const QString& second)
+{
+    if (name.isEmpty() || second.isEmpty())
+        return name;
+    return name + QStringLiteral(" （") + second + QStringLiteral("）");
+}
+
+namespace {
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\u3000';
+}
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && isBlank(text[from]))
+        ++from;
+    while (to > from && isBlank(text[to - 1]))
+        --to;
+    return text.mid(from, to - from);
+}
+
+// The leading number of a piece as a whole number, blanks anywhere ignored; 0 when the
+// piece does not start with one. A fraction is cut off.
+int leadingNumber(const QString& piece)
+{
+    qint64 value = 0;
+    bool negative = false;
+    bool signAllowed = true;
+    for (QChar c : piece) {
+        if (isBlank(c) || c == u'\t')
+            continue;
+        if (signAllowed && (c == u'-' || c == u'+')) {
+            negative = c == u'-';
+            signAllowed = false;
+            continue;
+        }
+        signAllowed = false;
+        if (c < u'0' || c > u'9')
+            break;
+        value = std::min<qint64>(value * 10 + (c.unicode() - u'0'), std::numeric_limits<int>::max());
+    }
+    return int(negative ? -value : value);
+}
+} // namespace
+
+bool Get_Before_Text(const QString& text, QString& out, const QString& separator)
+{
+    out.clear();
+    qsizetype from = 0;
+    while (from < text.size() && isBlank(text[from]))
+        ++from;
+    const QString rest = text.mid(from);
+    const qsizetype at = separator.isEmpty() ? -1 : rest.indexOf(separator);
+    if (at < 1)
+        return false;
+    out = rest.left(at);
+    return true;
+}
+
+int Count_Text_Lines(const QString& text)
+{
+    const QString trimmed = trimBlanks(text);
+    int breaks = 0;
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        if (c == u'\r' && i + 1 < trimmed.size() && trimmed[i + 1] == u'\n')
+            ++i; // CR LF is one break
+        if (i + 1 < trimmed.size())
+            ++breaks; // a break that ends the text opens no line
+    }
+    return breaks;
+}
+
+QString Spin_Value_Proc(int v, int maximum, int step, int unit)
+{
+    const int a = std::abs(step);
+    int result = v;
+    // A step of 0 (no minute step set) leaves the value where it is.
+    if (a != 0) {
+        const int b = (step < 0 && unit != 0 && v % unit > 0) ? 1 : 0;
+        const int r = (v / a + b) * a + step;
+        if (r > maximum)
+            result = 0;
+        else if (r < 0)
+            result = maximum - a + 1;
+        else
+            result = r;
+    }
+    return QStringLiteral("%1").arg(result, 2, 10, QChar(u'0'));
+}
+
+int Split_Number_List(const QString& text, std::span<int> array)
+{
+    const QString trimmed = trimBlanks(text);
+    int last = -1;
+    QString piece;
+    for (QChar c : trimmed) {
+        if (c != u',') {
+            piece += c;
+            continue;
+        }
+        if (piece.isEmpty())
+            continue;
+        // Never past the caller's array, whatever the stored text holds.
+        if (std::size_t(last + 1) < array.size())
+            array[std::size_t(++last)] = leadingNumber(piece);
+        piece.clear();
+    }
+    return last;
+}
+
+int Get_Date_Span(const QDate& date1, const QDate& date2)
+{
+    if (!date1.isValid() || !date2.isValid())
+        return 0;
+    return int(date1.daysTo(date2));
+}
+
+QString Format_Hour(const QTime& time)
+{
+    return time.toString(QStringLiteral("HH"));
+}
+
+QString Format_Minute(const QTime& time)
+{
+    return time.toString(QStringLiteral("mm"));
+}
+
+QString Format_Time(const QTime& time)
+{
+    return time.toString(QStringLiteral("HH:mm"));
+}
+
+QString Format_Month_Day(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("(M/d)")) : QString();
+}
+
+QString Format_Full_Date(const QDate& date)
+{
+    return db::dates::toScheduleDisplay(date);
+}
+
+QTime timeFromDayFraction(double fraction)
+{
+    if (!std::isfinite(fraction))
+        return QTime(0, 0);
+    const double day = fraction - std::floor(fraction); // the time part only, as a date-and-time value keeps it
+    const int seconds = int(std::lround(day * 86400.0)) % 86400;
+    return QTime(0, 0).addSecs(seconds);
+}
+
+} // namespace mv::schedule
