@@ -1,38 +1,103 @@
 #include "datafile/EditClass.h"
 
+#include "datafile/EditWindow.h"
+#include "datafile/edit/Kokyaku.h"
+#include "platform/Platform.h"
+
+#include <QPointer>
+
+#include <memory>
+
 namespace mv::datafile {
+namespace {
 
-// No family has its edit window yet: every operation reports "nothing done".
+// A new instance of the edit window of a table family; nothing for a family without one.
+std::unique_ptr<EditWindow> Get_Edit_Form(const QString& parent)
+{
+    if (parent == QStringLiteral("顧客"))
+        return std::make_unique<form_Kokyaku>();
+    return nullptr;
+}
 
-std::int16_t EditClass::Add_Function(const QString&, const QString&, const QString&)
+} // namespace
+
+bool EditClass::hasEditWindow(const QString& parent)
+{
+    return parent == QStringLiteral("顧客");
+}
+
+std::int16_t EditClass::Add_Function(const QString& sObj_ID, const QString& sObj_Parent, const QString& sObj_Class)
 {
     m_dataID.clear();
     m_dataName.clear();
     m_dataNext.clear();
-    return 0;
+    auto window = Get_Edit_Form(sObj_Parent);
+    if (!window)
+        return 0;
+    window->Set_DBName(DBName);
+    window->Set_OBject_Information(sObj_ID, sObj_Parent, sObj_Class);
+    // A window that could not start its record is not shown: nothing to add to.
+    if (window->Add_Proc())
+        platform::runModal(*window);
+    const std::int16_t result = window->iReturn_Value;
+    m_dataID = window->sDataID;
+    m_dataName = window->sDataName;
+    m_dataNext = window->sDataNext;
+    return result;
 }
 
-std::int16_t EditClass::Update_Function(const QString&, const QString&, const QString&, const QString& sID)
+std::int16_t EditClass::Update_Function(const QString& sObj_ID, const QString& sObj_Parent, const QString& sObj_Class,
+                                        const QString& sID)
 {
     m_dataID = sID;
-    return 0;
+    m_dataName.clear();
+    m_dataNext.clear();
+    auto window = Get_Edit_Form(sObj_Parent);
+    if (!window)
+        return 0;
+    window->Set_DBName(DBName);
+    window->Set_OBject_Information(sObj_ID, sObj_Parent, sObj_Class);
+    if (window->Update_Proc(sID))
+        platform::runModal(*window);
+    m_dataName = window->sDataName;
+    m_dataNext = window->sDataNext;
+    return window->iReturn_Value;
 }
 
 std::int16_t EditClass::Update_Function_Schedule(const QString& sObj_ID, const QString& sObj_Parent,
                                                  const QString& sObj_Class, const QString& sID)
 {
-    return Update_Function(sObj_ID, sObj_Parent, sObj_Class, sID);
+    m_dataID = sID;
+    m_dataName.clear();
+    m_dataNext.clear();
+    auto window = Get_Edit_Form(sObj_Parent);
+    if (!window)
+        return 0;
+    window->Set_DBName(DBName);
+    window->Set_OBject_Information(sObj_ID, sObj_Parent, sObj_Class);
+    if (window->Update_Proc(sID))
+        platform::runModal(*window);
+    m_dataName = window->sDataName;
+    m_dataNext = window->sDataNext;
+    const std::int16_t result = window->iReturn_Value;
+    if (sObj_Parent == QStringLiteral("顧客") || sObj_Parent == QStringLiteral("車両")) {
+        // These two stay loaded, hidden, when opened from the schedule; they are let go
+        // once control is back in the event loop rather than kept for the whole run.
+        window.release()->deleteLater();
+    }
+    return result;
 }
 
-std::int16_t EditClass::Delete_Function(const QString&, const QString&, const QString&, const QString& sID)
+std::int16_t EditClass::Delete_Function(const QString& sObj_ID, const QString& sObj_Parent, const QString& sObj_Class,
+                                        const QString& sID)
 {
     m_dataID = sID;
-    return 0;
-}
-
-bool EditClass::hasEditWindow(const QString&)
-{
-    return false;
+    auto window = Get_Edit_Form(sObj_Parent);
+    if (!window)
+        return 0;
+    window->Set_DBName(DBName);
+    window->Set_OBject_Information(sObj_ID, sObj_Parent, sObj_Class);
+    return window->Delete_Proc(sID);
 }
 
 } // namespace mv::datafile

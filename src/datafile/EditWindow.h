@@ -1,0 +1,188 @@
+#pragma once
+// The window side of the edit protocol, shared by every edit window of the data file
+// (customers, vehicles, vehicle types, makers, policies, insurance kinds, partners,
+// employees). EditClass creates a window, calls Set_DBName, Set_OBject_Information and
+// one of Add_Proc / Update_Proc (then shows it modally) or Delete_Proc (never shown),
+// and reads iReturn_Value, sDataID, sDataName and sDataNext.
+//
+// A derived window builds its controls, binds them to columns of its table, and calls
+// Form_Load() at the end of its constructor. The base keeps the rest: the record source
+// dat_Edit on the family's table, modes and captions, OK / Cancel / close box /
+// "終了(&X)", created and updated dates, the delete question, engine error reports,
+// the edit menu, input-method modes and centring.
+
+#include "db/RecordSource.h"
+
+#include <QDialog>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace mv::db {
+struct Error;
+}
+
+namespace mv::datafile {
+
+class EditWindow : public QDialog {
+    Q_OBJECT
+public:
+    enum Mode : int { NoMode = 0, AddMode = 1, UpdateMode = 2, DeleteMode = 3 };
+
+    ~EditWindow() override;
+
+    // Read by the protocol once the window has hidden itself.
+    std::int16_t iReturn_Value = 0; // -1 after a confirmed and saved OK, 0 otherwise
+    QString sDataID;                // the record in hand (the new row's counter after Add_Proc)
+    QString sDataName;              // display name parts as they stood when OK was accepted
+    QString sDataNext;
+
+    // The database of every record source of the window (empty at load).
+    void Set_DBName(const QString& sDBName);
+    // The data kind: its ID (the kind's name in captions and messages), its table kind
+    // and the sub-kind value a new record receives.
+    void Set_OBject_Information(const QString& sObjID, const QString& sObjParent, const QString& sObjClass);
+
+    // Start adding / open record sID for change. False when the record could not be
+    // opened (the error has been reported): the window must then not be shown.
+    bool Add_Proc();
+    bool Update_Proc(const QString& sID);
+    // Asks, then deletes record sID together with its documents: -1 deleted, 0 not.
+    std::int16_t Delete_Proc(const QString& sID);
+
+    // Defaults of a new record / the updated date of a record opened for change.
+    virtual void Set_Initial_Mode();
+    virtual void Set_Update_Mode();
+    // True when the input may be saved; otherwise shows its message and focuses the field.
+    // Sets sDataName and sDataNext when it accepts.
+    virtual bool Check_Input_Data() = 0;
+    // Input-method modes of the fields, only while the option is on.
+    virtual void Set_IMEMode();
+
+    // OK (also "終了(&X)" and the close box) and Cancel.
+    void cmd_OK_Click();
+    void cmd_Cancel_Click();
+
+    int mode() const { return m_mode; }
+    const QString& objID() const { return m_objID; }
+    const QString& objParent() const { return m_objParent; }
+    const QString& objClass() const { return m_objClass; }
+    const QString& dbName() const { return m_dbName; }
+    // The table kind of this window's family ("顧客" for T_顧客).
+    const QString& tableKind() const { return m_tableKind; }
+
+protected:
+    struct Options {
+        QString tableKind;   // "顧客", "車両", ...
+        QString caption;     // the design caption, "顧客情報"
+        bool print = false;  // a print button and "印刷(&P)" in the file menu
+        bool escCancels = false;
+    };
+    EditWindow(Options options, QWidget* parent = nullptr);
+
+    // Layout: the derived window's controls go between the menu bar and the buttons.
+    void setBody(QWidget* body);
+    // "作成日" and "更新日" with their locked fields, for the derived window to place.
+    QWidget* datesRow();
+    // The load step; call at the end of the derived constructor.
+    void Form_Load();
+
+    // Fields bound to the row in hand: shown when the record is opened, written into
+    // the row when it is saved.
+    void bindId(QLineEdit* field); // the counter: shown, never written
+    void bindText(QLineEdit* field, const QString& column);
+    void bindText(QPlainTextEdit* field, const QString& column, int maxLength); // CR LF line breaks
+    void bindDate(QLineEdit* field, const QString& column); // shown "yyyy/m/d", stored ISO
+    void bindValue(const QString& column, std::function<void(const QVariant&)> show, std::function<QVariant()> read);
+    // A field's input-method mode (Set_IMEMode).
+    void addImeField(QWidget* field, int mode);
+    // A lookup or list source that receives the database path with dat_Edit.
+    void addSource(db::RecordSource& source);
+
+    // Hooks of the family.
+    virtual void fillLists() {}
+    // The record display step; the base rewrites the created and updated dates.
+    virtual void showRecord();
+    // After Set_OBject_Information (windows whose labels follow the kind).
+    virtual void objectInformationSet() {}
+    // The window became active (also on returning from a dialog).
+    virtual void windowActivated() {}
+    // The column that names a record in the delete question.
+    virtual QString nameColumn() const;
+    // The statement that opens record `id` (an integer, or the text as given) in dat_Edit.
+    virtual std::pair<QString, QVariantList> recordStatement(const QVariant& id) const;
+    // Writes the window's child rows after the record itself, in the same transaction.
+    virtual void saveAttached() {}
+
+    // Runs one database step; an engine error is reported (3022, 3200 with the kind's
+    // name, anything else the error report) and answers false.
+    bool runStep(const std::function<void()>& step);
+    void reportError(const db::Error& error);
+    // A record ID given as text, bound as an integer when it is one.
+    static QVariant idValue(const QString& sID);
+    // A locked field: read-only, grey, out of the tab chain.
+    static void lockField(QLineEdit* field);
+
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    db::RecordSource dat_Edit;
+    QLineEdit* txt_Create_Date = nullptr;
+    QLineEdit* txt_Update_Date = nullptr;
+    QPushButton* cmd_OK = nullptr;
+    QPushButton* cmd_Cancel = nullptr;
+    QPushButton* cmd_Print = nullptr; // only in windows with printing
+    QAction* mnu_Print = nullptr;
+
+private:
+    struct Binding {
+        QString column;
+        std::function<void(const QVariant&)> show;
+        std::function<QVariant()> read; // empty: shown only
+    };
+
+    bool openRecord(const QVariant& id);
+    void showBoundFields();
+    void writeBoundFields();
+    void finish(std::int16_t result);
+    void buildMenus();
+    void editMenuAboutToShow();
+    void editCommand(int command);
+    QWidget* focusedTextField() const;
+
+    QString m_tableKind;
+    bool m_escCancels = false;
+    int m_mode = NoMode;
+    QString m_dbName;
+    QString m_objID;
+    QString m_objParent;
+    QString m_objClass;
+    bool m_finished = false;
+
+    std::vector<Binding> m_bindings;
+    std::vector<std::pair<QWidget*, int>> m_imeFields;
+    std::vector<db::RecordSource*> m_sources;
+
+    QMenuBar* m_menuBar = nullptr;
+    QMenu* m_editMenu = nullptr;
+    QAction* m_cut = nullptr;
+    QAction* m_copy = nullptr;
+    QAction* m_paste = nullptr;
+    QAction* m_delete = nullptr;
+    QWidget* m_body = nullptr;
+};
+
+} // namespace mv::datafile
