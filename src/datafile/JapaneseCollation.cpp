@@ -1,0 +1,94 @@
+#include "datafile/JapaneseCollation.h"
+
+#include <sqlite3.h>
+#include <unicode/ucol.h>
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <mutex>
+
+namespace mv::datafile {
+namespace {
+
+UCollator* openCollator()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* collator = ucol_open("ja", &status);
+    if (U_FAILURE(status)) {
+        if (collator)
+            ucol_close(collator);
+        return nullptr;
+    }
+    return collator;
+}
+
+// SQLite hands the texts over as native UTF-16, which is ICU's own form.
+int collate(void* context, int leftBytes, const void* left, int rightBytes, const void* right)
+{
+    auto* collator = static_cast<UCollator*>(context);
+    const auto* l = static_cast<const UChar*>(left);
+    const auto* r = static_cast<const UChar*>(right);
+    const int32_t ll = leftBytes / 2;
+    const int32_t rl = rightBytes / 2;
+    if (!collator) {
+        // Without ICU data fall back to code-point order rather than refusing to sort.
+        const int n = std::min(ll, rl);
+        for (int i = 0; i < n; ++i) {
+            if (l[i] != r[i])
+                return l[i] < r[i] ? -1 : 1;
+        }
+        return ll == rl ? 0 : (ll < rl ? -1 : 1);
+    }
+    switch (ucol_strcoll(collator, l, ll, r, rl)) {
+    case UCOL_LESS:
+        return -1;
+    case UCOL_GREATER:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void closeCollator(void* context)
+{
+    if (context)
+        ucol_close(static_cast<UCollator*>(context));
+}
+
+// One collator per connection: a collator is not to be used from two threads at once,
+// and each connection belongs to one thread.
+int addToConnection(sqlite3* db, const char**, const sqlite3_api_routines*)
+{
+    UCollator* collator = openCollator();
+    const QByteArray name = kJapaneseCollation.toUtf8();
+    const int rc = sqlite3_create_collation_v2(db, name.constData(), SQLITE_UTF16, collator, collate, closeCollator);
+    if (rc != SQLITE_OK && collator)
+        ucol_close(collator);
+    return SQLITE_OK;
+}
+
+// Before main(): no connection of the program can be older than the collation.
+[[maybe_unused]] const bool registeredAtStart = [] {
+    registerJapaneseCollation();
+    return true;
+}();
+
+} // namespace
+
+void registerJapaneseCollation()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // sqlite3_auto_extension takes the entry point in the loadable-extension form.
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&addToConnection));
+    });
+}
+
+int compareJapanese(const QString& a, const QString& b)
+{
+    static UCollator* collator = openCollator();
+    return collate(collator, int(a.size() * 2), a.utf16(), int(b.size() * 2), b.utf16());
+}
+
+} // namespace mv::datafile
