@@ -59,7 +59,7 @@ protected:
             return false;
         auto* cell = qobject_cast<QWidget*>(watched);
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!cell || !cell->isEnabled() || !cell->isVisible() || mouse->button() != Qt::LeftButton
+        if (!cell || !cell->isEnabled() || mouse->button() != Qt::LeftButton
             || !cell->rect().contains(mouse->position().toPoint()))
             return false;
         m_onClick(cell->property(kCellProperty).toInt());
@@ -135,7 +135,6 @@ form_Calender::form_Calender(QWidget* parent)
     {
         QPalette palette = grid->palette();
         palette.setColor(QPalette::Window, palette.color(QPalette::Base));
-        palette.setColor(QPalette::WindowText, palette.color(QPalette::Mid));
         grid->setPalette(palette);
     }
     auto* cells = new QGridLayout(grid);
