@@ -54,9 +54,12 @@ QTableView* grid(const QString& name)
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setTabKeyNavigation(false);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-    view->verticalHeader()->setFixedWidth(14); // the record selector column
+    view->verticalHeader()->hide();
     view->horizontalHeader()->setHighlightSections(false);
     view->setAlternatingRowColors(true);
+    // The grids share the tab's height rather than asking for their own.
+    view->setMinimumHeight(view->verticalHeader()->defaultSectionSize() * 5 + 28);
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     return view;
 }
 
@@ -288,7 +291,11 @@ void form_Kokyaku::buildLayout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(header);
     layout->addWidget(m_tabs);
-    body->setMinimumSize(620, 440);
+    // One label column down the header and the first tab.
+    const int labelWidth = fontMetrics().horizontalAdvance(QStringLiteral("建物内住所")) + 12;
+    headerGrid->setColumnMinimumWidth(0, labelWidth);
+    form->setColumnMinimumWidth(0, labelWidth);
+    body->setMinimumWidth(640);
     setBody(body);
 }
 
