@@ -5,6 +5,7 @@
 // "C" button (modal, OK/キャンセル), so that both can be open at once. Callers go
 // through Open_Calender_Modal and Open_Calender_Modeless.
 
+#include <QColor>
 #include <QDate>
 #include <QDialog>
 
