@@ -1,0 +1,417 @@
+#include "datafile/ListWindow.h"
+
+#include "datafile/DataFileLinks.h"
+#include "datafile/FileView.h"
+#include "datafile/ManageListWindow.h"
+#include "datafile/Pictures.h"
+#include "datafile/Registry.h"
+#include "datafile/Twips.h"
+#include "db/RecordModel.h"
+#include "db/RecordSource.h"
+#include "shell/Config.h"
+#include "shell/DbErrors.h"
+#include "shell/Messages.h"
+#include "shell/Windows.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QTimer>
+
+namespace mv::datafile {
+namespace {
+
+const QString kAllData = QStringLiteral("全てのデータを表示");
+constexpr int kGridTopTwips = 320;
+
+} // namespace
+
+form_List_Window::form_List_Window(form_ManageList* owner, QWidget* parent)
+    : QWidget(parent), m_owner(owner)
+{
+    setObjectName(QStringLiteral("form_List_Window"));
+    setWindowIcon(pictures::listWindow());
+
+    m_data = std::make_unique<db::RecordSource>();
+    m_data->setObjectName(QStringLiteral("dat_List"));
+    m_model = std::make_unique<db::RecordModel>(*m_data);
+
+    // The grid first in the focus chain: it is what an activated list window gives the focus to.
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("dbg_List"));
+    m_grid->setModel(m_model.get());
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setAlternatingRowColors(false);
+    m_grid->setWordWrap(false);
+    m_grid->setTabKeyNavigation(false);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_grid->verticalHeader()->setMinimumWidth(twipsX(*this, 300));
+
+    m_selection = new QLineEdit(this);
+    m_selection->setObjectName(QStringLiteral("txt_Selection"));
+    m_selection->setReadOnly(true);
+    m_selection->setFocusPolicy(Qt::ClickFocus);
+    QPalette grey = m_selection->palette();
+    grey.setColor(QPalette::Base, palette().color(QPalette::Window));
+    m_selection->setPalette(grey);
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(1);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &form_List_Window::Timer1_Timer);
+
+    // The grid and its data source walk together: a click moves the source, a move of the
+    // source (a find, a re-run) moves the grid's current row without selecting it.
+    connect(m_model.get(), &db::RecordModel::currentRowChanged, this, &form_List_Window::syncGridToSource);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (m_syncing || !current.isValid() || current.row() == m_model->currentRow())
+                    return;
+                try {
+                    m_model->setCurrentRow(current.row());
+                } catch (const db::Exception& e) {
+                    reportError(e.error());
+                }
+            });
+    connect(m_model.get(), &db::RecordModel::readFailed, this, &form_List_Window::reportError);
+    connect(m_grid, &QTableView::doubleClicked, this, [this] {
+        if (canEdit())
+            cmd_Update_Click();
+    });
+}
+
+form_List_Window::~form_List_Window()
+{
+    // The grid goes before the model it shows.
+    delete m_grid;
+    m_grid = nullptr;
+}
+
+void form_List_Window::Open_Window(const QString& sObjID)
+{
+    m_id = sObjID;
+    if (const MgObj* kind = cMgObjs().find(sObjID)) {
+        m_parent = kind->Parent;
+        m_class = kind->Class;
+    }
+    m_data->setDatabasePath(shell::configData().DB_Path_DataFile);
+    setWindowTitle(m_id);
+    shell::Set_Window_Tag(this, m_id + QStringLiteral("List"));
+    m_selection->setText(kAllData);
+    m_condition = {};
+    Set_List_Columns(m_id, m_parent, m_class, *m_model, *m_data);
+
+    QHeaderView* header = m_grid->horizontalHeader();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        header->resizeSection(c, twipsX(*this, m_model->headerData(c, Qt::Horizontal, db::RecordModel::WidthTwipsRole).toInt()));
+    syncGridToSource(m_model->currentRow());
+}
+
+// ---- state ------------------------------------------------------------------------------
+
+bool form_List_Window::hasRows() const
+{
+    return m_data->isOpen() && !m_data->isEmpty();
+}
+
+bool form_List_Window::canEdit() const
+{
+    const RecordEditor& editor = recordEditor();
+    return editor.available && editor.available(m_parent);
+}
+
+int form_List_Window::firstSelectedRow() const
+{
+    const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+QString form_List_Window::currentId() const
+{
+    const QVariant id = m_data->hasCurrent() ? m_data->value(0) : QVariant();
+    return id.isValid() && !id.isNull() ? id.toString() : QString();
+}
+
+bool form_List_Window::requery()
+{
+    try {
+        m_data->refresh();
+        return true;
+    } catch (const db::Exception& e) {
+        reportError(e.error());
+        return false;
+    }
+}
+
+bool form_List_Window::moveToId(const QString& id)
+{
+    if (id.isEmpty() || !hasRows())
+        return false;
+    bool ok = false;
+    const qint64 number = id.toLongLong(&ok);
+    const QVariant value = ok ? QVariant(number) : QVariant(id);
+    try {
+        return m_data->findFirst(db::Condition::equals(m_parent + QStringLiteral("_ＩＤ"), value));
+    } catch (const db::Exception& e) {
+        reportError(e.error());
+        return false;
+    }
+}
+
+void form_List_Window::syncGridToSource(int row)
+{
+    if (!m_grid)
+        return;
+    m_syncing = true;
+    QItemSelectionModel* selection = m_grid->selectionModel();
+    if (row >= 0 && row < m_model->rowCount()) {
+        const int column = std::max(selection->currentIndex().column(), 0);
+        const QModelIndex index = m_model->index(row, std::min(column, m_model->columnCount() - 1));
+        selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        m_grid->scrollTo(index);
+    } else {
+        selection->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+    }
+    m_syncing = false;
+}
+
+void form_List_Window::reportError(const db::Error& error)
+{
+    shell::Report_DB_Error(error, m_id, this);
+}
+
+// ---- record commands --------------------------------------------------------------------
+
+void form_List_Window::cmd_Add_Click()
+{
+    if (!canEdit())
+        return;
+    QString dataID;
+    const std::int16_t result =
+        recordEditor().add(shell::configData().DB_Path_DataFile, m_id, m_parent, m_class, dataID);
+    if (result != -1)
+        return;
+    // A record the list's filter leaves out is simply not found; the list then stands
+    // wherever the re-run put it.
+    if (requery())
+        moveToId(dataID);
+}
+
+void form_List_Window::cmd_Update_Click()
+{
+    if (!canEdit())
+        return;
+    if (!hasRows()) {
+        shell::xMsg_No_Data(QStringLiteral("編集"), this);
+        return;
+    }
+    const int row = firstSelectedRow();
+    if (row < 0) {
+        shell::xMsg_No_Row_Selected(QStringLiteral("編集"), this);
+        return;
+    }
+    try {
+        m_model->setCurrentRow(row);
+    } catch (const db::Exception& e) {
+        reportError(e.error());
+        return;
+    }
+    const QString id = currentId();
+    const std::int16_t result =
+        recordEditor().update(shell::configData().DB_Path_DataFile, m_id, m_parent, m_class, id);
+    if (result == -1 && requery())
+        moveToId(id);
+}
+
+void form_List_Window::cmd_Delete_Click()
+{
+    if (!canEdit())
+        return;
+    if (!hasRows()) {
+        shell::xMsg_No_Data(QStringLiteral("削除"), this);
+        return;
+    }
+    const int row = firstSelectedRow();
+    if (row < 0) {
+        shell::xMsg_No_Row_Selected(QStringLiteral("削除"), this);
+        return;
+    }
+    QString id;
+    QString nextId;
+    try {
+        m_model->setCurrentRow(row);
+        id = currentId();
+        if (row + 1 >= m_data->fetchedCount())
+            m_data->fetchMore(1);
+        if (row + 1 < m_data->fetchedCount())
+            nextId = m_data->valueAt(row + 1, 0).toString();
+    } catch (const db::Exception& e) {
+        reportError(e.error());
+        return;
+    }
+    const std::int16_t result =
+        recordEditor().remove(shell::configData().DB_Path_DataFile, m_id, m_parent, m_class, id);
+    if (result != -1 || !requery())
+        return;
+    if (!nextId.isEmpty()) {
+        moveToId(nextId);
+    } else if (hasRows()) {
+        try {
+            m_data->moveLast();
+        } catch (const db::Exception& e) {
+            reportError(e.error());
+        }
+    }
+}
+
+void form_List_Window::cmd_Query_Click()
+{
+    if (const auto& open = dataFileLinks().openSearch)
+        open(*this);
+}
+
+void form_List_Window::cmd_Select_Click()
+{
+    if (const auto& open = dataFileLinks().openNarrowing)
+        open(*this);
+}
+
+void form_List_Window::cmd_Print_Click()
+{
+    if (const auto& open = dataFileLinks().openPrint)
+        open(*this);
+}
+
+void form_List_Window::cmd_Copy_Click()
+{
+    QWidget* focus = focusWidget();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (focus == m_selection) {
+        clipboard->clear();
+        clipboard->setText(m_selection->selectedText());
+        return;
+    }
+    if (focus == m_grid || (focus && m_grid->isAncestorOf(focus))) {
+        const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
+        if (rows.isEmpty()) {
+            const QModelIndex cell = m_grid->currentIndex();
+            clipboard->clear();
+            clipboard->setText(cell.isValid() ? m_model->displayText(cell.row(), cell.column()) : QString());
+            return;
+        }
+        if (!hasRows())
+            return;
+        QString text;
+        const int columns = m_model->columnCount();
+        for (const QModelIndex& row : rows) {
+            for (int c = 0; c < columns; ++c) {
+                text += m_model->displayText(row.row(), c);
+                text += u'\t';
+            }
+            text += QStringLiteral("\r\n");
+        }
+        clipboard->clear();
+        clipboard->setText(text);
+        return;
+    }
+    if (const auto& beep = dataFileLinks().beep)
+        beep();
+    else
+        QApplication::beep();
+}
+
+// ---- search and narrowing callbacks -----------------------------------------------------
+
+void form_List_Window::Find_Proc(std::int16_t iQry_Action, const db::Condition& sQry_Condition)
+{
+    if (!hasRows()) {
+        shell::xMsg_No_Data(QStringLiteral("検索"), this);
+        return;
+    }
+    const int remembered = m_data->position();
+    try {
+        const bool found = iQry_Action == 1 ? m_data->findFirst(sQry_Condition) : m_data->findNext(sQry_Condition);
+        if (found)
+            return;
+        if (remembered >= 0 && m_data->position() != remembered)
+            m_data->moveTo(remembered);
+    } catch (const db::Exception& e) {
+        reportError(e.error());
+        return;
+    }
+    shell::xMsg_Not_Found(this);
+}
+
+void form_List_Window::Select_Proc(std::int16_t iQry_Action, const db::Condition& sQry_Condition,
+                                   const QString& sQry_Text)
+{
+    Q_UNUSED(iQry_Action);
+    m_condition = sQry_Condition;
+    Set_List_Query(m_id, m_parent, m_class, *m_model, *m_data, m_condition);
+    m_selection->setText(sQry_Text);
+}
+
+// ---- life of the window -----------------------------------------------------------------
+
+void form_List_Window::Form_Activate()
+{
+    if (m_owner)
+        m_owner->Set_ButtonMenue_2(m_id);
+    m_timer->start();
+}
+
+void form_List_Window::Form_Deactivate()
+{
+    if (m_owner)
+        m_owner->Set_ButtonMenue_1();
+}
+
+void form_List_Window::Timer1_Timer()
+{
+    m_timer->stop();
+    if (QWidget* last = focusWidget())
+        last->setFocus(Qt::OtherFocusReason);
+    else
+        m_grid->setFocus(Qt::OtherFocusReason);
+}
+
+void form_List_Window::closeEvent(QCloseEvent* event)
+{
+    if (m_owner) {
+        if (form_FileView* tree = m_owner->fileView())
+            tree->Node_Expand_False(m_id);
+        m_owner->Set_ButtonMenue_1();
+    }
+    m_timer->stop();
+    // Closed means unloaded: the next click on the kind's node makes a new window, even
+    // before this one is deleted.
+    shell::Set_Window_Tag(this, QString());
+    event->accept();
+}
+
+void form_List_Window::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!isMinimized())
+        layoutControls();
+}
+
+void form_List_Window::layoutControls()
+{
+    const int top = twipsY(*this, kGridTopTwips);
+    m_selection->setGeometry(0, 0, width(), top);
+    m_grid->setGeometry(0, top, width(), std::max(0, height() - top));
+}
+
+} // namespace mv::datafile

@@ -1,0 +1,100 @@
+#pragma once
+// form_List_Window: a child of the data-file window that lists the records of one data
+// kind (sorted and filtered as the registry says) and carries out the record commands
+// on it: add, open and delete through EditClass, search and narrowing through the
+// search dialog, print through the print dialog, copy to the clipboard. Tag: kind ID +
+// "List".
+
+#include "db/Condition.h"
+#include "db/Error.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+class QLineEdit;
+class QTableView;
+class QTimer;
+
+namespace mv::db {
+class RecordModel;
+class RecordSource;
+} // namespace mv::db
+
+namespace mv::datafile {
+
+class form_ManageList;
+
+class form_List_Window : public QWidget {
+    Q_OBJECT
+public:
+    explicit form_List_Window(form_ManageList* owner, QWidget* parent = nullptr);
+    ~form_List_Window() override;
+
+    // Prepares the window for a kind of the registry: caption, tag, columns, rows.
+    void Open_Window(const QString& sObjID);
+
+    void cmd_Add_Click();
+    void cmd_Update_Click();
+    void cmd_Delete_Click();
+    void cmd_Query_Click();
+    void cmd_Select_Click();
+    void cmd_Print_Click();
+    void cmd_Copy_Click();
+
+    // Moves to the first (action 1) or next (action 2) row that meets the condition.
+    void Find_Proc(std::int16_t iQry_Action, const db::Condition& sQry_Condition);
+    // Re-runs the list narrowed by the condition (empty: all rows) and shows its description.
+    void Select_Proc(std::int16_t iQry_Action, const db::Condition& sQry_Condition, const QString& sQry_Text);
+
+    // The data-file window tells the list when it becomes, or stops being, the active child.
+    void Form_Activate();
+    void Form_Deactivate();
+    // Timer1's tick: stop, and give this window the focus.
+    void Timer1_Timer();
+
+    const QString& kindId() const { return m_id; }
+    const QString& kindParent() const { return m_parent; }
+    const QString& kindClass() const { return m_class; }
+    const db::Condition& narrowing() const { return m_condition; }
+    db::RecordSource& dataSource() const { return *m_data; }
+    db::RecordModel& model() const { return *m_model; }
+    QTableView* grid() const { return m_grid; }
+    QLineEdit* selectionBox() const { return m_selection; }
+    QTimer* timer() const { return m_timer; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool hasRows() const;
+    bool canEdit() const;
+    // The first selected row, or -1.
+    int firstSelectedRow() const;
+    // Re-runs the current statement; false after a reported error.
+    bool requery();
+    // Moves to the row whose key column holds `id`; false when no row does.
+    bool moveToId(const QString& id);
+    QString currentId() const;
+    void syncGridToSource(int row);
+    void layoutControls();
+    void reportError(const db::Error& error);
+
+    QPointer<form_ManageList> m_owner;
+    QString m_id;
+    QString m_parent;
+    QString m_class;
+    db::Condition m_condition;
+
+    std::unique_ptr<db::RecordSource> m_data;
+    std::unique_ptr<db::RecordModel> m_model;
+    QLineEdit* m_selection = nullptr;
+    QTableView* m_grid = nullptr;
+    QTimer* m_timer = nullptr;
+    bool m_syncing = false;
+};
+
+} // namespace mv::datafile
