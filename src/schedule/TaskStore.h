@@ -88,7 +88,9 @@ void Copy_Work_Proc(const Work& W1, Work& W2);
 bool Read_Work_Proc(Work& W, const db::RecordSource& rs);
 // Every column but ＩＤ into the row being added or edited.
 bool Write_Work_Proc(const Work& W, db::RecordSource& rs);
-// The current row (a template or any task) moved to day D; see the .cpp for what stays.
+// The current row (a template or any task) moved to day D: its texts, links, flags, times
+// and announcement minutes; both start dates D, both completion dates D plus the row's
+// span. Key, Status, ID, 状態フラグ, 着手通知_状態コード, 定期_フラグ and 定期_ID of W stay.
 bool Read_Template_Proc(Work& W, const db::RecordSource& rs, const QDate& D);
 // Adds a row: W.ID becomes the new row's ＩＤ (taken before the row is written).
 bool Add_Work_Proc(Work& W, db::RecordSource& rs);
