@@ -56,6 +56,31 @@ void closeCollator(void* context)
         ucol_close(static_cast<UCollator*>(context));
 }
 
+// JAPANESE_KEY(text): the sort key blob; NULL stays NULL.
+void sortKey(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    auto* collator = static_cast<UCollator*>(sqlite3_user_data(context));
+    const auto* text = static_cast<const UChar*>(sqlite3_value_text16(argv[0]));
+    if (!text) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const int32_t length = sqlite3_value_bytes16(argv[0]) / 2;
+    if (!collator) {
+        sqlite3_result_blob(context, text, length * 2, SQLITE_TRANSIENT);
+        return;
+    }
+    uint8_t small[256];
+    int32_t size = ucol_getSortKey(collator, text, length, small, int32_t(sizeof small));
+    if (size <= int32_t(sizeof small)) {
+        sqlite3_result_blob(context, small, size, SQLITE_TRANSIENT);
+        return;
+    }
+    QByteArray large(size, Qt::Uninitialized);
+    size = ucol_getSortKey(collator, text, length, reinterpret_cast<uint8_t*>(large.data()), size);
+    sqlite3_result_blob(context, large.constData(), size, SQLITE_TRANSIENT);
+}
+
 // One collator per connection: a collator is not to be used from two threads at once,
 // and each connection belongs to one thread.
 int addToConnection(sqlite3* db, const char**, const sqlite3_api_routines*)
@@ -63,8 +88,15 @@ int addToConnection(sqlite3* db, const char**, const sqlite3_api_routines*)
     UCollator* collator = openCollator();
     const QByteArray name = kJapaneseCollation.toUtf8();
     const int rc = sqlite3_create_collation_v2(db, name.constData(), SQLITE_UTF16, collator, collate, closeCollator);
-    if (rc != SQLITE_OK && collator)
-        ucol_close(collator);
+    if (rc != SQLITE_OK) {
+        if (collator)
+            ucol_close(collator);
+        return SQLITE_OK;
+    }
+    // The collation owns the collator; the function borrows it for the connection's life.
+    const QByteArray function = kJapaneseSortKey.toUtf8();
+    sqlite3_create_function_v2(db, function.constData(), 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, collator, sortKey,
+                               nullptr, nullptr, nullptr);
     return SQLITE_OK;
 }
 

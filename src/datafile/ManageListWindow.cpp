@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -318,6 +319,15 @@ form_List_Window* form_ManageList::showList(const QString& kindId)
         sub->setWindowIcon(pictures::listWindow());
         const QSize inner = m_mdi->viewport()->size();
         sub->resize(inner.width() * 4 / 5, inner.height() * 4 / 5);
+        // Lists cascade from the top-left corner, each a title bar lower than the last.
+        int others = 0;
+        for (QMdiSubWindow* w : m_mdi->subWindowList()) {
+            if (w != sub && qobject_cast<form_List_Window*>(w->widget()))
+                ++others;
+        }
+        const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 4;
+        const int fit = std::max(1, std::min((inner.width() - sub->width()) / step, (inner.height() - sub->height()) / step) + 1);
+        sub->move((others % fit) * step, (others % fit) * step);
     } else {
         sub = qobject_cast<QMdiSubWindow*>(list->parentWidget());
     }

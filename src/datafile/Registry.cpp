@@ -235,15 +235,14 @@ QList<db::ColumnSpec> listColumns(const QString& parent, const QString& cls)
 ListStatement listStatement(const QString& getQuery, const QString& parent, const QString& cls,
                             const db::Condition& condition)
 {
-    // Readings and names are ordered by the Japanese collation; codes (plate and policy
-    // numbers) keep the plain order, so their lists read page by page along the index.
-    const QString ja = QStringLiteral(" COLLATE ") + kJapaneseCollation;
+    // Readings and names are put in Japanese order; codes (plate and policy numbers) keep
+    // the plain order, so their lists read page by page along their index.
     QString filter;
     QString sort;
     QVariantList values;
     if (parent == u"顧客") {
         filter = QStringLiteral("WHERE ((T_顧客.顧客_ＩＤ<>1");
-        sort = QStringLiteral("ORDER BY T_顧客.顧客_名前_フリガナ") + ja + u' ';
+        sort = QStringLiteral("ORDER BY ") + japaneseOrder(QStringLiteral("T_顧客.顧客_名前_フリガナ")) + u' ';
     } else if (parent == u"車両") {
         if (!cls.isEmpty()) {
             filter = QStringLiteral("WHERE ((T_車両.車両_ＩＤ<>1) AND (T_車両.車両_区分 = ?");
@@ -254,28 +253,28 @@ ListStatement listStatement(const QString& getQuery, const QString& parent, cons
         sort = QStringLiteral("ORDER BY T_車両.車両_車両番号 ");
     } else if (parent == u"車種") {
         filter = QStringLiteral("WHERE ((T_車種.車種_ＩＤ<>1");
-        sort = QStringLiteral("ORDER BY T_車種.車種_メーカー_ＩＤ, T_車種.車種_名前") + ja + QStringLiteral(", T_車種.車種_グレード")
-            + ja + u' ';
+        sort = QStringLiteral("ORDER BY T_車種.車種_メーカー_ＩＤ, ") + japaneseOrder(QStringLiteral("T_車種.車種_名前"))
+            + QStringLiteral(", ") + japaneseOrder(QStringLiteral("T_車種.車種_グレード")) + u' ';
     } else if (parent == u"メーカー") {
         filter = QStringLiteral("WHERE ((T_メーカー.メーカー_ＩＤ<>1");
-        sort = QStringLiteral("ORDER BY T_メーカー.メーカー_名前") + ja + u' ';
+        sort = QStringLiteral("ORDER BY ") + japaneseOrder(QStringLiteral("T_メーカー.メーカー_名前")) + u' ';
     } else if (parent == u"保険") {
         filter = QStringLiteral("WHERE ((T_保険.保険_ＩＤ<>1");
         sort = QStringLiteral("ORDER BY T_保険.保険_証券番号 ");
     } else if (parent == u"保険種類") {
         filter = QStringLiteral("WHERE ((T_保険種類.保険種類_ＩＤ<>1");
-        sort = QStringLiteral("ORDER BY T_保険種類.保険種類_名前") + ja + u' ';
+        sort = QStringLiteral("ORDER BY ") + japaneseOrder(QStringLiteral("T_保険種類.保険種類_名前")) + u' ';
     } else if (parent == u"取引先") {
         filter = QStringLiteral("WHERE ((T_取引先.取引先_ＩＤ<>1) AND (T_取引先.取引先_区分 =  ?");
         values << cls;
-        sort = QStringLiteral("ORDER BY T_取引先.取引先_名前_フリガナ") + ja + u' ';
+        sort = QStringLiteral("ORDER BY ") + japaneseOrder(QStringLiteral("T_取引先.取引先_名前_フリガナ")) + u' ';
     } else if (parent == u"従業員") {
         filter = QStringLiteral("WHERE ((T_従業員.従業員_ＩＤ<>1");
-        sort = QStringLiteral("ORDER BY T_従業員.従業員_名前_フリガナ") + ja + u' ';
+        sort = QStringLiteral("ORDER BY ") + japaneseOrder(QStringLiteral("T_従業員.従業員_名前_フリガナ")) + u' ';
     } else if (parent == u"作業") {
         filter = QStringLiteral("WHERE (((T_作業.状態フラグ) ")
             + (cls == u"作業テンプレート" ? QStringLiteral("= ") : QStringLiteral("<> ")) + QStringLiteral("99");
-        sort = QStringLiteral("ORDER BY T_作業.内容") + ja;
+        sort = QStringLiteral("ORDER BY ") + japaneseOrder(QStringLiteral("T_作業.内容"));
     } else {
         return {};
     }

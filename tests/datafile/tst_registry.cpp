@@ -171,7 +171,7 @@ private slots:
     {
         ListStatement s = listStatement(queries::customer, QStringLiteral("顧客"), {});
         QCOMPARE(s.sql, queries::customer
-                     + QStringLiteral("WHERE ((T_顧客.顧客_ＩＤ<>1)) ORDER BY T_顧客.顧客_名前_フリガナ COLLATE JAPANESE ;"));
+                     + QStringLiteral("WHERE ((T_顧客.顧客_ＩＤ<>1)) ORDER BY JAPANESE_KEY(T_顧客.顧客_名前_フリガナ) ;"));
         QVERIFY(s.values.isEmpty());
 
         const mv::db::Condition c(QStringLiteral("\"車両_メモ\" LIKE ? ESCAPE '\\'"), {QStringLiteral("%青%")});
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(s.values, (QVariantList{QStringLiteral("在庫"), QStringLiteral("%青%")}));
 
         s = listStatement(queries::task, QStringLiteral("作業"), QStringLiteral("作業テンプレート"));
-        QCOMPARE(s.sql, queries::task + QStringLiteral("WHERE (((T_作業.状態フラグ) = 99)) ORDER BY T_作業.内容 COLLATE JAPANESE;"));
+        QCOMPARE(s.sql, queries::task + QStringLiteral("WHERE (((T_作業.状態フラグ) = 99)) ORDER BY JAPANESE_KEY(T_作業.内容);"));
         s = listStatement(queries::task, QStringLiteral("作業"), {});
         QVERIFY(s.sql.contains(QStringLiteral("WHERE (((T_作業.状態フラグ) <> 99))")));
 
@@ -359,6 +359,16 @@ private slots:
         // The long-vowel mark reads as the vowel before it (ﾊﾟｰｸ as ﾊﾟｱｸ), as in a Japanese dictionary.
         QCOMPARE(order, (QStringList{"ｱｲｳ", "ｱｲｶﾜ", "ｶｷｸ", "ｶﾞｯｺｳ", "ｶﾄｳ", "ｷﾑﾗ", "ｻﾄｳ", "ﾊﾟｰｸ", "ハセガワ", "ﾊﾞﾝﾄﾞｳ",
                                      "ﾜﾀﾅﾍﾞ"}));
+
+        // The collation orders the same texts the same way as the sort key.
+        QStringList collated;
+        db.forEach(QStringLiteral("SELECT 顧客_名前_フリガナ FROM T_顧客 WHERE 顧客_ＩＤ <> 1 "
+                                  "ORDER BY 顧客_名前_フリガナ COLLATE JAPANESE"),
+                   {}, [&](const mv::db::Row& row) {
+                       collated << row.value(0).toString();
+                       return true;
+                   });
+        QCOMPARE(collated, order);
     }
 };
 
