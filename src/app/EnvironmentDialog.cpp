@@ -4,6 +4,7 @@
 #include "shell/Windows.h"
 
 #include "platform/Platform.h"
+#include "schedule/NewScheduleDatabase.h"
 #include "shell/Config.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
@@ -72,6 +73,7 @@ form_Config::form_Config(QWidget* parent)
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("form_Config"));
+    m_prepareSchedule = schedule::Prepare_New_Schedule_Database;
     setWindowTitle(QStringLiteral("環境設定"));
     setModal(true);
 

@@ -1,6 +1,7 @@
 // The environment settings dialog, driven through its controls.
 
 #include "app/EnvironmentDialog.h"
+#include "db/Database.h"
 #include "shell/Config.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
@@ -256,6 +257,40 @@ private Q_SLOTS:
         QCOMPARE(box(dialog, QStringLiteral("txt_DB_Path(1)"))->text(), path); // the chosen path stays
         if (!path.isEmpty())
             QVERIFY(!QFile::exists(path));
+    }
+
+    void creatingTheScheduleMovesTheSampleTasksToToday()
+    {
+        installTemplates();
+        tp->clock.set(2026, 6, 10);
+        app::form_Config dialog;
+        const QString target = tp->folder.file(QStringLiteral("work.mdb"));
+        tp->files.script(target);
+        button(dialog, QStringLiteral("cmd_DB_Create(1)"))->click();
+        QCOMPARE(tp->messages.texts(), QStringList{QStringLiteral("データベースの作成は正常終了しました。")});
+        const db::Database database = db::Database::open(target);
+        const int samples = database.firstRow(QStringLiteral("SELECT count(*) FROM T_作業 WHERE 状態フラグ = 0"))->value(0).toInt();
+        QVERIFY(samples > 0);
+        const int moved = database.firstRow(QStringLiteral(
+            "SELECT count(*) FROM T_作業 WHERE 状態フラグ = 0 AND 着手予定_日付 = '2026-06-10' AND 着手実績_日付 = '2026-06-10' "
+            "AND 完了予定_日付 = '2026-06-10' AND 完了実績_日付 = '2026-06-10' AND 着手通知_状態コード = 0"))->value(0).toInt();
+        QCOMPARE(moved, samples);
+    }
+
+    void aScheduleThatCannotBePreparedIsNotLeftBehind()
+    {
+        installTemplates();
+        app::form_Config dialog;
+        dialog.setSchedulePreparer([](const QString&, const QDate&) {
+            return std::optional<std::pair<int, QString>>({3043, QStringLiteral("ディスクエラー")});
+        });
+        const QString target = tp->folder.file(QStringLiteral("work.mdb"));
+        tp->files.script(target);
+        button(dialog, QStringLiteral("cmd_DB_Create(1)"))->click();
+        QCOMPARE(tp->messages.texts(),
+                 QStringList{QStringLiteral("ファイルのコピーでエラーが発生しました。\r\nNumber: 3043\r\nDescription: ディスクエラー\r\n"
+                                            "※データファイルウインドウまたはワークスケジュールウインドウを開いていれば、閉じてから再実行してください。")});
+        QVERIFY(!QFile::exists(target));
     }
 
     void registerReportsAMissingFileAndKeepsThePath()
