@@ -330,6 +330,12 @@ private slots:
                                                    "4\t阿部一郎\tｱﾍﾞｲﾁﾛｳ\t045-333-4444\t\t\t\t\r\n"
                                                    "2\t山田太郎\tﾔﾏﾀﾞﾀﾛｳ\t03-1111-2222\t\t\t\t\r\n"));
 
+        // Ctrl+C in the grid is the menu's copy, not the grid's own copy of one cell.
+        clipboard->clear();
+        selectRows(list, {1});
+        QTest::keyClick(list.grid(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QStringLiteral("5\t加藤次郎\tｶﾄｳｼﾞﾛｳ\t\t\t\t\t\r\n"));
+
         // No row selected: the current cell.
         list.grid()->selectionModel()->clearSelection();
         list.grid()->selectionModel()->setCurrentIndex(list.model().index(1, 2), QItemSelectionModel::NoUpdate);
