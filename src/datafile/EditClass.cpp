@@ -1,7 +1,11 @@
 #include "datafile/EditClass.h"
 
 #include "datafile/EditWindow.h"
+#include "datafile/edit/Company.h"
 #include "datafile/edit/Kokyaku.h"
+#include "datafile/edit/Maker.h"
+#include "datafile/edit/ServiceMan.h"
+#include "datafile/edit/Shashu.h"
 #include "platform/Platform.h"
 
 #include <QPointer>
@@ -11,19 +15,43 @@
 namespace mv::datafile {
 namespace {
 
+using Factory = std::unique_ptr<EditWindow> (*)();
+
+template <typename Window>
+std::unique_ptr<EditWindow> make()
+{
+    return std::make_unique<Window>();
+}
+
+// The edit window of each table family that has one.
+Factory factoryOf(const QString& parent)
+{
+    static const std::pair<QString, Factory> families[] = {
+        {QStringLiteral("顧客"), &make<form_Kokyaku>},
+        {QStringLiteral("車種"), &make<form_Shashu>},
+        {QStringLiteral("メーカー"), &make<form_Maker>},
+        {QStringLiteral("取引先"), &make<form_Company>},
+        {QStringLiteral("従業員"), &make<form_ServiceMan>},
+    };
+    for (const auto& [family, factory] : families) {
+        if (family == parent)
+            return factory;
+    }
+    return nullptr;
+}
+
 // A new instance of the edit window of a table family; nothing for a family without one.
 std::unique_ptr<EditWindow> Get_Edit_Form(const QString& parent)
 {
-    if (parent == QStringLiteral("顧客"))
-        return std::make_unique<form_Kokyaku>();
-    return nullptr;
+    const Factory factory = factoryOf(parent);
+    return factory ? factory() : nullptr;
 }
 
 } // namespace
 
 bool EditClass::hasEditWindow(const QString& parent)
 {
-    return parent == QStringLiteral("顧客");
+    return factoryOf(parent) != nullptr;
 }
 
 std::int16_t EditClass::Add_Function(const QString& sObj_ID, const QString& sObj_Parent, const QString& sObj_Class)

@@ -1,0 +1,28 @@
+#pragma once
+// form_Maker: the maker window. Adds, shows, changes and deletes one row of T_メーカー
+// through the edit protocol.
+
+#include "datafile/EditWindow.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace mv::datafile {
+
+class form_Maker : public EditWindow {
+    Q_OBJECT
+public:
+    explicit form_Maker(QWidget* parent = nullptr);
+    ~form_Maker() override;
+
+    bool Check_Input_Data() override;
+
+private:
+    void buildLayout();
+
+    QLineEdit* txt_Maker_ID = nullptr;
+    QLineEdit* txt_Maker_Name = nullptr;
+    QPlainTextEdit* txt_Maker_Memo = nullptr;
+};
+
+} // namespace mv::datafile
