@@ -321,6 +321,11 @@ void CapturedErrors::take(const db::Error& error)
         m_first = error;
 }
 
+void Report_Store_Error(const db::Error& error, const QString& word)
+{
+    report(error, word);
+}
+
 // ---- querying --------------------------------------------------------------------------
 
 QueryResult Query_Data_Proc(db::RecordSource& rs, const QString& sql, const QVariantList& values)

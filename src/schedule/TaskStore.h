@@ -56,6 +56,11 @@ private:
     std::optional<db::Error> m_first;
 };
 
+// Hands an engine error to the innermost CapturedErrors, or else reports it with the
+// table's word: for procedures built on the store that meet an error of their own (a
+// transaction that cannot begin or commit).
+void Report_Store_Error(const db::Error& error, const QString& word);
+
 // ---- querying ------------------------------------------------------------------------
 
 // What Query_Data_Proc found. It converts to true only when the source stands on a row,

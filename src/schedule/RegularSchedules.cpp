@@ -1,0 +1,402 @@
+#include "schedule/RegularSchedules.h"
+
+#include "db/RecordSource.h"
+#include "db/Transaction.h"
+#include "schedule/TaskStore.h"
+#include "shell/Config.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace mv::schedule {
+namespace {
+
+// ---- the SQL texts: dates and keys are bound, never spliced -----------------------------
+
+const QString kRulesActiveOn = QStringLiteral(
+    "SELECT * FROM T_定期スケジュール "
+    "WHERE (((T_定期スケジュール.期間_終了フラグ) = 1) AND ((T_定期スケジュール.期間_開始日) <= ?) "
+    "AND ((T_定期スケジュール.期間_終了日) >= ?)) "
+    "OR (((T_定期スケジュール.期間_終了フラグ) = 0) AND ((T_定期スケジュール.期間_開始日) <= ?)) "
+    "ORDER BY T_定期スケジュール.着手_時刻;");
+// Only the rule links of the day's tasks are needed to tell which rules already have one.
+const QString kRuleLinksOfDay =
+    QStringLiteral("SELECT ＩＤ, 定期_ＩＤ FROM T_作業 WHERE (((T_作業.着手予定_日付)=?));");
+const QString kWorkById = QStringLiteral("SELECT * FROM T_作業 WHERE (((T_作業.ＩＤ)=?));");
+const QString kManageRow = QStringLiteral("SELECT * FROM T_スケジュール管理 ;");
+const QString kOldTasks = QStringLiteral(
+    "SELECT ＩＤ FROM T_作業 "
+    "WHERE(((T_作業.状態フラグ)=2) OR ((T_作業.状態フラグ)=3)) AND (((T_作業.着手予定_日付)<?));");
+const QString kEndedRules = QStringLiteral(
+    "SELECT * FROM T_定期スケジュール "
+    "WHERE(((T_定期スケジュール.期間_終了フラグ)=1) AND ((T_定期スケジュール.期間_終了日)<?));");
+const QString kTasksOfRule = QStringLiteral(
+    "SELECT ＩＤ FROM T_作業 WHERE(((T_作業.定期_ＩＤ)=?) AND ((T_作業.ＩＤ)<>?));");
+const QString kRuleById = QStringLiteral("SELECT * FROM T_定期スケジュール WHERE (((T_定期スケジュール.ＩＤ)=?));");
+
+// Split_Number_List's array in task generation.
+constexpr int kListSize = 21;
+
+// The connection of a source, also before its first refresh, so that a transaction can
+// begin before the source's own query.
+db::Database databaseOf(const db::RecordSource& rs)
+{
+    const db::Database current = rs.database();
+    return current.isOpen() ? current : db::Database::open(rs.databasePath());
+}
+
+// Runs `body` (which returns whether all of it worked) in one transaction. AllOrNothing
+// commits only a body that worked; KeepDone commits whatever the body did, since each of
+// its rows was written or undone whole in a scope of its own. Engine errors of the scope
+// itself (begin, commit) are reported like the store's. The result is false when anything
+// failed.
+enum class Commit { AllOrNothing, KeepDone };
+
+template <typename Body>
+bool inTransaction(const db::RecordSource& rs, const QString& word, Commit mode, Body&& body)
+{
+    try {
+        db::Transaction tx(databaseOf(rs));
+        const bool ok = body();
+        if (!ok && mode == Commit::AllOrNothing)
+            return false;
+        tx.commit();
+        return ok;
+    } catch (const db::Exception& e) {
+        Report_Store_Error(e.error(), word);
+        return false;
+    }
+}
+
+// Sunday = 0 ... Saturday = 6.
+int weekdayFromSunday(const QDate& date)
+{
+    return date.dayOfWeek() % 7;
+}
+
+int lastUnitOfYear(int year, ElapsedUnit unit)
+{
+    return unitOfYear(QDate(year, 12, 31), unit);
+}
+
+// The numbers of a list text, with the index of the last one (-1 when none).
+std::pair<std::array<int, kListSize>, int> numberList(const QString& text)
+{
+    std::array<int, kListSize> numbers{};
+    const int last = Split_Number_List(text, numbers);
+    return {numbers, std::min(last, kListSize - 1)};
+}
+
+// Whether rule R, active on P, makes a task on P by its pattern.
+bool ruleMatches(const Regular& R, const QDate& P)
+{
+    switch (R.パターン区分) {
+    case 0:
+        if (R.パターン種別 == 0) {
+            // An interval below 1 is never stored by the dialog; such a rule makes nothing.
+            if (R.日_間隔 < 1)
+                return false;
+            const int elapsed = Count_Elapsed(P.year(), R.期間_開始日.year(), unitOfYear(P, ElapsedUnit::Days),
+                                              unitOfYear(R.期間_開始日, ElapsedUnit::Days), ElapsedUnit::Days);
+            return elapsed % R.日_間隔 == 0;
+        }
+        if (R.パターン種別 == 1)
+            return weekdayFromSunday(P) != 0;
+        return false;
+    case 1: {
+        if (R.週_間隔 < 1)
+            return false;
+        const int elapsed = Count_Elapsed(P.year(), R.期間_開始日.year(), unitOfYear(P, ElapsedUnit::Weeks),
+                                          unitOfYear(R.期間_開始日, ElapsedUnit::Weeks), ElapsedUnit::Weeks);
+        if (elapsed % R.週_間隔 != 0)
+            return false;
+        const auto [ticks, last] = numberList(R.週_曜日);
+        const int day = weekdayFromSunday(P);
+        return last >= day && ticks[std::size_t(day)] == 1;
+    }
+    case 2: {
+        const auto [dates, last] = numberList(R.月_日付);
+        for (int i = 0; i <= last; ++i) {
+            if (dates[std::size_t(i)] == P.day())
+                return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+// Reads every row of a query whose first column is a key.
+std::optional<std::vector<qint32>> keysOf(db::RecordSource& rs, const QString& sql, const QVariantList& values)
+{
+    const QueryResult found = Query_Data_Proc(rs, sql, values);
+    if (found.failed())
+        return std::nullopt;
+    std::vector<qint32> keys;
+    for (; found && !rs.eof(); rs.moveNext())
+        keys.push_back(qint32(rs.value(0).toLongLong()));
+    return keys;
+}
+
+
+// Removes a task with its checklist items and documents, all or nothing.
+bool removeTask(RegularSources& sources, qint32 taskKey)
+{
+    return inTransaction(sources.datWork, kWordWork, Commit::AllOrNothing, [&] {
+        return Delete_CheckList_All(sources.datWork1, taskKey) && Delete_Document_All(sources.datWork1, taskKey)
+            && Delete_Work_Record(sources.datWork, taskKey);
+    });
+}
+
+// Completed and cancelled tasks planned before the limit, whatever their completion date.
+// A task that cannot be removed stays whole, and the others still go.
+bool removeOldTasks(RegularSources& sources, const QDate& limit)
+{
+    return inTransaction(sources.datWork, kWordWork, Commit::KeepDone, [&] {
+        const auto keys = keysOf(sources.datWork, kOldTasks, {limit});
+        if (!keys)
+            return false;
+        bool all = true;
+        for (const qint32 key : *keys)
+            all = removeTask(sources, key) && all;
+        return all;
+    });
+}
+
+// Rules whose last day lies before the limit, with their masters, once no task made from
+// them is stored any more.
+bool removeEndedRules(RegularSources& sources, const QDate& limit)
+{
+    return inTransaction(sources.datRegular, kWordRegular, Commit::KeepDone, [&] {
+        const QueryResult found = Query_Data_Proc(sources.datRegular, kEndedRules, {limit});
+        if (found.failed())
+            return false;
+        // Read them all first: the removals below move the sources.
+        std::vector<Regular> rules;
+        for (; found && !sources.datRegular.eof(); sources.datRegular.moveNext()) {
+            Regular R;
+            if (!Read_Regular_Proc(R, sources.datRegular))
+                return false;
+            rules.push_back(std::move(R));
+        }
+
+        bool all = true;
+        for (const Regular& R : rules) {
+            const QueryResult made = Query_Data_Proc(sources.datWork, kTasksOfRule, {R.ID, R.作業_ID});
+            if (made.failed()) {
+                all = false;
+                continue;
+            }
+            if (made.found())
+                continue; // tasks made from it are still stored
+            all = inTransaction(sources.datRegular, kWordRegular, Commit::AllOrNothing, [&] {
+                      const QueryResult master = Query_Data_Proc(sources.datWork, kWorkById, {R.作業_ID});
+                      if (master.failed())
+                          return false;
+                      if (master.found() && !removeTask(sources, R.作業_ID))
+                          return false;
+                      return Query_Data_Proc(sources.datRegular, kRuleById, {R.ID}).found()
+                          && Delete_Regular_Proc(sources.datRegular);
+                  })
+                && all;
+        }
+        return all;
+    });
+}
+
+// The day P's tasks made and stored, then the day after, up to `last`. Returns the last
+// day whose tasks were all stored (the day before `first` when the first one failed).
+QDate storeDays(RegularSources& sources, const QDate& first, const QDate& last)
+{
+    QDate done = first.addDays(-1);
+    for (QDate day = first; day <= last; day = day.addDays(1)) {
+        if (!Store_Regular_Tasks(sources, day))
+            break;
+        done = day;
+    }
+    return done;
+}
+
+} // namespace
+
+// ---- counting ------------------------------------------------------------------------------
+
+int unitOfYear(const QDate& date, ElapsedUnit unit)
+{
+    if (unit == ElapsedUnit::Days)
+        return date.dayOfYear();
+    // Weeks start on Sunday; the days of the first week before 1 January belong to the old year.
+    const int offset = weekdayFromSunday(QDate(date.year(), 1, 1));
+    return (date.dayOfYear() - 1 + offset) / 7 + 1;
+}
+
+int Count_Elapsed(int Y, int S, int c, int d, ElapsedUnit unit)
+{
+    if (Y <= S)
+        return c - d;
+    int elapsed = lastUnitOfYear(S, unit) - d;
+    for (int year = S + 1; year < Y; ++year)
+        elapsed += lastUnitOfYear(year, unit);
+    return elapsed + c;
+}
+
+// ---- generation ----------------------------------------------------------------------------
+
+bool Make_Regular_Tasks(RegularSources& sources, const QDate& P, Works& made, bool& flag)
+{
+    flag = false;
+    made.clear();
+
+    const QueryResult active = Query_Data_Proc(sources.datRegular, kRulesActiveOn, {P, P, P});
+    if (!active)
+        return !active.failed();
+    std::vector<Regular> rules;
+    for (; !sources.datRegular.eof(); sources.datRegular.moveNext()) {
+        Regular R;
+        if (!Read_Regular_Proc(R, sources.datRegular))
+            return false;
+        rules.push_back(std::move(R));
+    }
+
+    // The rules that already have a task on P (the master counts on its own start date).
+    const QueryResult ofDay = Query_Data_Proc(sources.datWork, kRuleLinksOfDay, {P});
+    if (ofDay.failed())
+        return false;
+    std::set<qint32> linked;
+    for (; ofDay && !sources.datWork.eof(); sources.datWork.moveNext())
+        linked.insert(qint32(sources.datWork.value(1).toLongLong()));
+
+    for (const Regular& R : rules) {
+        if (linked.count(R.ID) || !ruleMatches(R, P))
+            continue;
+        const QueryResult master = Query_Data_Proc(sources.datWork, kWorkById, {R.作業_ID});
+        if (master.failed())
+            return false;
+        if (!master)
+            continue; // a rule without its master makes nothing
+        Work W;
+        if (!Read_Work_Proc(W, sources.datWork))
+            return false;
+        W.Status = kStatusNew;
+        W.着手予定_日付 = P;
+        W.着手予定_時刻 = R.着手_時刻;
+        W.着手予定_フラグ = R.着手_時刻フラグ;
+        W.着手実績_日付 = W.着手予定_日付;
+        W.着手実績_時刻 = W.着手予定_時刻;
+        W.完了予定_日付 = P.addDays(R.完了_日数);
+        W.完了予定_時刻 = R.完了_時刻;
+        W.完了予定_フラグ = R.完了_時刻フラグ;
+        W.完了実績_日付 = W.完了予定_日付;
+        W.完了実績_時刻 = W.完了予定_時刻;
+        // Everything else as in the master: texts, links, announcement, 定期_フラグ and
+        // 定期_ID, and also its state (4), ID and Key.
+        if (made.add(std::move(W)))
+            flag = true;
+    }
+    return true;
+}
+
+bool Store_Regular_Tasks(RegularSources& sources, const QDate& P)
+{
+    Works made;
+    bool flag = false;
+    if (!Make_Regular_Tasks(sources, P, made, flag))
+        return false;
+    if (!flag)
+        return true;
+    // Each task is stored whole or not at all; one that fails does not keep the others out,
+    // and the day's tasks that are missing are made again the next time (a day never gets
+    // a second task from a rule).
+    return inTransaction(sources.datWork, kWordWork, Commit::KeepDone, [&] {
+        bool all = true;
+        for (Work& W : made) {
+            W.状態フラグ = state::NotStarted;
+            all = Store_New_Work(W, sources.datWork) && all;
+        }
+        return all;
+    });
+}
+
+bool Store_New_Work(Work& W, db::RecordSource& datWork)
+{
+    const qint32 masterKey = W.ID;
+    Work stored = W;
+    const bool ok = inTransaction(datWork, kWordWork, Commit::AllOrNothing, [&] {
+        if (!Insert_Work_Proc(stored, datWork))
+            return false;
+        stored.Status = kStatusOld;
+        return Copy_Work_Lists(masterKey, stored.ID, datWork);
+    });
+    if (!ok)
+        return false;
+    stored.Key = QStringLiteral("ID") + QString::number(stored.ID);
+    W = std::move(stored);
+    return true;
+}
+
+// ---- the daily upkeep ------------------------------------------------------------------------
+
+bool Daily_Upkeep_Proc(RegularSources& sources, ScheduleManage& manage, const QDate& today,
+                       const shell::ConfigData& settings)
+{
+    const QDate yesterday = today.addDays(-1);
+
+    QueryResult row = Query_Data_Proc(sources.datScheduleManage, kManageRow);
+    if (row.failed())
+        return false;
+    if (!row) {
+        ScheduleManage fresh;
+        Init_Manage_Proc(fresh, yesterday);
+        if (!Add_Manage_Proc(fresh, sources.datScheduleManage))
+            return false;
+        row = Query_Data_Proc(sources.datScheduleManage, kManageRow);
+        if (!row)
+            return false;
+    }
+    ScheduleManage read;
+    if (!Read_Manage_Proc(read, sources.datScheduleManage))
+        return false;
+    manage = read;
+
+    const QDate limit = today.addDays(-settings.SchSaveDates);
+    manage.保存満期日 = limit;
+
+    bool ok = removeOldTasks(sources, limit);
+    ok = removeEndedRules(sources, limit) && ok;
+
+    // Days since the last run are made up (not started) only when the option is on. A row
+    // without a usable date counts as yesterday's.
+    const QDate last = manage.最終スケジュール日.isValid() ? manage.最終スケジュール日 : yesterday;
+    const QDate first = settings.Sch_Regular_Reset_Flag == 1 ? last.addDays(1) : today;
+    const QDate done = storeDays(sources, first, today);
+    // Never past a day whose tasks could not all be stored, so that the next upkeep makes
+    // them up.
+    if (done < today)
+        ok = false;
+    manage.最終スケジュール日 = done < today ? done : today;
+
+    return Update_Manage_Proc(manage, sources.datScheduleManage) && ok;
+}
+
+// ---- the day list of a future day ---------------------------------------------------------------
+
+void Merge_Regular_Tasks(Works& dayList, const Works& made)
+{
+    std::vector<Work> merged(dayList.begin(), dayList.end());
+    for (const Work& W : made) {
+        auto at = std::find_if(merged.begin(), merged.end(), [&](const Work& listed) {
+            return listed.着手予定_日付 == W.着手予定_日付 && listed.着手予定_時刻 > W.着手予定_時刻;
+        });
+        merged.insert(at, W);
+    }
+    dayList.clear();
+    for (Work& W : merged)
+        dayList.add(std::move(W));
+}
+
+} // namespace mv::schedule
