@@ -7,6 +7,8 @@
 // then moves the result into place. Any SQL error names the statement's line and fails the
 // build, leaving no half-made template behind.
 
+#include "db/JapaneseCollation.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -121,6 +123,8 @@ void build(const std::filesystem::path& sqlPath, const std::filesystem::path& ta
         runAll(db.get(), "BEGIN;", "setup");
         runAll(db.get(), sql, sqlPath.string());
         runAll(db.get(), "COMMIT;", "setup");
+        // The sort indexes were built with this collator version (see db/JapaneseCollation.h).
+        runAll(db.get(), "PRAGMA user_version = " + std::to_string(mv::db::japaneseCollationVersion()) + ";", "setup");
         expectClean(db.get(), "PRAGMA foreign_key_check;", false);
         expectClean(db.get(), "PRAGMA integrity_check;", true);
         runAll(db.get(), "VACUUM;", "setup");
@@ -138,6 +142,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::filesystem::path target(argv[2]);
+    // The data file's sort indexes use the program's Japanese collation.
+    mv::db::registerJapaneseCollation();
     try {
         build(argv[1], target);
     } catch (const Failure& failure) {

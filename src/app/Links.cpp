@@ -3,6 +3,9 @@
 #include "BackupDialog.h"
 #include "EnvironmentDialog.h"
 
+#include "datafile/ManageListWindow.h"
+#include "datafile/Registry.h"
+
 namespace mv::app {
 
 // The windows reached from the main window. Each joins here when it is part of
@@ -10,8 +13,10 @@ namespace mv::app {
 MainWindowLinks defaultLinks()
 {
     MainWindowLinks links;
+    links.makeDataFile = datafile::makeDataFileWindow;
     links.runEnvironment = runEnvironmentDialog;
     links.runBackup = runBackupDialog;
+    links.buildRegistry = datafile::Make_Object_Collection;
     return links;
 }
 

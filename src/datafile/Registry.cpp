@@ -1,11 +1,13 @@
 #include "datafile/Registry.h"
 
-#include "datafile/JapaneseCollation.h"
+#include "db/JapaneseCollation.h"
 #include "db/RecordSource.h"
 #include "shell/Config.h"
 #include "shell/DbErrors.h"
 
 namespace mv::datafile {
+
+using db::japaneseOrder;
 
 // ---- the collection ---------------------------------------------------------------------
 
@@ -106,7 +108,6 @@ MgObj partnerCategory(const QString& name)
 
 void Make_Object_Collection()
 {
-    registerJapaneseCollation();
     MgObjs& r = cMgObjs();
     r.clear();
     const QString root = QStringLiteral("データファイル");

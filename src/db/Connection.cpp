@@ -1,4 +1,5 @@
 #include "db/Connection.h"
+#include "db/JapaneseCollation.h"
 
 #include "db/Database.h"
 #include "db/Dates.h"
@@ -269,6 +270,9 @@ std::shared_ptr<Connection> Connection::open(const QString& absolutePath, bool c
                               source});
     }
 
+    // Every connection carries the Japanese collation its sort indexes are built with.
+    registerJapaneseCollation();
+
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(absolutePath.toUtf8().constData(), &raw, flags, nullptr);
@@ -296,7 +300,29 @@ std::shared_ptr<Connection> Connection::open(const QString& absolutePath, bool c
         error.description = QStringLiteral("%1 (%2)").arg(error.description, absolutePath);
         throw Exception(error);
     }
+    connection->reindexForCollator();
     return connection;
+}
+
+void Connection::reindexForCollator()
+{
+    // Indexes built in another collator version may hold another order: rebuild them once
+    // and remember the version. A database that is busy now is tried again at its next opening.
+    const int current = japaneseCollationVersion();
+    sqlite3_stmt* stmt = nullptr;
+    int stored = -1;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        stored = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    if (stored == current || current == 0)
+        return;
+    const QByteArray sql = "REINDEX " + kJapaneseCollation.toUtf8() + "; PRAGMA user_version = " + QByteArray::number(current) + ";";
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    else
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 Error Connection::errorFor(int code, const QString& source) const

@@ -62,6 +62,8 @@ public:
     // turns foreign keys on, keeps the rollback journal and reads the schema once, so that
     // a file that is not a database, or is damaged, is reported here.
     static std::shared_ptr<Connection> open(const QString& absolutePath, bool create);
+    // Rebuilds the Japanese-collation indexes when the collator version changed.
+    void reindexForCollator();
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

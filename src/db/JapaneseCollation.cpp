@@ -1,4 +1,4 @@
-#include "datafile/JapaneseCollation.h"
+#include "db/JapaneseCollation.h"
 
 #include <sqlite3.h>
 #include <unicode/ucol.h>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <mutex>
 
-namespace mv::datafile {
+namespace mv::db {
 namespace {
 
 UCollator* openCollator()
@@ -100,12 +100,6 @@ int addToConnection(sqlite3* db, const char**, const sqlite3_api_routines*)
     return SQLITE_OK;
 }
 
-// Before main(): no connection of the program can be older than the collation.
-[[maybe_unused]] const bool registeredAtStart = [] {
-    registerJapaneseCollation();
-    return true;
-}();
-
 } // namespace
 
 void registerJapaneseCollation()
@@ -117,10 +111,25 @@ void registerJapaneseCollation()
     });
 }
 
+int japaneseCollationVersion()
+{
+    static const int version = [] {
+        UCollator* collator = openCollator();
+        if (!collator)
+            return 0;
+        UVersionInfo info{};
+        ucol_getVersion(collator, info);
+        ucol_close(collator);
+        // Four version bytes in one non-negative number.
+        return int((quint32(info[0]) << 23) | (quint32(info[1]) << 16) | (quint32(info[2]) << 8) | quint32(info[3]));
+    }();
+    return version;
+}
+
 int compareJapanese(const QString& a, const QString& b)
 {
     static UCollator* collator = openCollator();
     return collate(collator, int(a.size() * 2), a.utf16(), int(b.size() * 2), b.utf16());
 }
 
-} // namespace mv::datafile
+} // namespace mv::db

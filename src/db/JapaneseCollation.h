@@ -6,26 +6,32 @@
 // voiced mark). With this collation width and kana script only break ties, and a
 // voiced kana follows its plain form: ｱｲｳ, ｶ, ｶﾞ, ｶｷ, ガギ, ｻ ...
 //
-// Also the function JAPANESE_KEY(text): the collator's sort key of the text as a blob,
-// ordered by plain byte comparison exactly as the collation orders the texts. Lists sort
-// by it: the key is made once per row instead of comparing texts through the collator at
-// every step of the sort (100 000 readings: about 0.17 s against 0.47 s).
+// Lists sort with "column COLLATE JAPANESE", and the data file's sort indexes are built
+// with the same collation, so a list of 100 000 readings walks its index in order instead
+// of sorting. Also the function JAPANESE_KEY(text): the collator's sort key of the text
+// as a blob, ordered by plain byte comparison exactly as the collation orders the texts.
 //
 // Every SQLite connection the process opens carries both (sqlite3_auto_extension), so
-// any statement may use them on any connection.
+// any statement may use them on any connection. Because indexes hold the collator's
+// order, a database remembers the collator version its indexes were built with (in
+// PRAGMA user_version) and is re-indexed when it is opened with another version.
 
 #include <QString>
 
-namespace mv::datafile {
+namespace mv::db {
 
 inline const QString kJapaneseCollation = QStringLiteral("JAPANESE");
 inline const QString kJapaneseSortKey = QStringLiteral("JAPANESE_KEY");
 
-// "JAPANESE_KEY(column)": an ORDER BY term that sorts the column in Japanese order.
+// "column COLLATE JAPANESE": an ORDER BY term that sorts the column in Japanese order
+// (and can walk an index built with the collation).
 inline QString japaneseOrder(const QString& column)
 {
-    return kJapaneseSortKey + u'(' + column + u')';
+    return column + QStringLiteral(" COLLATE ") + kJapaneseCollation;
 }
+
+// The collator's version as one number, as databases record it in PRAGMA user_version.
+int japaneseCollationVersion();
 
 // Registers the collation and the key function for every connection opened from now on. Idempotent; runs
 // by itself when the program starts, so that no connection is opened without it.
@@ -34,4 +40,4 @@ void registerJapaneseCollation();
 // The same comparison outside SQL (negative, zero, positive).
 int compareJapanese(const QString& a, const QString& b);
 
-} // namespace mv::datafile
+} // namespace mv::db

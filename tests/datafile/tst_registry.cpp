@@ -1,7 +1,7 @@
 // The registry of data kinds, the list columns and the list statements of every kind,
 // run on a copy of the templates, and the Japanese order of readings.
 
-#include "datafile/JapaneseCollation.h"
+#include "db/JapaneseCollation.h"
 #include "datafile/Registry.h"
 #include "db/Database.h"
 #include "db/RecordModel.h"
@@ -171,7 +171,7 @@ private slots:
     {
         ListStatement s = listStatement(queries::customer, QStringLiteral("顧客"), {});
         QCOMPARE(s.sql, queries::customer
-                     + QStringLiteral("WHERE ((T_顧客.顧客_ＩＤ<>1)) ORDER BY JAPANESE_KEY(T_顧客.顧客_名前_フリガナ) ;"));
+                     + QStringLiteral("WHERE ((T_顧客.顧客_ＩＤ<>1)) ORDER BY T_顧客.顧客_名前_フリガナ COLLATE JAPANESE ;"));
         QVERIFY(s.values.isEmpty());
 
         const mv::db::Condition c(QStringLiteral("\"車両_メモ\" LIKE ? ESCAPE '\\'"), {QStringLiteral("%青%")});
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(s.values, (QVariantList{QStringLiteral("在庫"), QStringLiteral("%青%")}));
 
         s = listStatement(queries::task, QStringLiteral("作業"), QStringLiteral("作業テンプレート"));
-        QCOMPARE(s.sql, queries::task + QStringLiteral("WHERE (((T_作業.状態フラグ) = 99)) ORDER BY JAPANESE_KEY(T_作業.内容);"));
+        QCOMPARE(s.sql, queries::task + QStringLiteral("WHERE (((T_作業.状態フラグ) = 99)) ORDER BY T_作業.内容 COLLATE JAPANESE;"));
         s = listStatement(queries::task, QStringLiteral("作業"), {});
         QVERIFY(s.sql.contains(QStringLiteral("WHERE (((T_作業.状態フラグ) <> 99))")));
 
@@ -337,8 +337,8 @@ private slots:
     {
         QFETCH(QString, before);
         QFETCH(QString, after);
-        QVERIFY2(compareJapanese(before, after) < 0, qPrintable(before + " / " + after));
-        QVERIFY(compareJapanese(after, before) > 0);
+        QVERIFY2(mv::db::compareJapanese(before, after) < 0, qPrintable(before + " / " + after));
+        QVERIFY(mv::db::compareJapanese(after, before) > 0);
     }
 
     // The customer list itself comes in that order, through the collation on the connection.

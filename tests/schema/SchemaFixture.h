@@ -2,6 +2,8 @@
 // A copy of a built template in a temporary folder, opened with the C API the way the
 // program opens its databases (foreign keys on). Tests never touch the staged template.
 
+#include "db/JapaneseCollation.h"
+
 #include <sqlite3.h>
 
 #include <QFile>
@@ -44,6 +46,8 @@ public:
             return;
         }
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        // The data file's sort indexes use the program's Japanese collation.
+        mv::db::registerJapaneseCollation();
         sqlite3* raw = nullptr;
         const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         m_db.reset(raw);
