@@ -753,6 +753,29 @@ private Q_SLOTS:
         QCOMPARE(file->count(QStringLiteral("T_取引先")), 2);
     }
 
+    void theLabelColumnFitsTheCategoryName_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::newRow("short") << "銀行";
+        QTest::newRow("long") << "部品販売会社";
+    }
+    void theLabelColumnFitsTheCategoryName()
+    {
+        QFETCH(QString, category);
+        datafile::form_Company w;
+        w.Set_OBject_Information(category, QStringLiteral("取引先"), category);
+        w.show();
+        auto* idLabel = child<QLabel>(w, QStringLiteral("lbl_Company_ID"));
+        QCOMPARE(idLabel->text(), category + QStringLiteral("ＩＤ"));
+        QVERIFY(idLabel->width() >= idLabel->sizeHint().width()); // read whole
+        // One label column down the header and the first tab (the two frames differ by a pixel).
+        const auto left = [&](const char* field) {
+            auto* box = child<QLineEdit>(w, QString::fromLatin1(field));
+            return box->mapTo(&w, QPoint(0, 0)).x();
+        };
+        QVERIFY(qAbs(left("txt_Company_Name") - left("txt_Company_Shichousonn")) <= 2);
+    }
+
     // ---- employees -----------------------------------------------------------------------------
 
     void aNewEmployeeStoresItsColumns()

@@ -10,6 +10,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace mv::datafile {
 namespace {
 
@@ -88,6 +90,7 @@ void form_Company::buildLayout()
     header->setFrameShape(QFrame::StyledPanel);
     header->setFrameShadow(QFrame::Raised);
     auto* headerGrid = new QGridLayout(header);
+    m_headerGrid = headerGrid;
     lbl_Company_ID = caption(QStringLiteral("lbl_Company_ID"), QStringLiteral("取引先ＩＤ"));
     lbl_Company_Name = caption(QStringLiteral("lbl_Company_Name"), QStringLiteral("取引先"));
     txt_Company_ID = textBox(QStringLiteral("txt_Company_ID"), 0);
@@ -113,6 +116,7 @@ void form_Company::buildLayout()
     // 情報: address, telephones, contacts.
     auto* infoPage = new QWidget;
     auto* form = new QGridLayout(infoPage);
+    m_infoGrid = form;
     txt_Company_Yubinn = textBox(QStringLiteral("txt_Company_Yubinn"), 10);
     txt_Company_Todoufukenn = textBox(QStringLiteral("txt_Company_Todoufukenn"), 8);
     txt_Company_Shichousonn = textBox(QStringLiteral("txt_Company_Shichousonn"), 50);
@@ -175,18 +179,25 @@ void form_Company::buildLayout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(header);
     layout->addWidget(m_tabs);
-    // One label column down the header and the first tab.
-    const int labelWidth = fontMetrics().horizontalAdvance(QStringLiteral("建物内住所")) + 12;
-    headerGrid->setColumnMinimumWidth(0, labelWidth);
-    form->setColumnMinimumWidth(0, labelWidth);
+    alignLabelColumns();
     body->setMinimumWidth(640);
     setBody(body);
+}
+
+void form_Company::alignLabelColumns()
+{
+    int labelWidth = fontMetrics().horizontalAdvance(QStringLiteral("建物内住所"));
+    for (const QLabel* label : {lbl_Company_ID, lbl_Company_Name})
+        labelWidth = std::max(labelWidth, label->fontMetrics().horizontalAdvance(label->text()));
+    m_headerGrid->setColumnMinimumWidth(0, labelWidth + 12);
+    m_infoGrid->setColumnMinimumWidth(0, labelWidth + 12);
 }
 
 void form_Company::objectInformationSet()
 {
     lbl_Company_ID->setText(objID() + QStringLiteral("ＩＤ"));
     lbl_Company_Name->setText(objID());
+    alignLabelColumns();
 }
 
 std::pair<QString, QVariantList> form_Company::recordStatement(const QVariant& id) const

@@ -5,6 +5,7 @@
 
 #include "datafile/EditWindow.h"
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -27,6 +28,8 @@ protected:
 
 private:
     void buildLayout();
+    // One label column down the header and the first tab, wide enough for the kind's name.
+    void alignLabelColumns();
 
     QLabel* lbl_Company_ID = nullptr;
     QLabel* lbl_Company_Name = nullptr;
@@ -46,6 +49,8 @@ private:
     QLineEdit* txt_Company_Mail = nullptr;
     QPlainTextEdit* txt_Company_Memo = nullptr;
     QTabWidget* m_tabs = nullptr;
+    QGridLayout* m_headerGrid = nullptr;
+    QGridLayout* m_infoGrid = nullptr;
 };
 
 } // namespace mv::datafile
