@@ -1,0 +1,893 @@
+#include "schedule/ScheduleWindow.h"
+
+#include "db/Database.h"
+#include "db/Dates.h"
+#include "db/Transaction.h"
+#include "platform/Platform.h"
+#include "schedule/Calendar.h"
+#include "schedule/CalendarDialog.h"
+#include "schedule/DateTimeDialog.h"
+#include "schedule/SchedulePictures.h"
+#include "schedule/TaskStore.h"
+#include "shell/Config.h"
+#include "shell/DbErrors.h"
+#include "shell/Messages.h"
+#include "shell/Windows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace mv::schedule {
+namespace {
+
+const QString kTags[5] = {QStringLiteral("Update"), QStringLiteral("Add"), QStringLiteral("Purge"),
+                          QStringLiteral("Complete"), QStringLiteral("Begin")};
+const QString kCaptions[5] = {QStringLiteral("開く (&O) "), QStringLiteral("追加 (&A)"), QStringLiteral("取り消し (&P)"),
+                              QStringLiteral("完了 (&C)"), QStringLiteral("着手 (&B)")};
+const QString kNoTask = QStringLiteral("編集する作業がありません。");
+const QString kBeginCaption = QStringLiteral("作業を着手した日時を入力してください。");
+const QString kCompleteCaption = QStringLiteral("作業が完了した日時を入力してください。");
+const QString kWorkById = QStringLiteral("SELECT * FROM T_作業 WHERE (((T_作業.ＩＤ)=?));");
+
+// The task text as stored (CR LF kept) for copies; the cell shows it with plain breaks.
+constexpr int kStoredTextRole = Qt::UserRole + 1;
+constexpr int kRightPanelWidth = 250;
+const QColor kTitleBackground(0x40, 0x40, 0x40);
+
+enum Command { Update = 0, Add = 1, Purge = 2, Complete = 3, Begin = 4 };
+
+QString shownText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+// The value of a text as a number, read from its start ("12abc" is 12, "abc" 0).
+qint32 numericValue(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    if (end < t.size() && (t[end] == u'-' || t[end] == u'+'))
+        ++end;
+    while (end < t.size() && t[end].isDigit())
+        ++end;
+    bool ok = false;
+    const qint32 value = t.left(end).toInt(&ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+form_Schedule::form_Schedule(ScheduleWindowLinks links, QWidget* parent)
+    : QMainWindow(parent), m_links(std::move(links))
+{
+    setObjectName(QStringLiteral("form_Schedule"));
+    setWindowTitle(QStringLiteral("ワークスケジュール"));
+    setWindowIcon(pictures::scheduleWindow());
+    // The main window ends the program; this window never keeps it running.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    shell::Set_Window_Tag(this, QStringLiteral("WorkSchedule"));
+
+    buildWindow();
+    buildMenus();
+
+    // Loading: the record sources on the work-schedule database, today, the grid, the
+    // calendar, the daily upkeep (which shows the list), then the timer.
+    resize(1040, 660);
+    shell::Centre_On_Screen(this);
+    const QString path = shell::settings().data.DB_Path_Schedule;
+    for (db::RecordSource* rs : {&m_datSchedule, &m_datWork, &m_datWork1, &m_datRegular, &m_datScheduleManage})
+        rs->setDatabasePath(path);
+
+    m_today = platform::clock().today();
+    m_displayed = m_today;
+    setUpGrid();
+    Calender_Setting(m_displayed);
+    dailyUpkeep();
+
+    m_timer->start(1000);
+}
+
+form_Schedule::~form_Schedule() = default;
+
+// ---- building -------------------------------------------------------------------------
+
+void form_Schedule::buildWindow()
+{
+    auto* central = new QWidget;
+    auto* outer = new QHBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Left: the day title above the grid.
+    auto* left = new QWidget;
+    left->setObjectName(QStringLiteral("picContener1"));
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(6, 6, 6, 3); // the grid ends 50 twips above the bottom
+    leftLayout->setSpacing(4);
+
+    m_title = new QLabel;
+    m_title->setObjectName(QStringLiteral("lblTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setAutoFillBackground(true);
+    QPalette titleColours = m_title->palette();
+    titleColours.setColor(QPalette::Window, kTitleBackground);
+    titleColours.setColor(QPalette::WindowText, Qt::white);
+    m_title->setPalette(titleColours);
+    QFont titleFont = m_title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    m_title->setFont(titleFont);
+    m_title->setMinimumHeight(QFontMetrics(titleFont).height() + 12);
+    leftLayout->addWidget(m_title);
+
+    m_grid = new QTableWidget;
+    m_grid->setObjectName(QStringLiteral("grdSchedule"));
+    leftLayout->addWidget(m_grid, 1);
+
+    outer->addWidget(left, 1);
+    QWidget* right = buildCalendarPanel();
+    outer->addWidget(right);
+
+    setCentralWidget(central);
+
+    // The state marks and the selection mark, kept as the pictures the grid copies.
+    const std::pair<const char*, QPixmap> marks[] = {
+        {"imgMark1", pictures::stateMark(StateMark::Normal)},
+        {"imgMark2", pictures::stateMark(StateMark::StartOverdue)},
+        {"imgMark3", pictures::stateMark(StateMark::CompletionOverdue)},
+        {"imgMark4", pictures::stateMark(StateMark::Cancelled)},
+        {"imgSelect", pictures::selection()},
+    };
+    for (const auto& [name, pixmap] : marks) {
+        auto* image = new QLabel(central);
+        image->setObjectName(QString::fromLatin1(name));
+        image->setPixmap(pixmap);
+        image->setFixedSize(16, 16);
+        image->hide();
+    }
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    connect(m_timer, &QTimer::timeout, this, &form_Schedule::tick);
+}
+
+QWidget* form_Schedule::buildCalendarPanel()
+{
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("picContener2"));
+    panel->setFixedWidth(kRightPanelWidth);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(4, 6, 8, 6);
+    layout->setSpacing(8);
+
+    // The month and its buttons.
+    auto* monthRow = new QHBoxLayout;
+    monthRow->setSpacing(2);
+    m_month = new QLabel;
+    m_month->setObjectName(QStringLiteral("lblMonth"));
+    QFont monthFont = m_month->font();
+    monthFont.setBold(true);
+    monthFont.setPointSizeF(monthFont.pointSizeF() * 1.2);
+    m_month->setFont(monthFont);
+    QPalette monthColours = m_month->palette();
+    monthColours.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    m_month->setPalette(monthColours);
+    monthRow->addWidget(m_month, 1);
+    auto monthButton = [&](const char* name, const QIcon& icon, const QString& tip) {
+        auto* button = new QToolButton;
+        button->setObjectName(QString::fromLatin1(name));
+        button->setIcon(icon);
+        button->setIconSize(QSize(16, 16));
+        button->setToolTip(tip);
+        button->setAutoRaise(false);
+        button->setFixedSize(26, 24);
+        monthRow->addWidget(button);
+        return button;
+    };
+    QToolButton* previous = monthButton("cmdMonth(0)", pictures::previousMonth(), QStringLiteral("前の月"));
+    QToolButton* todayButton = monthButton("cmdMonthToday", pictures::thisMonth(), QStringLiteral("今日"));
+    QToolButton* next = monthButton("cmdMonth(1)", pictures::nextMonth(), QStringLiteral("次の月"));
+    connect(previous, &QToolButton::clicked, this, [this] { moveMonth(-1); });
+    connect(todayButton, &QToolButton::clicked, this, &form_Schedule::showToday);
+    connect(next, &QToolButton::clicked, this, [this] { moveMonth(1); });
+    layout->addLayout(monthRow);
+
+    // The month: weekday headings over 6 rows of 7 days, Sunday first.
+    auto* calendar = new QFrame;
+    calendar->setObjectName(QStringLiteral("fraCalendar"));
+    calendar->setFrameShape(QFrame::StyledPanel);
+    calendar->setFrameShadow(QFrame::Sunken);
+    auto* cells = new QGridLayout(calendar);
+    cells->setContentsMargins(4, 4, 4, 4);
+    cells->setHorizontalSpacing(2);
+    cells->setVerticalSpacing(2);
+    const QString weekdays[7] = {QStringLiteral("日"), QStringLiteral("月"), QStringLiteral("火"), QStringLiteral("水"),
+                                 QStringLiteral("木"), QStringLiteral("金"), QStringLiteral("土")};
+    for (int i = 0; i < 7; ++i) {
+        auto* heading = new QLabel(weekdays[i]);
+        heading->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        heading->setAlignment(Qt::AlignCenter);
+        QPalette colours = heading->palette();
+        if (i == 0)
+            colours.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        else if (i == 6)
+            colours.setColor(QPalette::WindowText, QColor(0, 128, 0));
+        heading->setPalette(colours);
+        cells->addWidget(heading, 0, i);
+    }
+    for (int i = 0; i < CalendarMonth::kCells; ++i) {
+        auto* day = new QLabel;
+        day->setObjectName(QStringLiteral("lbl_Days(%1)").arg(i));
+        day->setAlignment(Qt::AlignCenter);
+        day->setAutoFillBackground(true);
+        day->setMinimumSize(28, 22);
+        day->setProperty("cell", i);
+        day->installEventFilter(this);
+        // A hidden day keeps its place, so the weeks do not move.
+        QSizePolicy policy = day->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        day->setSizePolicy(policy);
+        m_days[std::size_t(i)] = day;
+        cells->addWidget(day, 1 + i / 7, i % 7);
+    }
+    layout->addWidget(calendar);
+
+    auto frame = [&](const QString& caption) {
+        auto* box = new QGroupBox(caption);
+        layout->addWidget(box);
+        return box;
+    };
+    auto button = [&](int index) {
+        auto* b = new QPushButton(kCaptions[index]);
+        b->setObjectName(QStringLiteral("cmdEdit(%1)").arg(index));
+        b->setProperty("Tag", kTags[index]);
+        b->setMinimumHeight(28);
+        connect(b, &QPushButton::clicked, this, [this, index] { runCommand(kTags[index]); });
+        m_cmdEdit[std::size_t(index)] = b;
+        return b;
+    };
+
+    auto* edit = new QHBoxLayout(frame(QStringLiteral("作業の編集")));
+    edit->addWidget(button(Update));
+    edit->addWidget(button(Add));
+
+    auto* states = new QHBoxLayout(frame(QStringLiteral("作業状態の設定")));
+    states->addWidget(button(Begin));
+    states->addWidget(button(Complete));
+    states->addWidget(button(Purge));
+
+    auto* view = new QVBoxLayout(frame(QStringLiteral("表示オプション")));
+    const QString options[2] = {QStringLiteral("当日の作業を表示"), QStringLiteral("全ての作業予定を表示")};
+    for (int i = 0; i < 2; ++i) {
+        auto* option = new QRadioButton(options[i]);
+        option->setObjectName(QStringLiteral("optView(%1)").arg(i));
+        view->addWidget(option);
+        m_optView[std::size_t(i)] = option;
+        connect(option, &QRadioButton::clicked, this, &form_Schedule::Schedule_Update_Proc);
+    }
+    m_optView[0]->setChecked(true);
+
+    layout->addStretch(1);
+    return panel;
+}
+
+void form_Schedule::buildMenus()
+{
+    auto menu = [this](const char* name, const QString& caption) {
+        QMenu* m = menuBar()->addMenu(caption);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    auto item = [](QMenu* m, const char* name, const QString& caption) {
+        QAction* a = m->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+
+    QMenu* file = menu("mnu_File", QStringLiteral("ﾌｧｲﾙ(&F)"));
+    connect(item(file, "mnu_End", QStringLiteral("終了(&X)")), &QAction::triggered, this, &QWidget::close);
+
+    QMenu* edit = menu("mnu_Edit0", QStringLiteral("編集(&E)"));
+    m_mnuCopy = item(edit, "mnu_Copy", QStringLiteral("ｺﾋﾟｰ(&C)"));
+    m_mnuCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    connect(m_mnuCopy, &QAction::triggered, this, &form_Schedule::copy);
+    connect(edit, &QMenu::aboutToShow, this, &form_Schedule::editMenuOpening);
+
+    QMenu* operation = menu("mnu_Operation", QStringLiteral("操作(&P)"));
+    m_mnuUpdate = item(operation, "mnu_Update", QStringLiteral("開く(&O)"));
+    m_mnuAdd = item(operation, "mnu_Add", QStringLiteral("追加(&A)"));
+    m_mnuBegin = item(operation, "mnu_Begin", QStringLiteral("着手(&B)"));
+    m_mnuComplete = item(operation, "mnu_Complete", QStringLiteral("完了(&C)"));
+    m_mnuPurge = item(operation, "mnu_Purge", QStringLiteral("取り消し(&P)"));
+    const std::pair<QAction*, int> commands[] = {
+        {m_mnuUpdate, Update}, {m_mnuAdd, Add}, {m_mnuBegin, Begin}, {m_mnuComplete, Complete}, {m_mnuPurge, Purge}};
+    for (const auto& [action, index] : commands)
+        connect(action, &QAction::triggered, this, [this, index = index] { runCommand(kTags[index]); });
+
+    QMenu* tool = menu("mnu_Tool", QStringLiteral("ﾂｰﾙ(&T)"));
+    m_mnuTemplate = item(tool, "mnu_Template", QStringLiteral("ﾃﾝﾌﾟﾚｰﾄ編集(&T)"));
+    m_mnuOption = item(tool, "mnu_Option", QStringLiteral("ｵﾌﾟｼｮﾝ(&O)"));
+    connect(m_mnuTemplate, &QAction::triggered, this, [this] {
+        if (m_links.showTemplates)
+            m_links.showTemplates(this);
+    });
+    connect(m_mnuOption, &QAction::triggered, this, [this] {
+        if (m_links.runOptions)
+            m_links.runOptions(this);
+    });
+
+    // A command whose window is not part of the program stays off.
+    m_mnuTemplate->setEnabled(bool(m_links.showTemplates));
+    m_mnuOption->setEnabled(bool(m_links.runOptions));
+    m_mnuUpdate->setEnabled(bool(m_links.openTask));
+    m_cmdEdit[Update]->setEnabled(bool(m_links.openTask));
+    m_mnuAdd->setEnabled(bool(m_links.addTask));
+    m_cmdEdit[Add]->setEnabled(bool(m_links.addTask));
+}
+
+void form_Schedule::setUpGrid()
+{
+    QTableWidget& g = *m_grid;
+    g.setColumnCount(kGridColumns);
+    g.setRowCount(0);
+    g.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g.setSelectionMode(QAbstractItemView::ContiguousSelection);
+    g.setSelectionBehavior(QAbstractItemView::SelectItems);
+    g.setWordWrap(false);
+    g.setTabKeyNavigation(false);
+    g.verticalHeader()->hide();
+    g.setAlternatingRowColors(false);
+    g.setIconSize(QSize(16, 16));
+
+    // The grid's own row height is the base of every task row; the header row is 400 twips.
+    g.verticalHeader()->setDefaultSectionSize(g.fontMetrics().lineSpacing() + 6);
+    m_baseRowHeight = g.verticalHeader()->defaultSectionSize();
+    g.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    g.horizontalHeader()->setFixedHeight(twipsToPixels(kHeaderHeightTwips, logicalDpiY()));
+    g.horizontalHeader()->setHighlightSections(false);
+    g.horizontalHeader()->setSectionsClickable(false);
+
+    const auto& columns = gridColumns();
+    for (int c = 0; c < kGridColumns; ++c) {
+        auto* header = new QTableWidgetItem(columns[std::size_t(c)].header);
+        header->setTextAlignment(Qt::AlignCenter);
+        g.setHorizontalHeaderItem(c, header);
+        const int width = c == 0 ? 16 + 6 : twipsToPixels(columns[std::size_t(c)].widthTwips, logicalDpiX());
+        g.setColumnWidth(c, width);
+    }
+    g.horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+
+    connect(&g, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        // A click on the fixed columns takes the task's whole row.
+        if (column < kGridFixedColumns)
+            setGridSelection(row + 1);
+        removeSelectionMark();
+        selectRow(m_grid->currentRow() + 1);
+    });
+    connect(&g, &QTableWidget::cellDoubleClicked, this, [this](int, int) {
+        if (m_links.openTask)
+            runCommand(kTags[Update]);
+    });
+}
+
+// ---- calendar -------------------------------------------------------------------------
+
+void form_Schedule::Calender_Setting(const QDate& iDspDate)
+{
+    const QColor face = palette().color(QPalette::Button);
+    const QColor text = palette().color(QPalette::WindowText);
+    for (QLabel* cell : m_days) {
+        cell->clear();
+        cell->hide();
+        cell->setFrameShape(QFrame::NoFrame);
+        QPalette colours = cell->palette();
+        colours.setColor(QPalette::Window, face);
+        colours.setColor(QPalette::WindowText, text);
+        cell->setPalette(colours);
+        cell->setEnabled(false);
+    }
+    const CalendarMonth month = CalendarMonth::of(iDspDate);
+    for (int day = 1; day <= month.dayCount(); ++day) {
+        QLabel* cell = m_days[std::size_t(month.cellOf(day))];
+        cell->setText(QString::number(day));
+        cell->show();
+        cell->setEnabled(true);
+    }
+    if (month.contains(m_today)) {
+        QLabel* cell = m_days[std::size_t(month.cellOf(m_today.day()))];
+        QPalette colours = cell->palette();
+        colours.setColor(QPalette::WindowText, form_Calender::todayTextColour());
+        cell->setPalette(colours);
+    }
+    m_selectedCell = month.cellOf(iDspDate.day());
+    if (m_selectedCell >= 0) {
+        QLabel* cell = m_days[std::size_t(m_selectedCell)];
+        QPalette colours = cell->palette();
+        colours.setColor(QPalette::Window, form_Calender::selectionColour());
+        cell->setPalette(colours);
+    }
+    m_month->setText(monthCaption(iDspDate));
+    markCalendarDays();
+}
+
+// Days on which tasks are planned to start read bold, so the month shows where the work is.
+void form_Schedule::markCalendarDays()
+{
+    if (!m_displayed.isValid())
+        return;
+    const CalendarMonth month = CalendarMonth::of(m_displayed);
+    m_markedDays = daysWithTasks(m_datSchedule.databasePath(), month.year(), month.month());
+    for (int cell = 0; cell < CalendarMonth::kCells; ++cell) {
+        QLabel* label = m_days[std::size_t(cell)];
+        QFont font = label->font();
+        const int day = month.dayAt(cell);
+        font.setBold(day > 0 && m_markedDays.count(day) > 0);
+        font.setUnderline(font.bold());
+        label->setFont(font);
+    }
+}
+
+void form_Schedule::clickDay(int cell)
+{
+    const int day = CalendarMonth::of(m_displayed).dayAt(cell);
+    if (day <= 0)
+        return;
+    m_displayed = QDate(m_displayed.year(), m_displayed.month(), day);
+    Calender_Setting(m_displayed);
+    Schedule_Update_Proc();
+}
+
+void form_Schedule::moveMonth(int step)
+{
+    const CalendarMonth month = CalendarMonth::of(m_displayed).addMonths(step);
+    m_displayed = month.contains(m_today) ? m_today : month.date(1);
+    Calender_Setting(m_displayed);
+    Schedule_Update_Proc();
+}
+
+void form_Schedule::showToday()
+{
+    m_displayed = m_today;
+    Calender_Setting(m_displayed);
+    Schedule_Update_Proc();
+}
+
+bool form_Schedule::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* label = qobject_cast<QLabel*>(watched);
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (label && label->isEnabled() && mouse->button() == Qt::LeftButton && label->property("cell").isValid()
+            && label->rect().contains(mouse->position().toPoint())) {
+            clickDay(label->property("cell").toInt());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- refresh --------------------------------------------------------------------------
+
+RegularSources form_Schedule::sources()
+{
+    return RegularSources{m_datRegular, m_datWork, m_datWork1, m_datScheduleManage};
+}
+
+void form_Schedule::dailyUpkeep()
+{
+    RegularSources s = sources();
+    Daily_Upkeep_Proc(s, m_manage, m_today, shell::settings().data);
+    loadAndShow();
+}
+
+void form_Schedule::Schedule_Update_Proc()
+{
+    if (m_displayed == m_today) {
+        RegularSources s = sources();
+        Store_Regular_Tasks(s, m_today);
+    }
+    loadAndShow();
+}
+
+void form_Schedule::loadAndShow()
+{
+    loadDayList();
+    fillGrid();
+    removeSelectionMark();
+    selectRow(1);
+    setGridSelection(1);
+    markCalendarDays();
+}
+
+void form_Schedule::loadDayList()
+{
+    m_relation = schedule::dayRelation(m_displayed, m_today);
+    const DayView view = m_optView[1]->isChecked() ? DayView::AllPlanned : DayView::Day;
+    schedule::loadDayList(m_datSchedule, view, m_displayed, m_today, m_dayList);
+    if (m_relation == 2) {
+        // A future day shows what its regular schedules will make, without storing it.
+        Works made;
+        bool flag = false;
+        RegularSources s = sources();
+        Make_Regular_Tasks(s, m_displayed, made, flag);
+        if (flag)
+            Merge_Regular_Tasks(m_dayList, made);
+    }
+}
+
+void form_Schedule::fillGrid()
+{
+    QTableWidget& g = *m_grid;
+    g.clearSelection();
+    g.setRowCount(0);
+    g.setRowCount(m_dayList.size());
+    const QBrush fixedFace = palette().brush(QPalette::Button);
+    for (int r = 0; r < m_dayList.size(); ++r) {
+        const GridRow row = gridRow(m_dayList.at(r), m_displayed);
+        for (int c = 0; c < kGridColumns; ++c) {
+            const QString& text = row.cells[std::size_t(c)];
+            auto* item = new QTableWidgetItem(shownText(text));
+            item->setData(kStoredTextRole, text);
+            if (c < kGridFixedColumns) {
+                item->setFlags(Qt::ItemIsEnabled);
+                item->setBackground(fixedFace);
+            } else {
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            }
+            if (c == 2 && row.mark != StateMark::None)
+                item->setIcon(QIcon(pictures::stateMark(row.mark)));
+            if (c == 11)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            item->setData(Qt::UserRole, c == 2 ? int(row.mark) : 0);
+            g.setItem(r, c, item);
+        }
+        g.setRowHeight(r, rowHeightPixels(m_baseRowHeight, row.extraLines, logicalDpiY()));
+    }
+    m_title->setText(scheduleTitle(m_displayed));
+    // No tasks are added to past days from here.
+    const bool canAdd = bool(m_links.addTask) && m_relation != 0;
+    m_cmdEdit[Add]->setEnabled(canAdd);
+    m_mnuAdd->setEnabled(canAdd);
+}
+
+// ---- selection ------------------------------------------------------------------------
+
+void form_Schedule::selectRow(int row)
+{
+    QString caption = purgeCaption(state::NotStarted);
+    if (!m_dayList.isEmpty() && row >= 1 && row <= gridRows() - 1) {
+        m_grid->item(row - 1, 0)->setIcon(QIcon(pictures::selection()));
+        m_selectedRow = row;
+        caption = purgeCaption(m_dayList.at(row - 1).状態フラグ);
+    } else {
+        m_selectedRow = 0;
+    }
+    m_cmdEdit[Purge]->setText(caption);
+    m_mnuPurge->setText(caption);
+}
+
+void form_Schedule::removeSelectionMark()
+{
+    if (m_selectedRow >= 1 && m_selectedRow <= m_grid->rowCount()) {
+        if (QTableWidgetItem* item = m_grid->item(m_selectedRow - 1, 0))
+            item->setIcon(QIcon());
+    }
+    m_selectedRow = 0;
+}
+
+// The grid's own selection: the task's row from its first column after the fixed ones.
+void form_Schedule::setGridSelection(int row)
+{
+    if (row < 1 || row > m_grid->rowCount())
+        return;
+    QAbstractItemModel* model = m_grid->model();
+    const QModelIndex first = model->index(row - 1, kFirstTaskColumn);
+    const QModelIndex last = model->index(row - 1, kGridColumns - 1);
+    m_grid->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    m_grid->selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+}
+
+void form_Schedule::reselect(qint32 id)
+{
+    int row = 1;
+    for (int r = 0; r < m_dayList.size(); ++r) {
+        if (m_dayList.at(r).ID == id) {
+            row = r + 1;
+            break;
+        }
+    }
+    removeSelectionMark();
+    selectRow(row);
+    setGridSelection(row);
+}
+
+// ---- commands -------------------------------------------------------------------------
+
+void form_Schedule::warn(const QString& text)
+{
+    shell::Show_Message(text, shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, this);
+}
+
+void form_Schedule::runCommand(const QString& tag)
+{
+    const int command = int(std::find(std::begin(kTags), std::end(kTags), tag) - std::begin(kTags));
+    if (command >= 5)
+        return;
+    if ((command == Update && !m_links.openTask) || (command == Add && !m_links.addTask))
+        return;
+    if (command == Add && m_relation == 0)
+        return;
+
+    Work task;
+    qint32 key = 0;
+    if (command != Add) {
+        if (m_dayList.isEmpty()) {
+            warn(kNoTask);
+            return;
+        }
+        if (m_selectedRow < 1 || m_selectedRow > m_dayList.size()) {
+            shell::xMsg_No_Row_Selected(QStringLiteral("編集"), this);
+            return;
+        }
+        task = m_dayList.at(m_selectedRow - 1);
+        key = task.ID;
+    }
+
+    switch (command) {
+    case Begin:
+        if (const auto refused = commandRefusal(TaskCommand::Begin, task.状態フラグ)) {
+            warn(*refused);
+            return;
+        }
+        beginTask(std::move(task));
+        break;
+    case Complete:
+        if (const auto refused = commandRefusal(TaskCommand::Complete, task.状態フラグ)) {
+            warn(*refused);
+            return;
+        }
+        completeTask(std::move(task));
+        break;
+    case Purge:
+        if (const auto refused = commandRefusal(TaskCommand::Purge, task.状態フラグ)) {
+            warn(*refused);
+            return;
+        }
+        if (purgeDeletes(task.状態フラグ)) {
+            // A deleted task cannot be selected again: the refresh's row 1 stands.
+            if (shell::Show_Message(deleteQuestion(task), shell::Icon::None, shell::Buttons::YesNo, shell::kMessageTitle,
+                                    this)
+                != shell::Answer::Yes)
+                break;
+            deleteTask(task);
+            Schedule_Update_Proc();
+            return;
+        }
+        purgeTask(std::move(task));
+        break;
+    case Update:
+        openTask(task);
+        break;
+    case Add:
+        key = addTask();
+        break;
+    }
+    reselect(key);
+}
+
+void form_Schedule::beginTask(Work task)
+{
+    form_DateTime_Dialog dialog(this);
+    dialog.Open_Dialog(kBeginCaption, task.着手予定_日付, task.着手予定_時刻);
+    platform::runModal(dialog);
+    if (dialog.iRetValue != -1)
+        return;
+    const bool generated = task.状態フラグ == state::RegularMaster;
+    applyBegin(task, dialog.dRetDate, dialog.dRetTime);
+    storeTask(task, generated);
+    Schedule_Update_Proc();
+}
+
+void form_Schedule::completeTask(Work task)
+{
+    form_DateTime_Dialog dialog(this);
+    dialog.Open_Dialog(kCompleteCaption, task.完了予定_日付, task.完了予定_時刻);
+    platform::runModal(dialog);
+    if (dialog.iRetValue != -1)
+        return;
+    const bool generated = task.状態フラグ == state::RegularMaster;
+    applyComplete(task, dialog.dRetDate, dialog.dRetTime);
+    storeTask(task, generated);
+    Schedule_Update_Proc();
+}
+
+void form_Schedule::purgeTask(Work task)
+{
+    if (shell::Show_Message(cancelQuestion(task), shell::Icon::None, shell::Buttons::YesNo, shell::kMessageTitle, this)
+        != shell::Answer::Yes)
+        return;
+    const bool generated = task.状態フラグ == state::RegularMaster;
+    applyCancel(task, platform::clock().now());
+    storeTask(task, generated);
+    Schedule_Update_Proc();
+}
+
+void form_Schedule::storeTask(Work& task, bool generated)
+{
+    // A generated task is only in memory: it becomes a task of its own, with its
+    // master's checklist and documents.
+    if (generated) {
+        Store_New_Work(task, m_datWork);
+        return;
+    }
+    if (!Query_Data_Proc(m_datWork, kWorkById, {task.ID}).failed())
+        Update_Work_Proc(task, m_datWork);
+}
+
+void form_Schedule::deleteTask(const Work& task)
+{
+    // The task goes with its checklist and documents, or nothing goes.
+    try {
+        db::Transaction transaction(db::Database::open(m_datWork.databasePath()));
+        if (Delete_CheckList_All(m_datWork, task.ID) && Delete_Document_All(m_datWork, task.ID)
+            && Delete_Work_Record(m_datWork, task.ID))
+            transaction.commit();
+    } catch (const db::Exception& e) {
+        shell::Report_DB_Error(e.error(), kWordWork, this);
+    }
+}
+
+void form_Schedule::openTask(const Work& task)
+{
+    const TaskEditorResult result = m_links.openTask(this, task);
+    if (result.iRetValue == -1)
+        Schedule_Update_Proc();
+}
+
+qint32 form_Schedule::addTask()
+{
+    const TaskEditorResult result = m_links.addTask(this, m_displayed);
+    if (result.iRetValue != -1)
+        return 0;
+    const qint32 key = numericValue(result.sIfcWorkID);
+    Schedule_Update_Proc();
+    return key;
+}
+
+// ---- copy -----------------------------------------------------------------------------
+
+void form_Schedule::editMenuOpening()
+{
+    QWidget* active = focusWidget();
+    const bool textBox = qobject_cast<QLineEdit*>(active) || qobject_cast<QTextEdit*>(active)
+        || qobject_cast<QPlainTextEdit*>(active);
+    m_mnuCopy->setEnabled(textBox || (active && (active == m_grid || m_grid->isAncestorOf(active))));
+}
+
+void form_Schedule::copy()
+{
+    QWidget* active = focusWidget();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (auto* edit = qobject_cast<QLineEdit*>(active)) {
+        clipboard->clear();
+        clipboard->setText(edit->selectedText());
+        return;
+    }
+    if (auto* edit = qobject_cast<QTextEdit*>(active)) {
+        clipboard->clear();
+        clipboard->setText(edit->textCursor().selectedText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n")));
+        return;
+    }
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(active)) {
+        clipboard->clear();
+        clipboard->setText(edit->textCursor().selectedText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n")));
+        return;
+    }
+    if (!active || (active != m_grid && !m_grid->isAncestorOf(active)))
+        return;
+
+    // The grid's selection as one block; without one, its current cell.
+    int top = -1, left = -1, bottom = -1, right = -1;
+    for (const QTableWidgetSelectionRange& range : m_grid->selectedRanges()) {
+        top = top < 0 ? range.topRow() : std::min(top, range.topRow());
+        left = left < 0 ? range.leftColumn() : std::min(left, range.leftColumn());
+        bottom = std::max(bottom, range.bottomRow());
+        right = std::max(right, range.rightColumn());
+    }
+    if (top < 0) {
+        const QModelIndex current = m_grid->currentIndex();
+        if (current.isValid()) {
+            top = bottom = current.row();
+            left = right = current.column();
+        }
+    }
+    clipboard->clear();
+    if (top < 0) {
+        clipboard->setText(QString());
+        return;
+    }
+    clipboard->setText(copyText(top + 1, left, bottom + 1, right,
+                                [this](int row, int column) { return cellText(row, column); }));
+}
+
+// ---- read-outs ------------------------------------------------------------------------
+
+int form_Schedule::gridRows() const
+{
+    return m_grid->rowCount() + 1;
+}
+
+QString form_Schedule::cellText(int row, int column) const
+{
+    if (column < 0 || column >= kGridColumns)
+        return {};
+    if (row == 0)
+        return gridColumns()[std::size_t(column)].header;
+    const QTableWidgetItem* item = m_grid->item(row - 1, column);
+    return item ? item->data(kStoredTextRole).toString() : QString();
+}
+
+StateMark form_Schedule::markAt(int row) const
+{
+    const QTableWidgetItem* item = row >= 1 ? m_grid->item(row - 1, 2) : nullptr;
+    return item ? StateMark(item->data(Qt::UserRole).toInt()) : StateMark::None;
+}
+
+bool form_Schedule::selectionMarkAt(int row) const
+{
+    const QTableWidgetItem* item = row >= 1 ? m_grid->item(row - 1, 0) : nullptr;
+    return item && !item->icon().isNull();
+}
+
+int form_Schedule::rowHeight(int row) const
+{
+    return row == 0 ? m_grid->horizontalHeader()->height() : m_grid->rowHeight(row - 1);
+}
+
+// ---- timer ----------------------------------------------------------------------------
+
+void form_Schedule::tick()
+{
+    m_timer->stop();
+    const QDateTime now = platform::clock().now();
+    if (db::dates::toDisplay(now.date()) != db::dates::toDisplay(m_today)) {
+        // Midnight passed while the window was open: it moves to the new day.
+        m_today = now.date();
+        m_displayed = m_today;
+        Calender_Setting(m_today);
+        dailyUpkeep();
+    }
+    // The next tick comes at the start of the next minute.
+    m_timer->start(60000 - 1000 * now.time().second());
+}
+
+QWidget* makeScheduleWindow()
+{
+    auto* window = new form_Schedule();
+    window->setAttribute(Qt::WA_DeleteOnClose, true);
+    return window;
+}
+
+} // namespace mv::schedule

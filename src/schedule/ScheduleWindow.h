@@ -1,0 +1,171 @@
+#pragma once
+// form_Schedule, the work-schedule window ("ワークスケジュール", tag "WorkSchedule"): a
+// month calendar, the tasks of the selected day (or every planned task) in a grid, and
+// the commands that start, complete, cancel, delete, open and add tasks. While it is open
+// it keeps the work schedule up to date: the daily upkeep when it opens and at the first
+// tick of a new date, today's tasks of regular schedules at every refresh of today.
+//
+// The task editor, the template dialog and the options dialog are reached through
+// ScheduleWindowLinks; a command whose window is not linked stays disabled.
+
+#include "db/RecordSource.h"
+#include "schedule/DayList.h"
+#include "schedule/RegularSchedules.h"
+#include "schedule/ScheduleGrid.h"
+
+#include <QDate>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <set>
+
+class QAction;
+class QButtonGroup;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QTimer;
+class QToolButton;
+
+namespace mv::schedule {
+
+// What the task editor hands back: iRetValue -1 when it saved, and after an add the new
+// task's ＩＤ as text.
+struct TaskEditorResult {
+    int iRetValue = 0;
+    QString sIfcWorkID;
+};
+
+struct ScheduleWindowLinks {
+    // form_Work_Dialog: Add_Proc(0, date) / Update_Proc(0, task), shown modal.
+    std::function<TaskEditorResult(QWidget* parent, const QDate& date)> addTask;
+    std::function<TaskEditorResult(QWidget* parent, const Work& task)> openTask;
+    // form_Template_Dialog, modeless.
+    std::function<void(QWidget* parent)> showTemplates;
+    // form_Option_Dialog, modal.
+    std::function<void(QWidget* parent)> runOptions;
+};
+
+class form_Schedule : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit form_Schedule(ScheduleWindowLinks links = {}, QWidget* parent = nullptr);
+    ~form_Schedule() override;
+
+    // Draws the month of iDspDate with that day selected.
+    void Calender_Setting(const QDate& iDspDate);
+    // Reads the day list again and shows it; for windows that changed the work schedule.
+    void Schedule_Update_Proc();
+
+    // One tick of Timer1: a new date moves the window to it and runs the daily upkeep;
+    // then the timer is set for the start of the next minute.
+    void tick();
+
+    // The commands, by the tag of their button: "Update", "Add", "Begin", "Complete", "Purge".
+    void runCommand(const QString& tag);
+    // mnu_Copy.
+    void copy();
+
+    // Selects a task row (1 = the first task); 0 or a row out of range selects none.
+    void selectRow(int row);
+
+    // What the window holds and shows.
+    QDate today() const { return m_today; }
+    QDate displayedDate() const { return m_displayed; }
+    int dayRelation() const { return m_relation; }
+    int selectedRow() const { return m_selectedRow; }
+    const Works& dayList() const { return m_dayList; }
+    const ScheduleManage& manageRecord() const { return m_manage; }
+    // Cells as the grid counts them: row 0 the headers, row r the r-th task.
+    int gridRows() const;
+    QString cellText(int row, int column) const;
+    StateMark markAt(int row) const;
+    bool selectionMarkAt(int row) const;
+    int baseRowHeight() const { return m_baseRowHeight; }
+    int rowHeight(int row) const;
+    // The days of the calendar month that carry the task mark.
+    const std::set<int>& markedDays() const { return m_markedDays; }
+    QTableWidget* grid() const { return m_grid; }
+    QTimer* timer() const { return m_timer; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWindow();
+    void buildMenus();
+    QWidget* buildCalendarPanel();
+    void setUpGrid();
+
+    RegularSources sources();
+    void dailyUpkeep();
+    // Refresh steps 2 to 4: the list, the grid, row 1.
+    void loadAndShow();
+    void loadDayList();
+    void fillGrid();
+    void removeSelectionMark();
+    void setGridSelection(int row);
+    void reselect(qint32 id);
+    void markCalendarDays();
+
+    void clickDay(int cell);
+    void moveMonth(int step);
+    void showToday();
+    void editMenuOpening();
+
+    // The command steps on the selected task T (a copy: a tick may reload the list while
+    // a dialog is up).
+    void beginTask(Work task);
+    void completeTask(Work task);
+    void purgeTask(Work task);
+    void openTask(const Work& task);
+    qint32 addTask();
+    // Stores T: as a new task when it was generated, else over its row.
+    void storeTask(Work& task, bool generated);
+    void deleteTask(const Work& task);
+    void warn(const QString& text);
+
+    ScheduleWindowLinks m_links;
+
+    db::RecordSource m_datSchedule;
+    db::RecordSource m_datWork;
+    db::RecordSource m_datWork1;
+    db::RecordSource m_datRegular;
+    db::RecordSource m_datScheduleManage;
+
+    QDate m_today;
+    QDate m_displayed;
+    int m_relation = 1;
+    int m_selectedRow = 0;
+    int m_baseRowHeight = 0;
+    Works m_dayList;
+    ScheduleManage m_manage;
+    std::set<int> m_markedDays;
+    int m_selectedCell = -1;
+
+    QLabel* m_title = nullptr;
+    QTableWidget* m_grid = nullptr;
+    QLabel* m_month = nullptr;
+    std::array<QLabel*, 42> m_days{};
+    std::array<QPushButton*, 5> m_cmdEdit{};
+    std::array<QRadioButton*, 2> m_optView{};
+    QTimer* m_timer = nullptr;
+
+    QAction* m_mnuCopy = nullptr;
+    QAction* m_mnuUpdate = nullptr;
+    QAction* m_mnuAdd = nullptr;
+    QAction* m_mnuBegin = nullptr;
+    QAction* m_mnuComplete = nullptr;
+    QAction* m_mnuPurge = nullptr;
+    QAction* m_mnuTemplate = nullptr;
+    QAction* m_mnuOption = nullptr;
+};
+
+// For the main window: a new schedule window (deleted when it closes).
+QWidget* makeScheduleWindow();
+
+} // namespace mv::schedule
