@@ -1,0 +1,69 @@
+#include "datafile/ListGrid.h"
+
+#include "datafile/Twips.h"
+#include "db/RecordModel.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace mv::datafile {
+
+void setUpListGrid(QTableView& grid, db::RecordModel& model)
+{
+    grid.setModel(&model);
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid.setAlternatingRowColors(false);
+    grid.setWordWrap(false);
+    grid.setTabKeyNavigation(false);
+    grid.horizontalHeader()->setHighlightSections(false);
+    grid.horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid.verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grid.verticalHeader()->setDefaultSectionSize(grid.fontMetrics().height() + 6);
+    grid.verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid.verticalHeader()->setMinimumWidth(twipsX(grid, 300));
+}
+
+void sizeListColumns(QTableView& grid, const db::RecordModel& model)
+{
+    QHeaderView* header = grid.horizontalHeader();
+    for (int c = 0; c < model.columnCount(); ++c)
+        header->resizeSection(c, twipsX(grid, model.headerData(c, Qt::Horizontal, db::RecordModel::WidthTwipsRole).toInt()));
+}
+
+ListGridSync::ListGridSync(QTableView& grid, db::RecordModel& model, std::function<void(const db::Error&)> onError)
+    : QObject(&grid), m_grid(grid), m_model(model), m_onError(std::move(onError))
+{
+    connect(&m_model, &db::RecordModel::currentRowChanged, this, &ListGridSync::syncGridToSource);
+    connect(m_grid.selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (m_syncing || !current.isValid() || current.row() == m_model.currentRow())
+                    return;
+                try {
+                    m_model.setCurrentRow(current.row());
+                } catch (const db::Exception& e) {
+                    if (m_onError)
+                        m_onError(e.error());
+                }
+            });
+}
+
+void ListGridSync::syncGridToSource(int row)
+{
+    m_syncing = true;
+    QItemSelectionModel* selection = m_grid.selectionModel();
+    if (row >= 0 && row < m_model.rowCount()) {
+        const int column = std::max(selection->currentIndex().column(), 0);
+        const QModelIndex index = m_model.index(row, std::min(column, m_model.columnCount() - 1));
+        selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        m_grid.scrollTo(index);
+    } else {
+        selection->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+    }
+    m_syncing = false;
+}
+
+} // namespace mv::datafile

@@ -1,0 +1,46 @@
+#pragma once
+// The grid of a record list, shared by the list windows and the selection dialog: a
+// read-only table over the lazy list model, with row selectors and the column widths of
+// the registry, whose current row walks together with its record source.
+
+#include "db/Error.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QTableView;
+class QWidget;
+
+namespace mv::db {
+class RecordModel;
+}
+
+namespace mv::datafile {
+
+// Shows `model` in `grid` as a list: no editing, whole rows selected (several with the
+// row selectors), headers left-aligned, row heights from the font.
+void setUpListGrid(QTableView& grid, db::RecordModel& model);
+
+// Gives each column the width in twips its ColumnSpec names, scaled to the grid's screen.
+void sizeListColumns(QTableView& grid, const db::RecordModel& model);
+
+// Keeps the grid and its data source together: a click moves the source, a move of the
+// source (a find, a re-run) moves the grid's current row without selecting it. A move
+// the source refuses is handed to `onError`.
+class ListGridSync : public QObject {
+    Q_OBJECT
+public:
+    ListGridSync(QTableView& grid, db::RecordModel& model, std::function<void(const db::Error&)> onError);
+
+    // Puts the grid's current cell on `row` (none when out of range), keeping its column.
+    void syncGridToSource(int row);
+
+private:
+    QTableView& m_grid;
+    db::RecordModel& m_model;
+    std::function<void(const db::Error&)> m_onError;
+    bool m_syncing = false;
+};
+
+} // namespace mv::datafile

@@ -1,0 +1,256 @@
+#include "datafile/ReferDialog.h"
+
+#include "datafile/ListGrid.h"
+#include "datafile/Registry.h"
+#include "datafile/Twips.h"
+#include "db/RecordModel.h"
+#include "db/RecordSource.h"
+#include "shell/DbErrors.h"
+#include "shell/Messages.h"
+#include "shell/Utilities.h"
+#include "shell/Windows.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace mv::datafile {
+namespace {
+
+const QString kAllData = QStringLiteral("全てのデータを表示");
+
+QPushButton* button(const QString& name, const QString& caption)
+{
+    auto* b = new QPushButton(caption);
+    b->setObjectName(name);
+    // No default button: Enter in the grid picks nothing by itself.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+// A read-only box on the window's grey, like the list window's description line.
+template <typename Box>
+void greyReadOnly(Box* box, const QWidget& window)
+{
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::ClickFocus);
+    QPalette grey = box->palette();
+    grey.setColor(QPalette::Base, window.palette().color(QPalette::Window));
+    box->setPalette(grey);
+}
+
+} // namespace
+
+ReferDialogLinks& referDialogLinks()
+{
+    static ReferDialogLinks links;
+    return links;
+}
+
+form_Refer_Dialog::form_Refer_Dialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("form_Refer_Dialog"));
+    setWindowTitle(QStringLiteral("選択ダイアログ"));
+
+    m_data = std::make_unique<db::RecordSource>();
+    m_data->setObjectName(QStringLiteral("dat_Refer"));
+    m_model = std::make_unique<db::RecordModel>(*m_data);
+    connect(m_model.get(), &db::RecordModel::readFailed, this, &form_Refer_Dialog::reportError);
+
+    m_selection = new QLineEdit;
+    m_selection->setObjectName(QStringLiteral("txt_Selection"));
+    greyReadOnly(m_selection, *this);
+
+    m_grid = new QTableView;
+    m_grid->setObjectName(QStringLiteral("dbg_Refer"));
+    setUpListGrid(*m_grid, *m_model);
+    m_sync = new ListGridSync(*m_grid, *m_model, [this](const db::Error& e) { reportError(e); });
+
+    m_frame = new QGroupBox(QStringLiteral("説明"));
+    m_frame->setObjectName(QStringLiteral("Frame1"));
+    m_help = new QPlainTextEdit;
+    m_help->setObjectName(QStringLiteral("txt_Setumei"));
+    greyReadOnly(m_help, *this);
+    m_help->setFrameShape(QFrame::NoFrame);
+    m_help->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_help->setFixedHeight(m_help->fontMetrics().lineSpacing() * 2 + 10);
+    auto* frameLayout = new QVBoxLayout(m_frame);
+    frameLayout->setContentsMargins(8, 4, 8, 6);
+    frameLayout->addWidget(m_help);
+
+    m_ok = button(QStringLiteral("cmd_OK"), QStringLiteral("ＯＫ"));
+    m_cancel = button(QStringLiteral("cmd_Cancel"), QStringLiteral("キャンセル"));
+    m_query = button(QStringLiteral("cmd_Query"), QStringLiteral("検索"));
+    m_select = button(QStringLiteral("cmd_Select"), QStringLiteral("絞り込み"));
+    connect(m_ok, &QPushButton::clicked, this, &form_Refer_Dialog::cmd_OK_Click);
+    connect(m_cancel, &QPushButton::clicked, this, &form_Refer_Dialog::cmd_Cancel_Click);
+    connect(m_query, &QPushButton::clicked, this, &form_Refer_Dialog::cmd_Query_Click);
+    connect(m_select, &QPushButton::clicked, this, &form_Refer_Dialog::cmd_Select_Click);
+    const int buttonWidth = twipsX(*this, 1200);
+    for (QPushButton* b : {m_ok, m_cancel, m_query, m_select})
+        b->setFixedWidth(buttonWidth);
+
+    auto* buttons = new QGridLayout;
+    buttons->setSpacing(6);
+    buttons->addWidget(m_query, 0, 0);
+    buttons->addWidget(m_ok, 0, 1);
+    buttons->addWidget(m_select, 1, 0);
+    buttons->addWidget(m_cancel, 1, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(10);
+    bottom->addWidget(m_frame, 1);
+    bottom->addLayout(buttons);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    layout->addWidget(m_selection);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(bottom);
+
+    setFixedSize(twipsX(*this, 10800), twipsY(*this, 6600));
+    m_query->setEnabled(false);
+    m_select->setEnabled(false);
+    m_select->setVisible(false);
+}
+
+form_Refer_Dialog::~form_Refer_Dialog()
+{
+    // The grid (and the sync it owns) goes before the model it shows.
+    delete m_grid;
+    m_grid = nullptr;
+}
+
+void form_Refer_Dialog::Open_Dialog(const QString& sObjID, const QString& sDBPath)
+{
+    m_data->setDatabasePath(sDBPath);
+    m_id = sObjID;
+    m_parent.clear();
+    m_class.clear();
+    if (const MgObj* kind = cMgObjs().find(sObjID)) {
+        m_parent = kind->Parent;
+        m_class = kind->Class;
+    }
+    setWindowTitle(m_id + QStringLiteral("の選択"));
+    m_help->setPlainText(QStringLiteral("選択したい") + m_id + QStringLiteral("の") + m_id
+                         + QStringLiteral("ＩＤまたは行をクリックして[ＯＫ]をクリックしてください。"));
+    m_selection->setText(kAllData);
+    m_select->setVisible(m_parent == u"車両" || m_parent == u"保険");
+    // The search dialog joins through its link; until then the commands stay off.
+    const bool searchable = bool(referDialogLinks().runSearch);
+    m_query->setEnabled(searchable);
+    m_select->setEnabled(searchable);
+    m_condition = {};
+    Set_List_Columns(m_id, m_parent, m_class, *m_model, *m_data);
+    sizeListColumns(*m_grid, *m_model);
+    m_sync->syncGridToSource(m_model->currentRow());
+}
+
+bool form_Refer_Dialog::hasRows() const
+{
+    return m_data->isOpen() && !m_data->isEmpty();
+}
+
+void form_Refer_Dialog::reportError(const db::Error& error)
+{
+    shell::Report_DB_Error(error, m_id, this);
+}
+
+void form_Refer_Dialog::cmd_OK_Click()
+{
+    // The grid's current row and the source's walk together, selected or not.
+    if (!m_data->isOpen() || !m_data->hasCurrent()) {
+        iRef_Action = 0;
+        done(QDialog::Rejected);
+        return;
+    }
+    iRef_Action = -1;
+    iRef_Object1 = static_cast<std::int32_t>(m_data->value(0).toLongLong());
+    sRef_Object1 = m_data->columnCount() > 1 ? shell::Null_To_Str(m_data->value(1)) : QString();
+    sRef_Object2 = m_data->columnCount() > 2 ? shell::Null_To_Str(m_data->value(2)) : QString();
+    done(QDialog::Accepted);
+}
+
+void form_Refer_Dialog::cmd_Cancel_Click()
+{
+    iRef_Action = 0;
+    done(QDialog::Rejected);
+}
+
+void form_Refer_Dialog::cmd_Query_Click()
+{
+    if (const auto& run = referDialogLinks().runSearch)
+        run(*this, 1);
+}
+
+void form_Refer_Dialog::cmd_Select_Click()
+{
+    if (const auto& run = referDialogLinks().runSearch)
+        run(*this, 2);
+}
+
+void form_Refer_Dialog::Find_Proc(std::int16_t iQry_Action, const db::Condition& sQry_Condition)
+{
+    if (!hasRows()) {
+        shell::xMsg_No_Data(QStringLiteral("検索"), this);
+        return;
+    }
+    const int remembered = m_data->position();
+    try {
+        const bool found = iQry_Action == 1 ? m_data->findFirst(sQry_Condition) : m_data->findNext(sQry_Condition);
+        if (found)
+            return;
+        if (remembered >= 0 && m_data->position() != remembered)
+            m_data->moveTo(remembered);
+    } catch (const db::Exception& e) {
+        reportError(e.error());
+        return;
+    }
+    shell::xMsg_Not_Found(this);
+}
+
+void form_Refer_Dialog::Select_Proc(std::int16_t iQry_Action, const db::Condition& sQry_Condition,
+                                    const QString& sQry_Text)
+{
+    Q_UNUSED(iQry_Action);
+    m_condition = sQry_Condition;
+    Set_List_Query(m_id, m_parent, m_class, *m_model, *m_data, m_condition);
+    m_selection->setText(sQry_Text);
+}
+
+void form_Refer_Dialog::reject()
+{
+    // キャンセル answers Esc.
+    cmd_Cancel_Click();
+}
+
+void form_Refer_Dialog::closeEvent(QCloseEvent* event)
+{
+    // Closed by the user (system menu, task manager): as ＯＫ. The program's own close
+    // just goes.
+    if (event->spontaneous() && isVisible()) {
+        cmd_OK_Click();
+        event->accept(); // done() has already hidden it
+        return;
+    }
+    event->accept();
+}
+
+void form_Refer_Dialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        shell::Centre_On_Screen(this);
+    }
+}
+
+} // namespace mv::datafile

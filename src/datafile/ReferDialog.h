@@ -1,0 +1,106 @@
+#pragma once
+// form_Refer_Dialog: lists the records of one data kind, like a list window, and lets
+// the user pick one. The edit windows use it for their reference fields, the task
+// editor for the person in charge, target records and templates.
+//
+// The caller makes a new dialog for every use:
+//     form_Refer_Dialog dialog(this);
+//     dialog.Open_Dialog(QStringLiteral("顧客"), shell::configData().DB_Path_DataFile);
+//     platform::runModal(dialog);
+//     if (dialog.iRef_Action == -1) ... dialog.iRef_Object1, sRef_Object1, sRef_Object2
+// Data-file kinds are opened on DB_Path_DataFile, "作業テンプレート" on DB_Path_Schedule.
+
+#include "db/Condition.h"
+#include "db/Error.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+namespace mv::db {
+class RecordModel;
+class RecordSource;
+} // namespace mv::db
+
+namespace mv::datafile {
+
+class ListGridSync;
+
+class form_Refer_Dialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit form_Refer_Dialog(QWidget* parent = nullptr);
+    ~form_Refer_Dialog() override;
+
+    // Results, read after the modal display.
+    std::int16_t iRef_Action = 0;  // -1 when a record was chosen with OK, 0 otherwise
+    std::int32_t iRef_Object1 = 0; // the chosen record's ID (column 0 of the list)
+    QString sRef_Object1;          // column 1 of the chosen row ("" when null)
+    QString sRef_Object2;          // column 2 of the chosen row ("" when null)
+
+    // Lists every record of kind sObjID (a registry ID) from the database sDBPath.
+    void Open_Dialog(const QString& sObjID, const QString& sDBPath);
+
+    // The search dialog's callbacks, as on a list window: move to the first (action 1) or
+    // next (action 2) matching row / re-run the list narrowed and describe the narrowing.
+    void Find_Proc(std::int16_t iQry_Action, const db::Condition& sQry_Condition);
+    void Select_Proc(std::int16_t iQry_Action, const db::Condition& sQry_Condition, const QString& sQry_Text);
+
+    void cmd_OK_Click();
+    void cmd_Cancel_Click();
+    void cmd_Query_Click();
+    void cmd_Select_Click();
+
+    const QString& kindId() const { return m_id; }
+    const QString& kindParent() const { return m_parent; }
+    const QString& kindClass() const { return m_class; }
+    db::RecordSource& dataSource() const { return *m_data; }
+    db::RecordModel& model() const { return *m_model; }
+    QTableView* grid() const { return m_grid; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool hasRows() const;
+    void reportError(const db::Error& error);
+
+    QString m_id;
+    QString m_parent;
+    QString m_class;
+    db::Condition m_condition;
+
+    std::unique_ptr<db::RecordSource> m_data;
+    std::unique_ptr<db::RecordModel> m_model;
+    ListGridSync* m_sync = nullptr; // owned by the grid
+    QLineEdit* m_selection = nullptr;
+    QTableView* m_grid = nullptr;
+    QGroupBox* m_frame = nullptr;
+    QPlainTextEdit* m_help = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_query = nullptr;
+    QPushButton* m_select = nullptr;
+    bool m_placed = false;
+};
+
+// How the selection dialog reaches the search dialog, which joins later: create one,
+// open it for the dialog's kind with action 1 (search) or 2 (narrowing) and the dialog
+// as owner, show it modal, release it. Unset, 検索 and 絞り込み stay disabled.
+struct ReferDialogLinks {
+    std::function<void(form_Refer_Dialog& owner, std::int16_t action)> runSearch;
+};
+ReferDialogLinks& referDialogLinks();
+
+} // namespace mv::datafile
