@@ -5,6 +5,7 @@
 
 #include "datafile/ManageListWindow.h"
 #include "datafile/Registry.h"
+#include "schedule/ScheduleWindow.h"
 
 namespace mv::app {
 
@@ -14,6 +15,7 @@ MainWindowLinks defaultLinks()
 {
     MainWindowLinks links;
     links.makeDataFile = datafile::makeDataFileWindow;
+    links.makeSchedule = schedule::makeScheduleWindow;
     links.runEnvironment = runEnvironmentDialog;
     links.runBackup = runBackupDialog;
     links.buildRegistry = datafile::Make_Object_Collection;
