@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -40,6 +42,8 @@ const QString kRuleById = QStringLiteral("SELECT * FROM T_定期スケジュー�
 
 // Split_Number_List's array in task generation.
 constexpr int kListSize = 21;
+// Masters looked up by one query, well below the engine's limit of bound values.
+constexpr std::size_t kMastersPerQuery = 500;
 
 // The connection of a source, also before its first refresh, so that a transaction can
 // begin before the source's own query.
@@ -91,44 +95,48 @@ std::pair<std::array<int, kListSize>, int> numberList(const QString& text)
     return {numbers, std::min(last, kListSize - 1)};
 }
 
-// Whether rule R, active on P, makes a task on P by its pattern.
-bool ruleMatches(const Regular& R, const QDate& P)
+// The part of a rule's pattern test that needs no counting: the weekday of P for the
+// weekday patterns, its day of the month for the date pattern.
+bool patternAllows(int 区分, int 種別, const QString& 曜日, const QString& 日付, const QDate& P)
 {
-    switch (R.パターン区分) {
+    switch (区分) {
     case 0:
-        if (R.パターン種別 == 0) {
-            // An interval below 1 is never stored by the dialog; such a rule makes nothing.
-            if (R.日_間隔 < 1)
-                return false;
-            const int elapsed = Count_Elapsed(P.year(), R.期間_開始日.year(), unitOfYear(P, ElapsedUnit::Days),
-                                              unitOfYear(R.期間_開始日, ElapsedUnit::Days), ElapsedUnit::Days);
-            return elapsed % R.日_間隔 == 0;
-        }
-        if (R.パターン種別 == 1)
-            return weekdayFromSunday(P) != 0;
-        return false;
+        return 種別 == 0 || (種別 == 1 && weekdayFromSunday(P) != 0);
     case 1: {
-        if (R.週_間隔 < 1)
-            return false;
-        const int elapsed = Count_Elapsed(P.year(), R.期間_開始日.year(), unitOfYear(P, ElapsedUnit::Weeks),
-                                          unitOfYear(R.期間_開始日, ElapsedUnit::Weeks), ElapsedUnit::Weeks);
-        if (elapsed % R.週_間隔 != 0)
-            return false;
-        const auto [ticks, last] = numberList(R.週_曜日);
+        const auto [ticks, last] = numberList(曜日);
         const int day = weekdayFromSunday(P);
         return last >= day && ticks[std::size_t(day)] == 1;
     }
     case 2: {
-        const auto [dates, last] = numberList(R.月_日付);
-        for (int i = 0; i <= last; ++i) {
-            if (dates[std::size_t(i)] == P.day())
-                return true;
-        }
-        return false;
+        const auto [dates, last] = numberList(日付);
+        return std::find(dates.begin(), dates.begin() + last + 1, P.day()) != dates.begin() + last + 1;
     }
     default:
         return false;
     }
+}
+
+// Whether `interval` divides the units elapsed from the rule's start to P. An interval
+// below 1 is never stored by the dialog; such a rule makes nothing.
+bool intervalMatches(const Regular& R, const QDate& P, int interval, ElapsedUnit unit)
+{
+    if (interval < 1)
+        return false;
+    const int elapsed = Count_Elapsed(P.year(), R.期間_開始日.year(), unitOfYear(P, unit),
+                                      unitOfYear(R.期間_開始日, unit), unit);
+    return elapsed % interval == 0;
+}
+
+// Whether rule R, active on P, makes a task on P by its pattern.
+bool ruleMatches(const Regular& R, const QDate& P)
+{
+    if (!patternAllows(R.パターン区分, R.パターン種別, R.週_曜日, R.月_日付, P))
+        return false;
+    if (R.パターン区分 == 0 && R.パターン種別 == 0)
+        return intervalMatches(R, P, R.日_間隔, ElapsedUnit::Days);
+    if (R.パターン区分 == 1)
+        return intervalMatches(R, P, R.週_間隔, ElapsedUnit::Weeks);
+    return true;
 }
 
 // Reads every row of a query whose first column is a key.
@@ -252,17 +260,6 @@ bool Make_Regular_Tasks(RegularSources& sources, const QDate& P, Works& made, bo
     flag = false;
     made.clear();
 
-    const QueryResult active = Query_Data_Proc(sources.datRegular, kRulesActiveOn, {P, P, P});
-    if (!active)
-        return !active.failed();
-    std::vector<Regular> rules;
-    for (; !sources.datRegular.eof(); sources.datRegular.moveNext()) {
-        Regular R;
-        if (!Read_Regular_Proc(R, sources.datRegular))
-            return false;
-        rules.push_back(std::move(R));
-    }
-
     // The rules that already have a task on P (the master counts on its own start date).
     const QueryResult ofDay = Query_Data_Proc(sources.datWork, kRuleLinksOfDay, {P});
     if (ofDay.failed())
@@ -271,17 +268,59 @@ bool Make_Regular_Tasks(RegularSources& sources, const QDate& P, Works& made, bo
     for (; ofDay && !sources.datWork.eof(); sources.datWork.moveNext())
         linked.insert(qint32(sources.datWork.value(1).toLongLong()));
 
-    for (const Regular& R : rules) {
-        if (linked.count(R.ID) || !ruleMatches(R, P))
-            continue;
-        const QueryResult master = Query_Data_Proc(sources.datWork, kWorkById, {R.作業_ID});
-        if (master.failed())
+    // The rules active on P, earliest start time first. A rule is read whole only when its
+    // weekday or date list lets it match: most of them do not on any one day.
+    db::RecordSource& rs = sources.datRegular;
+    const QueryResult active = Query_Data_Proc(rs, kRulesActiveOn, {P, P, P});
+    if (!active)
+        return !active.failed();
+    std::vector<Regular> matched;
+    try {
+        for (; !rs.eof(); rs.moveNext()) {
+            if (linked.count(qint32(rs.value(QStringLiteral("ＩＤ")).toLongLong()))
+                || !patternAllows(rs.value(QStringLiteral("パターン区分")).toInt(),
+                                  rs.value(QStringLiteral("パターン種別")).toInt(),
+                                  rs.value(QStringLiteral("週_曜日")).toString(),
+                                  rs.value(QStringLiteral("月_日付")).toString(), P))
+                continue;
+            Regular R;
+            if (!Read_Regular_Proc(R, rs))
+                return false;
+            if (ruleMatches(R, P))
+                matched.push_back(std::move(R));
+        }
+    } catch (const db::Exception& e) {
+        Report_Store_Error(e.error(), kWordRegular);
+        return false;
+    }
+    if (matched.empty())
+        return true;
+
+    // The masters of the matching rules, read in one query rather than one each.
+    std::map<qint32, Work> masters;
+    for (std::size_t from = 0; from < matched.size(); from += kMastersPerQuery) {
+        const std::size_t to = std::min(matched.size(), from + kMastersPerQuery);
+        QVariantList keys;
+        for (std::size_t i = from; i < to; ++i)
+            keys << matched[i].作業_ID;
+        const QString marks = QStringLiteral("?, ").repeated(int(keys.size())).chopped(2);
+        const QueryResult found =
+            Query_Data_Proc(sources.datWork, QStringLiteral("SELECT * FROM T_作業 WHERE ＩＤ IN (%1);").arg(marks), keys);
+        if (found.failed())
             return false;
-        if (!master)
+        for (; found && !sources.datWork.eof(); sources.datWork.moveNext()) {
+            Work W;
+            if (!Read_Work_Proc(W, sources.datWork))
+                return false;
+            masters.emplace(W.ID, std::move(W));
+        }
+    }
+
+    for (const Regular& R : matched) {
+        const auto master = masters.find(R.作業_ID);
+        if (master == masters.end())
             continue; // a rule without its master makes nothing
-        Work W;
-        if (!Read_Work_Proc(W, sources.datWork))
-            return false;
+        Work W = master->second;
         W.Status = kStatusNew;
         W.着手予定_日付 = P;
         W.着手予定_時刻 = R.着手_時刻;
@@ -387,7 +426,8 @@ bool Daily_Upkeep_Proc(RegularSources& sources, ScheduleManage& manage, const QD
 
 void Merge_Regular_Tasks(Works& dayList, const Works& made)
 {
-    std::vector<Work> merged(dayList.begin(), dayList.end());
+    std::vector<Work> merged(std::make_move_iterator(dayList.begin()), std::make_move_iterator(dayList.end()));
+    merged.reserve(merged.size() + std::size_t(made.size()));
     for (const Work& W : made) {
         auto at = std::find_if(merged.begin(), merged.end(), [&](const Work& listed) {
             return listed.着手予定_日付 == W.着手予定_日付 && listed.着手予定_時刻 > W.着手予定_時刻;

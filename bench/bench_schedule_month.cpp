@@ -1,0 +1,308 @@
+// The schedule window over a month of future days on a work schedule of 100 000 tasks over
+// three years with 500 regular-schedule rules: each day's list loaded as the window loads
+// it (the day's query read into Work records through the task store, and the tasks the
+// rules make for that day in memory, merged in), against the same queries stepped with
+// the SQLite C API; and the daily upkeep catching up 30 missed days. Medians of several
+// runs in one process. Prints its figures; never fails on time.
+//
+//   bench_schedule_month [tasks] [rules]
+
+#include "ScheduleGenerator.h"
+
+#include "db/Database.h"
+#include "db/RecordSource.h"
+#include "platform/Platform.h"
+#include "schedule/RegularSchedules.h"
+#include "schedule/TaskStore.h"
+#include "shell/Config.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace mv;
+using namespace mv::schedule;
+
+namespace {
+
+constexpr int kDays = 30;
+constexpr int kViewRuns = 9;
+constexpr int kUpkeepRuns = 3;
+
+long long sink = 0; // keeps the reads from being optimised away
+
+// A benchmark has nobody to answer a message: print it and count it.
+class PrintedMessages final : public platform::MessageBoxes {
+public:
+    Answer show(QWidget*, const QString& title, const QString& text, Icon, Buttons) override
+    {
+        ++count;
+        std::fprintf(stderr, "message: %s: %s\n", qPrintable(title), qPrintable(text));
+        return Answer::Ok;
+    }
+    int count = 0;
+};
+
+// The window's day list of a day after today ("当日の作業を表示"): tasks not started that
+// day, in progress and not due before it, completed and cancelled that day.
+const QString kFutureDayQuery = QStringLiteral(
+    "SELECT * FROM T_作業 WHERE (((T_作業.状態フラグ) = 0) AND ((T_作業.着手予定_日付) = ?))  OR "
+    "(((T_作業.状態フラグ) = 1) AND ((T_作業.完了予定_日付) >= ?))  OR "
+    "(((T_作業.状態フラグ) = 2) AND ((T_作業.着手予定_日付) = ?)) OR "
+    "(((T_作業.状態フラグ) = 3) AND ((T_作業.着手予定_日付) = ?)) "
+    "ORDER BY T_作業.着手予定_日付, T_作業.着手予定_時刻, T_作業.ＩＤ;");
+// What generation reads (RegularSchedules.cpp): the rules active on the day, the rule
+// links of the day's tasks, and the masters of the rules that make a task, in one query.
+const char* kRulesActiveOn =
+    "SELECT * FROM T_定期スケジュール WHERE (((T_定期スケジュール.期間_終了フラグ) = 1) AND "
+    "((T_定期スケジュール.期間_開始日) <= ?1) AND ((T_定期スケジュール.期間_終了日) >= ?1)) OR "
+    "(((T_定期スケジュール.期間_終了フラグ) = 0) AND ((T_定期スケジュール.期間_開始日) <= ?1)) "
+    "ORDER BY T_定期スケジュール.着手_時刻;";
+const char* kRuleLinksOfDay = "SELECT ＩＤ, 定期_ＩＤ FROM T_作業 WHERE (((T_作業.着手予定_日付)=?1));";
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double msSince(const QElapsedTimer& timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+struct Sources {
+    explicit Sources(const QString& path)
+    {
+        for (db::RecordSource* rs : {&schedule, &regular, &work, &work1, &manage})
+            rs->setDatabasePath(path);
+    }
+    db::RecordSource schedule, regular, work, work1, manage;
+    RegularSources refs{regular, work, work1, manage};
+};
+
+// One day's list as the window loads it. Returns the number of rows shown.
+int loadFutureDay(Sources& sources, const QDate& day)
+{
+    Works list;
+    const QueryResult found = Query_Data_Proc(sources.schedule, kFutureDayQuery, {day, day, day, day});
+    for (; found && !sources.schedule.eof(); sources.schedule.moveNext()) {
+        Work task;
+        Read_Work_Proc(task, sources.schedule);
+        list.add(std::move(task));
+    }
+    Works made;
+    bool flag = false;
+    Make_Regular_Tasks(sources.refs, day, made, flag);
+    if (flag)
+        Merge_Regular_Tasks(list, made);
+    for (const Work& task : list)
+        sink += task.内容.size();
+    return list.size();
+}
+
+// ---- the same queries on the C API ----------------------------------------------------------
+
+class Raw {
+public:
+    explicit Raw(const QString& path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~Raw() { sqlite3_close_v2(m_db); }
+
+    // Steps `sql` with its dates and keys bound and reads every column as text.
+    int run(const QByteArray& sql, const QVariantList& values)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(m_db, sql.constData(), -1, &stmt, nullptr);
+        for (int i = 0; i < values.size(); ++i) {
+            if (values[i].typeId() == QMetaType::QDate) {
+                const QByteArray text = values[i].toDate().toString(Qt::ISODate).toUtf8();
+                sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_int64(stmt, i + 1, values[i].toLongLong());
+            }
+        }
+        int rows = 0;
+        const int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < columns; ++c)
+                sink += sqlite3_column_bytes(stmt, c) + (sqlite3_column_text(stmt, c) ? 1 : 0);
+        }
+        sqlite3_finalize(stmt);
+        return rows;
+    }
+
+    QString plan(const QString& sql)
+    {
+        QString out;
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(m_db, ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            out += QStringLiteral("    %1\n").arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3))));
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// The raw form of one day: the day's query, then what generation reads.
+void rawDay(Raw& raw, const QDate& day, const std::vector<qint32>& masters)
+{
+    raw.run(kFutureDayQuery.toUtf8(), {day, day, day, day});
+    raw.run(kRulesActiveOn, {day});
+    raw.run(kRuleLinksOfDay, {day});
+    if (masters.empty())
+        return;
+    QVariantList keys;
+    for (const qint32 id : masters)
+        keys << id;
+    raw.run(QStringLiteral("SELECT * FROM T_作業 WHERE ＩＤ IN (%1);")
+                .arg(QStringLiteral("?, ").repeated(int(keys.size())).chopped(2))
+                .toUtf8(),
+            keys);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    PrintedMessages messages;
+    platform::services().messages = &messages;
+
+    bench::ScheduleVolume volume;
+    if (argc > 1)
+        volume.tasks = std::max(100, atoi(argv[1]));
+    if (argc > 2)
+        volume.rules = std::max(1, atoi(argv[2]));
+    const QDate today = volume.today;
+
+    QTemporaryDir dir;
+    const QString generated = dir.filePath("schedule.mdb");
+    QElapsedTimer timer;
+    timer.start();
+    if (!bench::generateScheduleFile(QStringLiteral(MV_PROGRAM_DIR "/初期化DB2.mdb"), generated, volume))
+        return 2;
+    std::printf("bench_schedule_month: %d tasks from %s to %s, %d rules, today %s (generated in %.0f ms)\n",
+                volume.tasks, qPrintable(volume.first.toString(Qt::ISODate)), qPrintable(volume.last.toString(Qt::ISODate)),
+                volume.rules, qPrintable(today.toString(Qt::ISODate)), msSince(timer));
+
+    // ---- the day lists of the coming month -------------------------------------------------
+    std::vector<QDate> days;
+    for (int i = 1; i <= kDays; ++i)
+        days.push_back(today.addDays(i));
+
+    Sources sources(generated);
+    std::vector<std::vector<qint32>> masters; // per day, the masters generation reads
+    int rowsShown = 0;
+    int madeInMemory = 0;
+    for (const QDate& day : days) {
+        Works made;
+        bool flag = false;
+        Make_Regular_Tasks(sources.refs, day, made, flag);
+        std::vector<qint32> ids;
+        for (const Work& w : made)
+            ids.push_back(w.ID);
+        masters.push_back(ids);
+        madeInMemory += made.size();
+        rowsShown += loadFutureDay(sources, day);
+    }
+
+    // The window's way and the raw way take turns, so that a busy machine weighs on both alike.
+    Raw raw(generated);
+    std::vector<double> viewRuns, queryOnlyRuns, rawRuns, rawQueryOnlyRuns;
+    for (int run = 0; run < kViewRuns; ++run) {
+        timer.restart();
+        for (const QDate& day : days)
+            loadFutureDay(sources, day);
+        viewRuns.push_back(msSince(timer) / kDays);
+
+        timer.restart();
+        for (std::size_t i = 0; i < days.size(); ++i)
+            rawDay(raw, days[i], masters[i]);
+        rawRuns.push_back(msSince(timer) / kDays);
+
+        timer.restart();
+        for (const QDate& day : days) {
+            const QueryResult found = Query_Data_Proc(sources.schedule, kFutureDayQuery, {day, day, day, day});
+            for (; found && !sources.schedule.eof(); sources.schedule.moveNext()) {
+                Work task;
+                Read_Work_Proc(task, sources.schedule);
+                sink += task.ID;
+            }
+        }
+        queryOnlyRuns.push_back(msSince(timer) / kDays);
+
+        timer.restart();
+        for (const QDate& day : days)
+            raw.run(kFutureDayQuery.toUtf8(), {day, day, day, day});
+        rawQueryOnlyRuns.push_back(msSince(timer) / kDays);
+    }
+
+    // ---- the upkeep after 30 days away --------------------------------------------------------
+    // The retention is set so that the last upkeep's limit was the first day of the span:
+    // this one removes a month of old tasks, as it would after a month away.
+    shell::ConfigData settings;
+    settings.Sch_Regular_Reset_Flag = 1;
+    settings.SchSaveDates = qint16(volume.first.daysTo(today.addDays(-kDays)));
+    const QDate limit = today.addDays(-settings.SchSaveDates);
+    std::vector<double> upkeepRuns;
+    qint64 expiring = 0;
+    qint64 stored = 0;
+    for (int run = 0; run < kUpkeepRuns; ++run) {
+        const QString copy = dir.filePath(QStringLiteral("upkeep%1.mdb").arg(run));
+        QFile::copy(generated, copy);
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        qint64 lastId = 0;
+        {
+            const db::Database database = db::Database::open(copy);
+            database.execute(QStringLiteral("INSERT INTO T_スケジュール管理 (最終スケジュール日, 保存満期日) VALUES (?, ?)"),
+                             {today.addDays(-kDays), volume.first});
+            lastId = database.firstRow(QStringLiteral("SELECT max(ＩＤ) FROM T_作業"))->value(0).toLongLong();
+            expiring = database.firstRow(QStringLiteral("SELECT count(*) FROM T_作業 WHERE 状態フラグ IN (2, 3) "
+                                                        "AND 着手予定_日付 < ?"),
+                                         {limit})
+                           ->value(0)
+                           .toLongLong();
+        }
+        Sources upkeepSources(copy);
+        ScheduleManage manage;
+        timer.restart();
+        const bool ok = Daily_Upkeep_Proc(upkeepSources.refs, manage, today, settings);
+        upkeepRuns.push_back(msSince(timer));
+        if (!ok)
+            std::fprintf(stderr, "the upkeep reported a failure\n");
+        const db::Database database = db::Database::open(copy);
+        stored = database.firstRow(QStringLiteral("SELECT count(*) FROM T_作業 WHERE ＩＤ > ?"), {lastId})->value(0).toLongLong();
+        if (database.exists(QStringLiteral("SELECT 1 FROM T_作業 WHERE 状態フラグ IN (2, 3) AND 着手予定_日付 < ?"), {limit}))
+            std::fprintf(stderr, "the upkeep left old tasks behind\n");
+    }
+
+    const double dayView = median(viewRuns);
+    const double rawMs = median(rawRuns);
+    std::printf("  %d future days, %.1f rows shown a day (%.1f made by rules in memory)\n", kDays,
+                double(rowsShown) / kDays, double(madeInMemory) / kDays);
+    std::printf("  day query alone: record source + Read_Work_Proc %.2f ms, sqlite3_step %.2f ms a day\n",
+                median(queryOnlyRuns), median(rawQueryOnlyRuns));
+    std::printf("  upkeep: %lld old tasks removed, %lld tasks of %d days stored\n", expiring, stored, kDays);
+    std::printf("  plan of the day query:\n%s", qPrintable(raw.plan(kFutureDayQuery)));
+    std::printf("  plan of the rule links of a day:\n%s", qPrintable(raw.plan(QString::fromUtf8(kRuleLinksOfDay))));
+    std::printf("day_view_ms: %.2f\n", dayView);
+    std::printf("upkeep_ms: %.1f\n", median(upkeepRuns));
+    std::printf("raw_ms: %.2f\n", rawMs);
+    std::printf("ratio: %.2f\n", dayView / rawMs);
+    return messages.count > 0 || sink == 42 ? 1 : 0;
+}
