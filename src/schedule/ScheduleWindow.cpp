@@ -29,11 +29,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -51,7 +53,7 @@ const QString kWorkById = QStringLiteral("SELECT * FROM T_作業 WHERE (((T_作�
 
 // The task text as stored (CR LF kept) for copies; the cell shows it with plain breaks.
 constexpr int kStoredTextRole = Qt::UserRole + 1;
-constexpr int kRightPanelWidth = 250;
+constexpr int kRightPanelWidth = 280;
 const QColor kTitleBackground(0x40, 0x40, 0x40);
 
 enum Command { Update = 0, Add = 1, Purge = 2, Complete = 3, Begin = 4 };
@@ -78,6 +80,71 @@ qint32 numericValue(const QString& text)
 }
 
 } // namespace
+
+// The grid's fixed columns (the selection mark and the task) stay in place while the other
+// columns scroll sideways: a second view of the same cells and selection lies over them.
+class form_Schedule::FixedColumns : public QTableView {
+public:
+    explicit FixedColumns(QTableWidget* grid) : QTableView(grid), m_grid(grid)
+    {
+        setObjectName(QStringLiteral("grdScheduleFixed"));
+        setModel(grid->model());
+        setSelectionModel(grid->selectionModel());
+        setFocusPolicy(Qt::NoFocus);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setSelectionMode(grid->selectionMode());
+        setWordWrap(false);
+        setIconSize(grid->iconSize());
+        setFrameShape(QFrame::NoFrame);
+        verticalHeader()->hide();
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        horizontalHeader()->setSectionsClickable(false);
+        horizontalHeader()->setHighlightSections(false);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollMode(grid->verticalScrollMode());
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, grid->verticalScrollBar(), &QScrollBar::setValue);
+        connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+        connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { sync(); });
+        grid->installEventFilter(this);
+        raise();
+    }
+
+    // Columns, row heights and place as the grid has them.
+    void sync()
+    {
+        for (int c = 0; c < kGridColumns; ++c) {
+            setColumnHidden(c, c >= kGridFixedColumns);
+            setColumnWidth(c, m_grid->columnWidth(c));
+        }
+        horizontalHeader()->setFixedHeight(m_grid->horizontalHeader()->height());
+        for (int r = 0; r < m_grid->rowCount(); ++r)
+            setRowHeight(r, m_grid->rowHeight(r));
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_grid && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            place();
+        return QTableView::eventFilter(watched, event);
+    }
+    void wheelEvent(QWheelEvent* event) override { QCoreApplication::sendEvent(m_grid->viewport(), event); }
+
+private:
+    void place()
+    {
+        int width = 0;
+        for (int c = 0; c < kGridFixedColumns; ++c)
+            width += m_grid->columnWidth(c);
+        const int frame = m_grid->frameWidth();
+        setGeometry(frame, frame, width, m_grid->horizontalHeader()->height() + m_grid->viewport()->height());
+    }
+
+    QTableWidget* m_grid;
+};
 
 form_Schedule::form_Schedule(ScheduleWindowLinks links, QWidget* parent)
     : QMainWindow(parent), m_links(std::move(links))
@@ -360,6 +427,9 @@ void form_Schedule::setUpGrid()
     g.verticalHeader()->hide();
     g.setAlternatingRowColors(false);
     g.setIconSize(QSize(16, 16));
+    QFont gridFont = g.font();
+    gridFont.setPointSize(9);
+    g.setFont(gridFont);
 
     // The grid's own row height is the base of every task row; the header row is 400 twips.
     g.verticalHeader()->setDefaultSectionSize(g.fontMetrics().lineSpacing() + 6);
@@ -379,17 +449,27 @@ void form_Schedule::setUpGrid()
     }
     g.horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
 
-    connect(&g, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        // A click on the fixed columns takes the task's whole row.
-        if (column < kGridFixedColumns)
-            setGridSelection(row + 1);
-        removeSelectionMark();
-        selectRow(m_grid->currentRow() + 1);
-    });
-    connect(&g, &QTableWidget::cellDoubleClicked, this, [this](int, int) {
+    m_fixedColumns = new FixedColumns(&g);
+    m_fixedColumns->sync();
+
+    connect(&g, &QTableWidget::cellClicked, this, &form_Schedule::gridClicked);
+    connect(m_fixedColumns, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { gridClicked(index.row(), index.column()); });
+    auto open = [this] {
         if (m_links.openTask)
             runCommand(kTags[Update]);
-    });
+    };
+    connect(&g, &QTableWidget::cellDoubleClicked, this, open);
+    connect(m_fixedColumns, &QTableView::doubleClicked, this, open);
+}
+
+void form_Schedule::gridClicked(int row, int column)
+{
+    // A click on the fixed columns takes the task's whole row.
+    if (column < kGridFixedColumns)
+        setGridSelection(row + 1);
+    removeSelectionMark();
+    selectRow(m_grid->currentRow() + 1);
 }
 
 // ---- calendar -------------------------------------------------------------------------
@@ -444,7 +524,6 @@ void form_Schedule::markCalendarDays()
         QFont font = label->font();
         const int day = month.dayAt(cell);
         font.setBold(day > 0 && m_markedDays.count(day) > 0);
-        font.setUnderline(font.bold());
         label->setFont(font);
     }
 }
@@ -565,6 +644,7 @@ void form_Schedule::fillGrid()
         }
         g.setRowHeight(r, rowHeightPixels(m_baseRowHeight, row.extraLines, logicalDpiY()));
     }
+    m_fixedColumns->sync();
     m_title->setText(scheduleTitle(m_displayed));
     // No tasks are added to past days from here.
     const bool canAdd = bool(m_links.addTask) && m_relation != 0;

@@ -100,6 +100,7 @@ private:
     void buildMenus();
     QWidget* buildCalendarPanel();
     void setUpGrid();
+    void gridClicked(int row, int column);
 
     RegularSources sources();
     void dailyUpkeep();
@@ -149,6 +150,8 @@ private:
 
     QLabel* m_title = nullptr;
     QTableWidget* m_grid = nullptr;
+    class FixedColumns;
+    FixedColumns* m_fixedColumns = nullptr;
     QLabel* m_month = nullptr;
     std::array<QLabel*, 42> m_days{};
     std::array<QPushButton*, 5> m_cmdEdit{};

@@ -178,11 +178,14 @@ void answerDateTime(test::TestPlatform& tp, DateTimeAnswer& seen, std::optional<
     });
 }
 
+// A click where the user sees the cell: the fixed columns lie over the grid's left edge.
 void clickCell(form_Schedule& w, int row, int column)
 {
-    QTableWidget* g = w.grid();
-    const QRect rect = g->visualRect(g->model()->index(row - 1, column));
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, rect.center());
+    QAbstractItemView* view = w.grid();
+    if (column < kGridFixedColumns)
+        view = control<QAbstractItemView>(*w.grid(), QStringLiteral("grdScheduleFixed"));
+    const QRect rect = view->visualRect(view->model()->index(row - 1, column));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 void clickDay(form_Schedule& w, int cell)
