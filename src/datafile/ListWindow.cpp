@@ -2,6 +2,7 @@
 
 #include "datafile/DataFileLinks.h"
 #include "datafile/FileView.h"
+#include "datafile/ListGrid.h"
 #include "datafile/ManageListWindow.h"
 #include "datafile/Pictures.h"
 #include "datafile/Registry.h"
@@ -43,19 +44,7 @@ form_List_Window::form_List_Window(form_ManageList* owner, QWidget* parent)
     // The grid first in the focus chain: it is what an activated list window gives the focus to.
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("dbg_List"));
-    m_grid->setModel(m_model.get());
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_grid->setAlternatingRowColors(false);
-    m_grid->setWordWrap(false);
-    m_grid->setTabKeyNavigation(false);
-    m_grid->horizontalHeader()->setHighlightSections(false);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    m_grid->verticalHeader()->setMinimumWidth(twipsX(*this, 300));
+    setUpListGrid(*m_grid, *m_model);
 
     m_selection = new QLineEdit(this);
     m_selection->setObjectName(QStringLiteral("txt_Selection"));
@@ -71,19 +60,7 @@ form_List_Window::form_List_Window(form_ManageList* owner, QWidget* parent)
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &form_List_Window::Timer1_Timer);
 
-    // The grid and its data source walk together: a click moves the source, a move of the
-    // source (a find, a re-run) moves the grid's current row without selecting it.
-    connect(m_model.get(), &db::RecordModel::currentRowChanged, this, &form_List_Window::syncGridToSource);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (m_syncing || !current.isValid() || current.row() == m_model->currentRow())
-                    return;
-                try {
-                    m_model->setCurrentRow(current.row());
-                } catch (const db::Exception& e) {
-                    reportError(e.error());
-                }
-            });
+    m_sync = new ListGridSync(*m_grid, *m_model, [this](const db::Error& e) { reportError(e); });
     connect(m_model.get(), &db::RecordModel::readFailed, this, &form_List_Window::reportError);
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
         if (canEdit())
@@ -93,9 +70,10 @@ form_List_Window::form_List_Window(form_ManageList* owner, QWidget* parent)
 
 form_List_Window::~form_List_Window()
 {
-    // The grid goes before the model it shows.
+    // The grid (and the sync it owns) goes before the model it shows.
     delete m_grid;
     m_grid = nullptr;
+    m_sync = nullptr;
 }
 
 void form_List_Window::Open_Window(const QString& sObjID)
@@ -112,9 +90,7 @@ void form_List_Window::Open_Window(const QString& sObjID)
     m_condition = {};
     Set_List_Columns(m_id, m_parent, m_class, *m_model, *m_data);
 
-    QHeaderView* header = m_grid->horizontalHeader();
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        header->resizeSection(c, twipsX(*this, m_model->headerData(c, Qt::Horizontal, db::RecordModel::WidthTwipsRole).toInt()));
+    sizeListColumns(*m_grid, *m_model);
     syncGridToSource(m_model->currentRow());
 }
 
@@ -171,19 +147,8 @@ bool form_List_Window::moveToId(const QString& id)
 
 void form_List_Window::syncGridToSource(int row)
 {
-    if (!m_grid)
-        return;
-    m_syncing = true;
-    QItemSelectionModel* selection = m_grid->selectionModel();
-    if (row >= 0 && row < m_model->rowCount()) {
-        const int column = std::max(selection->currentIndex().column(), 0);
-        const QModelIndex index = m_model->index(row, std::min(column, m_model->columnCount() - 1));
-        selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-        m_grid->scrollTo(index);
-    } else {
-        selection->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
-    }
-    m_syncing = false;
+    if (m_sync)
+        m_sync->syncGridToSource(row);
 }
 
 void form_List_Window::reportError(const db::Error& error)

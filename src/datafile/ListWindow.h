@@ -26,6 +26,7 @@ class RecordSource;
 namespace mv::datafile {
 
 class form_ManageList;
+class ListGridSync;
 
 class form_List_Window : public QWidget {
     Q_OBJECT
@@ -94,7 +95,7 @@ private:
     QLineEdit* m_selection = nullptr;
     QTableView* m_grid = nullptr;
     QTimer* m_timer = nullptr;
-    bool m_syncing = false;
+    ListGridSync* m_sync = nullptr; // owned by the grid
 };
 
 } // namespace mv::datafile
