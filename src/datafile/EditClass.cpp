@@ -5,6 +5,7 @@
 #include "datafile/edit/Kokyaku.h"
 #include "datafile/edit/Maker.h"
 #include "datafile/edit/ServiceMan.h"
+#include "datafile/edit/Sharyou.h"
 #include "datafile/edit/Shashu.h"
 #include "platform/Platform.h"
 
@@ -28,6 +29,7 @@ Factory factoryOf(const QString& parent)
 {
     static const std::pair<QString, Factory> families[] = {
         {QStringLiteral("顧客"), &make<form_Kokyaku>},
+        {QStringLiteral("車両"), &make<form_Sharyou>},
         {QStringLiteral("車種"), &make<form_Shashu>},
         {QStringLiteral("メーカー"), &make<form_Maker>},
         {QStringLiteral("取引先"), &make<form_Company>},
