@@ -210,6 +210,7 @@ private slots:
     void refusalsChangeNothing();
     void cancelledDialogsChangeNothing();
     void nothingToEdit();
+    void refusedWritesAreReportedAndTheDatabaseShown();
     void generatedTaskShownAndStoredFirst_data();
     void generatedTaskShownAndStoredFirst();
     void selectionMarkAndPurgeCaption();
@@ -639,6 +640,39 @@ void TestScheduleWindow::nothingToEdit()
     action(w, "mnu_Begin")->trigger();
     QCOMPARE(f.tp.messages.texts(), QStringList{"編集する行が選択されていません。"});
     QVERIFY(f.tp.modal.ran.isEmpty());
+}
+
+void TestScheduleWindow::refusedWritesAreReportedAndTheDatabaseShown()
+{
+    Fixture f;
+    const qint32 id = f.insert({"作業", 0, {2026, 6, 10}, {9, 0}, {2026, 6, 10}, {17, 0}});
+    const qint32 cancelled = f.insert({"取消済み", 3, {2026, 6, 10}, {10, 0}, {2026, 6, 10}, {17, 0}});
+    f.db.db().execute(QStringLiteral("INSERT INTO T_チェックリスト (順序番号, 内容, チェック, 作業_ＩＤ) VALUES (1, '確認', 0, ?)"),
+                      {cancelled});
+    f.db.db().executeScript(QStringLiteral(
+        "CREATE TRIGGER refuse_start BEFORE UPDATE ON T_作業 WHEN NEW.状態フラグ = 1 "
+        "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;"
+        "CREATE TRIGGER refuse_delete BEFORE DELETE ON T_作業 BEGIN SELECT RAISE(ABORT, 'refused by test'); END;"));
+    form_Schedule& w = f.open();
+
+    DateTimeAnswer seen;
+    answerDateTime(f.tp, seen);
+    action(w, "mnu_Begin")->trigger();
+    QCOMPARE(f.tp.messages.shown.size(), 1);
+    QVERIFY(f.tp.messages.shown.first().text.startsWith(QStringLiteral("データアクセスオブジェクトでエラーが発生しました。")));
+    QVERIFY(f.tp.messages.shown.first().text.contains(QStringLiteral("refused by test")));
+    QCOMPARE(f.db.taskColumn(id, "状態フラグ").toInt(), 0);
+    QCOMPARE(w.cellText(1, 2), QStringLiteral("未着手"));
+
+    // A task that cannot be deleted keeps its checklist: nothing of it goes.
+    clickCell(w, 2, 3);
+    f.tp.messages.clear();
+    action(w, "mnu_Purge")->trigger();
+    QCOMPARE(f.tp.messages.shown.size(), 2);
+    QVERIFY(f.tp.messages.shown.at(1).text.contains(QStringLiteral("refused by test")));
+    QCOMPARE(f.db.count(QStringLiteral("FROM T_作業 WHERE ＩＤ = ?"), {cancelled}), 1);
+    QCOMPARE(f.db.count(QStringLiteral("FROM T_チェックリスト WHERE 作業_ＩＤ = ?"), {cancelled}), 1);
+    QCOMPARE(f.listed(), QStringList({"作業", "取消済み"}));
 }
 
 void TestScheduleWindow::generatedTaskShownAndStoredFirst_data()
