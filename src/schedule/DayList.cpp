@@ -6,8 +6,6 @@
 #include "schedule/TaskStore.h"
 #include "shell/DbErrors.h"
 
-#include <algorithm>
-#include <vector>
 
 namespace mv::schedule {
 
