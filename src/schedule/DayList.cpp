@@ -6,7 +6,6 @@
 #include "schedule/TaskStore.h"
 #include "shell/DbErrors.h"
 
-
 namespace mv::schedule {
 
 int dayRelation(const QDate& displayed, const QDate& today)
