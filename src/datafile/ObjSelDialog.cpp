@@ -166,8 +166,8 @@ void form_OBjSel_Dialog::keyPressEvent(QKeyEvent* event)
 
 void form_OBjSel_Dialog::closeEvent(QCloseEvent* event)
 {
-    // Closed by the user (system menu, task manager): as キャンセル.
-    if (event->spontaneous() && isVisible())
+    // Closed from the system menu or the task manager while shown: as キャンセル.
+    if (isVisible())
         cmdCancel_Click();
     event->accept();
 }

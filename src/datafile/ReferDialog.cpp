@@ -234,13 +234,9 @@ void form_Refer_Dialog::reject()
 
 void form_Refer_Dialog::closeEvent(QCloseEvent* event)
 {
-    // Closed by the user (system menu, task manager): as ＯＫ. The program's own close
-    // just goes.
-    if (event->spontaneous() && isVisible()) {
+    // Closed from the system menu or the task manager while shown: as ＯＫ.
+    if (isVisible())
         cmd_OK_Click();
-        event->accept(); // done() has already hidden it
-        return;
-    }
     event->accept();
 }
 
