@@ -80,7 +80,7 @@ const QList<db::ColumnSpec>& insuranceColumns()
         {QStringLiteral("保険種類"), QStringLiteral("保険種類_名前"), 1800, false},
         {QStringLiteral("保証開始日"), QStringLiteral("保険_保証開始日"), 1200, true},
         {QStringLiteral("保証終了日"), QStringLiteral("保険_保証終了日"), 1200, true},
-        {QStringLiteral("契約者ＩＤ"), QStringLiteral("保険_契約者_ＩＤ"), 900, false},
+        {QStringLiteral("契約者ＩＤ"), QStringLiteral("保険_契約者_ＩＤ"), 1100, false},
         {QStringLiteral("支払方法"), QStringLiteral("保険_支払方法"), 1200, false},
         {QStringLiteral("備考"), QStringLiteral("保険_備考"), 2000, false},
         {QStringLiteral("メモ"), QStringLiteral("保険_メモ"), 3000, false},
