@@ -1,7 +1,9 @@
 #include "app/MainWindow.h"
 #include "app/StartUpWindow.h"
 
+#include "datafile/CalendarLink.h"
 #include "platform/RealPlatform.h"
+#include "schedule/CalendarDialog.h"
 #include "shell/Config.h"
 
 #include <QApplication>
@@ -29,6 +31,8 @@ int main(int argc, char** argv)
     app.setFont(font);
 
     mv::platform::installRealServices();
+    // The data file's edit windows pick dates with the work schedule's calendar.
+    mv::datafile::calendarPicker() = mv::schedule::Open_Calender_Modal;
 
     auto* splash = new mv::app::form_StartUp([] { return new mv::app::form_Main(); });
     splash->show();
