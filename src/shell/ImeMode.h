@@ -22,6 +22,16 @@ class QWidget;
 
 namespace mv::shell {
 
+// The modes by name.
+namespace ime {
+inline constexpr int NoControl = 0;
+inline constexpr int Hiragana = 4;
+inline constexpr int FullKatakana = 5;
+inline constexpr int HalfKatakana = 6;
+inline constexpr int FullAlnum = 7;
+inline constexpr int HalfAlnum = 8;
+} // namespace ime
+
 // The dynamic property on a field that holds its mode number.
 inline constexpr const char* kImeModeProperty = "IMEMode";
 

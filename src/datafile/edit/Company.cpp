@@ -1,4 +1,5 @@
 #include "datafile/edit/Company.h"
+#include "datafile/edit/EditFields.h"
 
 #include "shell/Messages.h"
 
@@ -13,30 +14,6 @@
 #include <algorithm>
 
 namespace mv::datafile {
-namespace {
-
-// Input-method modes of the fields.
-constexpr int kHiragana = 4;
-constexpr int kHalfKatakana = 6;
-constexpr int kHalfAlnum = 8;
-
-QLineEdit* textBox(const QString& name, int maxLength)
-{
-    auto* box = new QLineEdit;
-    box->setObjectName(name);
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    return box;
-}
-
-QLabel* caption(const QString& name, const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(name);
-    return label;
-}
-
-} // namespace
 
 form_Company::form_Company(QWidget* parent)
     : EditWindow(Options{QStringLiteral("取引先"), QStringLiteral("取引先情報"), /*print*/ true, /*escCancels*/ true},

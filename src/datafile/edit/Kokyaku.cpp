@@ -1,4 +1,6 @@
 #include "datafile/edit/Kokyaku.h"
+#include "datafile/edit/EditFields.h"
+#include "datafile/Twips.h"
 
 #include "shell/Config.h"
 #include "shell/Messages.h"
@@ -16,34 +18,8 @@
 #include <QVBoxLayout>
 
 namespace mv::datafile {
+
 namespace {
-
-// Input-method modes of the fields.
-constexpr int kHiragana = 4;
-constexpr int kHalfKatakana = 6;
-constexpr int kFullAlnum = 7;
-constexpr int kHalfAlnum = 8;
-
-QLineEdit* textBox(const QString& name, int maxLength)
-{
-    auto* box = new QLineEdit;
-    box->setObjectName(name);
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    return box;
-}
-
-QLabel* caption(const QString& name, const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(name);
-    return label;
-}
-
-int twipsToPixels(const QWidget* widget, int twips)
-{
-    return twips * widget->logicalDpiX() / 1440;
-}
 
 QTableView* grid(const QString& name)
 {
@@ -66,7 +42,7 @@ QTableView* grid(const QString& name)
 void setWidths(QTableView* view, const QList<db::ColumnSpec>& columns)
 {
     for (int i = 0; i < columns.size(); ++i)
-        view->setColumnWidth(i, twipsToPixels(view, columns.at(i).widthTwips));
+        view->setColumnWidth(i, twipsX(*view, columns.at(i).widthTwips));
 }
 
 const QList<db::ColumnSpec>& sharyouColumns()

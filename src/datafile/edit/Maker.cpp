@@ -1,4 +1,5 @@
 #include "datafile/edit/Maker.h"
+#include "datafile/edit/EditFields.h"
 
 #include "shell/Messages.h"
 
@@ -11,18 +12,6 @@
 #include <QVBoxLayout>
 
 namespace mv::datafile {
-namespace {
-
-constexpr int kHiragana = 4; // input-method mode of the fields
-
-QLabel* caption(const QString& name, const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(name);
-    return label;
-}
-
-} // namespace
 
 form_Maker::form_Maker(QWidget* parent)
     : EditWindow(Options{QStringLiteral("メーカー"), QStringLiteral("メーカー情報"), /*print*/ false,

@@ -1,4 +1,5 @@
 #include "datafile/edit/ServiceMan.h"
+#include "datafile/edit/EditFields.h"
 
 #include "shell/Messages.h"
 
@@ -11,30 +12,6 @@
 #include <QVBoxLayout>
 
 namespace mv::datafile {
-namespace {
-
-// Input-method modes of the fields.
-constexpr int kHiragana = 4;
-constexpr int kHalfKatakana = 6;
-constexpr int kHalfAlnum = 8;
-
-QLineEdit* textBox(const QString& name, int maxLength)
-{
-    auto* box = new QLineEdit;
-    box->setObjectName(name);
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    return box;
-}
-
-QLabel* caption(const QString& name, const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(name);
-    return label;
-}
-
-} // namespace
 
 form_ServiceMan::form_ServiceMan(QWidget* parent)
     : EditWindow(Options{QStringLiteral("従業員"), QStringLiteral("従業員情報"), /*print*/ true, /*escCancels*/ true},

@@ -1,4 +1,6 @@
 #include "datafile/edit/Sharyou.h"
+#include "datafile/edit/EditFields.h"
+#include "datafile/Twips.h"
 
 #include "datafile/CalendarLink.h"
 #include "datafile/ReferDialog.h"
@@ -27,50 +29,10 @@
 #include <QVBoxLayout>
 
 namespace mv::datafile {
+
 namespace {
 
-// Input-method modes of the fields.
-constexpr int kHiragana = 4;
-constexpr int kFullKatakana = 5;
-constexpr int kFullAlnum = 7;
-constexpr int kHalfAlnum = 8;
-
-// Room for any counter a data file reaches in practice (the link is checked anyway);
-// four digits would stop every record past 9999 from being linked by hand.
-constexpr int kIdDigits = 10;
-
 const QString kDealer = QStringLiteral("ディーラー");
-
-QLineEdit* textBox(const QString& name, int maxLength)
-{
-    auto* box = new QLineEdit;
-    box->setObjectName(name);
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    return box;
-}
-
-QLabel* caption(const QString& name, const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(name);
-    return label;
-}
-
-QPushButton* smallButton(const QString& name, const QString& text)
-{
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    // No button answers Enter in an edit window.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
-int twipsToPixels(const QWidget* widget, int twips)
-{
-    return twips * widget->logicalDpiX() / 1440;
-}
 
 const QList<db::ColumnSpec>& insuranceColumns()
 {
@@ -390,7 +352,7 @@ QWidget* form_Sharyou::buildLinksPage()
     m_insuranceModel = std::make_unique<db::RecordModel>(dat_Insurance_Qry, insuranceColumns());
     dbg_Insurance->setModel(m_insuranceModel.get());
     for (int i = 0; i < insuranceColumns().size(); ++i)
-        dbg_Insurance->setColumnWidth(i, twipsToPixels(dbg_Insurance, insuranceColumns().at(i).widthTwips));
+        dbg_Insurance->setColumnWidth(i, twipsX(*dbg_Insurance, insuranceColumns().at(i).widthTwips));
     (new QVBoxLayout(insuranceFrame))->addWidget(dbg_Insurance);
     layout->addWidget(insuranceFrame, 1);
     return page;

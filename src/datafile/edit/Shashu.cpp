@@ -1,4 +1,5 @@
 #include "datafile/edit/Shashu.h"
+#include "datafile/edit/EditFields.h"
 
 #include "shell/Messages.h"
 #include "shell/Utilities.h"
@@ -17,34 +18,6 @@
 #include <cmath>
 
 namespace mv::datafile {
-namespace {
-
-// Input-method modes of the fields.
-constexpr int kHiragana = 4;
-constexpr int kFullKatakana = 5;
-constexpr int kFullAlnum = 7;
-constexpr int kHalfAlnum = 8;
-
-// Room for any counter a data file reaches in practice (the link is checked anyway).
-constexpr int kIdDigits = 10;
-
-QLineEdit* textBox(const QString& name, int maxLength)
-{
-    auto* box = new QLineEdit;
-    box->setObjectName(name);
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    return box;
-}
-
-QLabel* caption(const QString& name, const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(name);
-    return label;
-}
-
-} // namespace
 
 std::optional<qint64> form_Shashu::readRecordId(const QString& text)
 {
