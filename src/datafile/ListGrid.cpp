@@ -1,5 +1,9 @@
 #include "datafile/ListGrid.h"
 
+#include "db/Condition.h"
+#include "db/RecordSource.h"
+#include "shell/Messages.h"
+
 #include "datafile/Twips.h"
 #include "db/RecordModel.h"
 
@@ -64,6 +68,27 @@ void ListGridSync::syncGridToSource(int row)
         selection->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
     }
     m_syncing = false;
+}
+
+void findInList(QWidget* owner, db::RecordSource& data, std::int16_t action, const db::Condition& condition,
+                const std::function<void(const db::Error&)>& onError)
+{
+    if (!data.isOpen() || data.isEmpty()) {
+        shell::xMsg_No_Data(QStringLiteral("検索"), owner);
+        return;
+    }
+    const int remembered = data.position();
+    try {
+        const bool found = action == 1 ? data.findFirst(condition) : data.findNext(condition);
+        if (found)
+            return;
+        if (remembered >= 0 && data.position() != remembered)
+            data.moveTo(remembered);
+    } catch (const db::Exception& e) {
+        onError(e.error());
+        return;
+    }
+    shell::xMsg_Not_Found(owner);
 }
 
 } // namespace mv::datafile

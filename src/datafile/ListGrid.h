@@ -7,13 +7,16 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 
 class QTableView;
 class QWidget;
 
 namespace mv::db {
+class Condition;
 class RecordModel;
+class RecordSource;
 }
 
 namespace mv::datafile {
@@ -24,6 +27,13 @@ void setUpListGrid(QTableView& grid, db::RecordModel& model);
 
 // Gives each column the width in twips its ColumnSpec names, scaled to the grid's screen.
 void sizeListColumns(QTableView& grid, const db::RecordModel& model);
+
+// The search both record lists answer: find the first (action 1) or the next row that
+// meets `condition`. Without rows: "検索するデータがありません。"; without a match the
+// row stays where it was and "データは見つかりませんでした。" is shown; an engine error
+// goes to `onError`.
+void findInList(QWidget* owner, db::RecordSource& data, std::int16_t action, const db::Condition& condition,
+                const std::function<void(const db::Error&)>& onError);
 
 // Keeps the grid and its data source together: a click moves the source, a move of the
 // source (a find, a re-run) moves the grid's current row without selecting it. A move

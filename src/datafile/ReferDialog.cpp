@@ -199,22 +199,7 @@ void form_Refer_Dialog::cmd_Select_Click()
 
 void form_Refer_Dialog::Find_Proc(std::int16_t iQry_Action, const db::Condition& sQry_Condition)
 {
-    if (!hasRows()) {
-        shell::xMsg_No_Data(QStringLiteral("検索"), this);
-        return;
-    }
-    const int remembered = m_data->position();
-    try {
-        const bool found = iQry_Action == 1 ? m_data->findFirst(sQry_Condition) : m_data->findNext(sQry_Condition);
-        if (found)
-            return;
-        if (remembered >= 0 && m_data->position() != remembered)
-            m_data->moveTo(remembered);
-    } catch (const db::Exception& e) {
-        reportError(e.error());
-        return;
-    }
-    shell::xMsg_Not_Found(this);
+    findInList(this, *m_data, iQry_Action, sQry_Condition, [this](const db::Error& e) { reportError(e); });
 }
 
 void form_Refer_Dialog::Select_Proc(std::int16_t iQry_Action, const db::Condition& sQry_Condition,
