@@ -53,6 +53,19 @@ QDate makeDate(int y, int m, int d)
     return date.isValid() ? date : QDate();
 }
 
+// The number written by `count` ASCII digits from `from`, or -1.
+int digitsAt(const QString& text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
 } // namespace
 
 QString toStorage(const QDate& date)
@@ -62,6 +75,12 @@ QString toStorage(const QDate& date)
 
 QDate fromStorage(const QString& text)
 {
+    // Every listed row reads its dates here: the stored form itself is read directly.
+    if (text.size() == 10 && text[4] == u'-' && text[7] == u'-') {
+        const int y = digitsAt(text, 0, 4), m = digitsAt(text, 5, 2), d = digitsAt(text, 8, 2);
+        if (y >= 0 && m >= 0 && d >= 0)
+            return makeDate(y, m, d);
+    }
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})[-/](\\d{1,2})[-/](\\d{1,2})"));
     const auto m = iso.match(text);
     if (!m.hasMatch())
@@ -76,6 +95,11 @@ QString timeToStorage(const QTime& time)
 
 QTime timeFromStorage(const QString& text)
 {
+    if (text.size() == 8 && text[2] == u':' && text[5] == u':') {
+        const int h = digitsAt(text, 0, 2), m = digitsAt(text, 3, 2), sec = digitsAt(text, 6, 2);
+        if (h >= 0 && m >= 0 && sec >= 0 && QTime::isValid(h, m, sec))
+            return QTime(h, m, sec);
+    }
     QTime t = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
     if (!t.isValid())
         t = QTime::fromString(text, QStringLiteral("H:mm"));

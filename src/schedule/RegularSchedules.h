@@ -40,7 +40,7 @@ struct RegularSources {
 // Makes in memory the tasks that the rules active on P produce on P and that the day does
 // not hold yet: state 4, Status "NEW", the master's ID and Key, the rule's times. `made` is
 // emptied first; `flag` is true when at least one task was made. False when a query failed
-// (what was made before the failure stays in `made`).
+// (nothing is made then).
 bool Make_Regular_Tasks(RegularSources& sources, const QDate& P, Works& made, bool& flag);
 
 // Make_Regular_Tasks(P), then each task made is stored not started (Store_New_Work).
