@@ -96,6 +96,8 @@ CREATE TABLE T_スケジュール管理 (
 -- upkeep look tasks up by day and by rule; templates are state 99.
 CREATE INDEX IX_作業_状態_着手予定   ON T_作業 (状態フラグ, 着手予定_日付, 着手予定_時刻);
 CREATE INDEX IX_作業_着手予定        ON T_作業 (着手予定_日付, 着手予定_時刻);
+-- Tasks in progress are listed on every day until their planned completion.
+CREATE INDEX IX_作業_状態_完了予定   ON T_作業 (状態フラグ, 完了予定_日付);
 CREATE INDEX IX_作業_定期            ON T_作業 (定期_ＩＤ);
 CREATE INDEX IX_チェックリスト_作業  ON T_チェックリスト (作業_ＩＤ, 順序番号);
 CREATE INDEX IX_ドキュメント_作業    ON T_ドキュメント (作業_ＩＤ);
