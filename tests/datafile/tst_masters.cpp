@@ -5,6 +5,10 @@
 #include "datafile/EditWindow.h"
 #include "datafile/edit/Company.h"
 #include "datafile/edit/Maker.h"
+#include "datafile/ReferDialog.h"
+#include "datafile/Registry.h"
+#include "db/RecordModel.h"
+#include "db/RecordSource.h"
 #include "datafile/edit/ServiceMan.h"
 #include "datafile/edit/Shashu.h"
 #include "db/Database.h"
@@ -414,6 +418,50 @@ private Q_SLOTS:
                                        "2026-06-10", "2026-06-10"};
         QCOMPARE(file->row(QStringLiteral("T_車種"), QStringLiteral("車種_ＩＤ"), 2, columns), expected);
         QVERIFY(tp->messages.shown.isEmpty());
+    }
+
+    void theMakerIsPickedFromTheMakersList()
+    {
+        datafile::Make_Object_Collection(); // the selection dialog lists a kind of the registry
+        file->addMaker(2, QStringLiteral("トヨタ"));
+        file->addMaker(3, QStringLiteral("日産"));
+        QString shownAfterPick, shownAfterCancel;
+        QStringList listCaption;
+        tp->modal.on(QStringLiteral("form_Refer_Dialog"), [&](QDialog& d) {
+            auto& dialog = static_cast<datafile::form_Refer_Dialog&>(d);
+            listCaption << dialog.windowTitle();
+            db::RecordSource& data = dialog.dataSource();
+            for (int row = 0; row < data.rowCount(); ++row) {
+                if (data.valueAt(row, 0).toLongLong() == 3) {
+                    dialog.model().setCurrentRow(row);
+                    dialog.cmd_OK_Click();
+                    return 1;
+                }
+            }
+            dialog.cmd_Cancel_Click();
+            return 0;
+        });
+        tp->modal.on(QStringLiteral("form_Refer_Dialog"), [](QDialog& d) {
+            static_cast<datafile::form_Refer_Dialog&>(d).cmd_Cancel_Click();
+            return 0;
+        });
+        auto edit = editClass();
+        const auto result = add(edit, kType, [&](QDialog& d) {
+            type(d, QStringLiteral("txt_Shashu_Name"), QStringLiteral("ノート"));
+            click(d, "cmd_Maker_Refer");
+            shownAfterPick = child<QLineEdit>(d, QStringLiteral("txt_Maker_Name"))->text();
+            click(d, "cmd_Maker_Refer"); // cancelled: nothing changes
+            shownAfterCancel = child<QLineEdit>(d, QStringLiteral("txt_Maker_ID"))->text();
+            QVERIFY(!child<QLineEdit>(d, QStringLiteral("txt_Maker_ID"))->isReadOnly());
+            click(d, "cmd_OK");
+        });
+        QCOMPARE(result, std::int16_t(-1));
+        QCOMPARE(listCaption.size(), 1);
+        QCOMPARE(shownAfterPick, QStringLiteral("日産"));
+        QCOMPARE(shownAfterCancel, QStringLiteral("3"));
+        const auto stored = file->db().firstRow(QStringLiteral("SELECT 車種_メーカー_ＩＤ FROM T_車種 WHERE 車種_ＩＤ = 2"));
+        QVERIFY(stored);
+        QCOMPARE(stored->value(0).toLongLong(), 3);
     }
 
     void aTypeAddedWithoutAMakerLinksThePlaceholder()

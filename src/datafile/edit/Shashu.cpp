@@ -1,5 +1,7 @@
 #include "datafile/edit/Shashu.h"
 #include "datafile/edit/EditFields.h"
+#include "datafile/ReferDialog.h"
+#include "platform/Platform.h"
 
 #include "shell/Messages.h"
 #include "shell/Utilities.h"
@@ -104,12 +106,8 @@ void form_Shashu::buildLayout()
     txt_Maker_ID = textBox(QStringLiteral("txt_Maker_ID"), kIdDigits);
     txt_Maker_ID->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txt_Maker_ID->setFixedWidth(90);
-    cmd_Maker_Refer = new QPushButton(QStringLiteral("選択"));
-    cmd_Maker_Refer->setObjectName(QStringLiteral("cmd_Maker_Refer"));
-    cmd_Maker_Refer->setAutoDefault(false);
-    // Makers are picked from a list through the selection dialog, which this program does
-    // not have yet; until then the maker is linked by typing its ID.
-    cmd_Maker_Refer->setEnabled(false);
+    cmd_Maker_Refer = smallButton(QStringLiteral("cmd_Maker_Refer"), QStringLiteral("選択"));
+    connect(cmd_Maker_Refer, &QPushButton::clicked, this, &form_Shashu::cmd_Maker_Refer_Click);
 
     grid->addWidget(caption(QStringLiteral("lbl_Shashu_ID"), QStringLiteral("車種ＩＤ")), 0, 0);
     grid->addWidget(txt_Shashu_ID, 0, 1, Qt::AlignLeft);
@@ -164,6 +162,20 @@ std::optional<bool> form_Shashu::findMaker(const QString& iID)
                                       : QString());
     });
     return ran ? std::optional<bool>(found) : std::nullopt;
+}
+
+void form_Shashu::cmd_Maker_Refer_Click()
+{
+    // The maker is picked from the makers' list; its name follows at once.
+    txt_Maker_ID->setReadOnly(true);
+    form_Refer_Dialog dialog(this);
+    dialog.Open_Dialog(QStringLiteral("メーカー"), dbName());
+    platform::runModal(dialog);
+    if (dialog.iRef_Action == -1) {
+        txt_Maker_ID->setText(QString::number(dialog.iRef_Object1));
+        Query_Maker_Table(txt_Maker_ID->text());
+    }
+    txt_Maker_ID->setReadOnly(false);
 }
 
 std::int16_t form_Shashu::Query_Maker_Table(const QString& iID)

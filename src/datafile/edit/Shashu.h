@@ -23,6 +23,8 @@ public:
     // Opens dat_Maker_Qry on maker iID and shows its name: -1 when the maker was found,
     // 0 when not (an empty ID opens nothing).
     std::int16_t Query_Maker_Table(const QString& iID);
+    // 選択: picks the maker in the selection dialog.
+    void cmd_Maker_Refer_Click();
 
     void Set_Initial_Mode() override;
     bool Check_Input_Data() override;
