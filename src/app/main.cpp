@@ -2,6 +2,9 @@
 #include "app/StartUpWindow.h"
 
 #include "datafile/CalendarLink.h"
+#include "datafile/DataFileLinks.h"
+#include "datafile/QryDialog.h"
+#include "datafile/ReferDialog.h"
 #include "platform/RealPlatform.h"
 #include "schedule/CalendarDialog.h"
 #include "shell/Config.h"
@@ -33,6 +36,10 @@ int main(int argc, char** argv)
     mv::platform::installRealServices();
     // The data file's edit windows pick dates with the work schedule's calendar.
     mv::datafile::calendarPicker() = mv::schedule::Open_Calender_Modal;
+    // Search and narrowing for the list windows and the selection dialog.
+    mv::datafile::dataFileLinks().openSearch = mv::datafile::Open_List_Search;
+    mv::datafile::dataFileLinks().openNarrowing = mv::datafile::Open_List_Narrowing;
+    mv::datafile::referDialogLinks().runSearch = mv::datafile::Run_Refer_Search;
 
     auto* splash = new mv::app::form_StartUp([] { return new mv::app::form_Main(); });
     splash->show();
