@@ -3,11 +3,13 @@
 
 #include "datafile/CalendarLink.h"
 #include "datafile/DataFileLinks.h"
+#include "datafile/DataFileLinks.h"
 #include "datafile/QryDialog.h"
 #include "datafile/ReferDialog.h"
 #include "platform/RealPlatform.h"
 #include "schedule/CalendarDialog.h"
 #include "shell/Config.h"
+#include "shell/OptionDialog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,6 +38,7 @@ int main(int argc, char** argv)
     mv::platform::installRealServices();
     // The data file's edit windows pick dates with the work schedule's calendar.
     mv::datafile::calendarPicker() = mv::schedule::Open_Calender_Modal;
+    mv::datafile::dataFileLinks().runOptions = mv::shell::runOptionDialog;
     // Search and narrowing for the list windows and the selection dialog.
     mv::datafile::dataFileLinks().openSearch = mv::datafile::Open_List_Search;
     mv::datafile::dataFileLinks().openNarrowing = mv::datafile::Open_List_Narrowing;

@@ -12,6 +12,7 @@
 #include "shell/Config.h"
 #include "shell/DbErrors.h"
 #include "shell/Messages.h"
+#include "shell/OptionDialog.h"
 #include "shell/Windows.h"
 
 #include <QAction>
@@ -965,7 +966,9 @@ void form_Schedule::tick()
 
 QWidget* makeScheduleWindow()
 {
-    auto* window = new form_Schedule();
+    ScheduleWindowLinks links;
+    links.runOptions = shell::runOptionDialog;
+    auto* window = new form_Schedule(std::move(links));
     window->setAttribute(Qt::WA_DeleteOnClose, true);
     return window;
 }
