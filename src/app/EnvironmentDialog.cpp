@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "schedule/NewScheduleDatabase.h"
 #include "shell/Config.h"
+#include "shell/DialogParts.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
 
@@ -29,34 +30,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kDataFileCaption = QStringLiteral("データファイル用データベース");
 const QString kScheduleCaption = QStringLiteral("ワークスケジュール用データベース");
-
-QLineEdit* textBox(const QString& name, int maxLength = 0)
-{
-    auto* box = new QLineEdit;
-    box->setObjectName(name);
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    return box;
-}
-
-QPlainTextEdit* description(const QString& name)
-{
-    auto* box = new QPlainTextEdit;
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setFixedHeight(box->fontMetrics().lineSpacing() * 4 + 14);
-    box->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #f0f0f0; }"));
-    return box;
-}
-
-QGroupBox* descriptionFrame(QPlainTextEdit* box)
-{
-    auto* frame = new QGroupBox(QStringLiteral("説明"));
-    auto* layout = new QVBoxLayout(frame);
-    layout->addWidget(box);
-    return frame;
-}
 
 // A multi-line text as a text box shows it: CR LF is one line break.
 QString shown(const QString& text)
@@ -89,7 +62,7 @@ form_Config::form_Config(QWidget* parent)
         frame->setObjectName(QStringLiteral("frmDB(%1)").arg(n));
         auto* grid = new QGridLayout(frame);
         grid->addWidget(new QLabel(QStringLiteral("ファイル")), 0, 0);
-        m_dbPath[n] = textBox(QStringLiteral("txt_DB_Path(%1)").arg(n));
+        m_dbPath[n] = shell::textBox(QStringLiteral("txt_DB_Path(%1)").arg(n));
         m_dbPath[n]->setMinimumWidth(330);
         grid->addWidget(m_dbPath[n], 0, 1, 1, 3);
         auto* create = new QPushButton(QStringLiteral("作成"));
@@ -106,24 +79,24 @@ form_Config::form_Config(QWidget* parent)
         m_frmDB[n] = frame;
         dbLayout->addWidget(frame);
     }
-    m_dbSetumei = description(QStringLiteral("txt_DB_Setumei"));
+    m_dbSetumei = shell::descriptionBox(QStringLiteral("txt_DB_Setumei"), 4);
     dbLayout->addStretch();
-    dbLayout->addWidget(descriptionFrame(m_dbSetumei));
+    dbLayout->addWidget(shell::descriptionFrame(m_dbSetumei));
     m_tabs->addTab(dbPage, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ"));
 
     // ｵｰﾅｰ情報
     auto* ownerPage = new QWidget;
     auto* ownerLayout = new QVBoxLayout(ownerPage);
     auto* ownerGrid = new QGridLayout;
-    m_company = textBox(QStringLiteral("txt_Owner_Company1"), 50);
-    m_daihyou = textBox(QStringLiteral("txt_Owner_Daihyou"), 30);
-    m_postNo = textBox(QStringLiteral("txt_Owner_Post_No"), 10);
-    m_address1 = textBox(QStringLiteral("txt_Owner_Address1"), 50);
-    m_address2 = textBox(QStringLiteral("txt_Owner_Address2"), 50);
-    m_tel = textBox(QStringLiteral("txt_Owner_Tel_No"), 14);
-    m_fax = textBox(QStringLiteral("txt_Owner_Fax_No"), 14);
-    m_keitai = textBox(QStringLiteral("txt_Owner_Keitai_No"), 14);
-    m_comment = textBox(QStringLiteral("txt_Owner_Comment"), 50);
+    m_company = shell::textBox(QStringLiteral("txt_Owner_Company1"), 50);
+    m_daihyou = shell::textBox(QStringLiteral("txt_Owner_Daihyou"), 30);
+    m_postNo = shell::textBox(QStringLiteral("txt_Owner_Post_No"), 10);
+    m_address1 = shell::textBox(QStringLiteral("txt_Owner_Address1"), 50);
+    m_address2 = shell::textBox(QStringLiteral("txt_Owner_Address2"), 50);
+    m_tel = shell::textBox(QStringLiteral("txt_Owner_Tel_No"), 14);
+    m_fax = shell::textBox(QStringLiteral("txt_Owner_Fax_No"), 14);
+    m_keitai = shell::textBox(QStringLiteral("txt_Owner_Keitai_No"), 14);
+    m_comment = shell::textBox(QStringLiteral("txt_Owner_Comment"), 50);
     const std::pair<const char16_t*, QLineEdit*> owner[] = {
         {u"会社名", m_company},     {u"代表者名", m_daihyou},   {u"郵便番号", m_postNo},
         {u"住所", m_address1},       {u"建物内住所", m_address2}, {u"電話番号", m_tel},
@@ -140,8 +113,8 @@ form_Config::form_Config(QWidget* parent)
         phone->setMaximumWidth(160);
     ownerLayout->addLayout(ownerGrid);
     ownerLayout->addStretch();
-    m_ownerSetumei = description(QStringLiteral("txt_Owner_Setumei"));
-    ownerLayout->addWidget(descriptionFrame(m_ownerSetumei));
+    m_ownerSetumei = shell::descriptionBox(QStringLiteral("txt_Owner_Setumei"), 4);
+    ownerLayout->addWidget(shell::descriptionFrame(m_ownerSetumei));
     m_tabs->addTab(ownerPage, QStringLiteral("ｵｰﾅｰ情報"));
 
     // ﾃﾞﾌｫﾙﾄ
@@ -162,8 +135,8 @@ form_Config::form_Config(QWidget* parent)
     optionLayout->addWidget(m_option[2]);
     optionLayout->addWidget(m_option[0]);
     optionLayout->addStretch();
-    m_optSetumei = description(QStringLiteral("txt_Opt_Setumei"));
-    optionLayout->addWidget(descriptionFrame(m_optSetumei));
+    m_optSetumei = shell::descriptionBox(QStringLiteral("txt_Opt_Setumei"), 4);
+    optionLayout->addWidget(shell::descriptionFrame(m_optSetumei));
     m_tabs->addTab(optionPage, QStringLiteral("ﾃﾞﾌｫﾙﾄ"));
 
     // 取引先
@@ -172,7 +145,7 @@ form_Config::form_Config(QWidget* parent)
     auto* kinds = new QGroupBox(QStringLiteral("取引先の種別"));
     auto* kindsGrid = new QGridLayout(kinds);
     for (int i = 0; i < 20; ++i) {
-        m_object[i] = textBox(QStringLiteral("txtObject(%1)").arg(i), 20);
+        m_object[i] = shell::textBox(QStringLiteral("txtObject(%1)").arg(i), 20);
         const int column = (i / 10) * 2;
         auto* label = new QLabel(QString::number(i + 1));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -181,8 +154,8 @@ form_Config::form_Config(QWidget* parent)
     }
     partnerLayout->addWidget(kinds);
     partnerLayout->addStretch();
-    m_data2Setumei = description(QStringLiteral("txt_Data2_Setumei"));
-    partnerLayout->addWidget(descriptionFrame(m_data2Setumei));
+    m_data2Setumei = shell::descriptionBox(QStringLiteral("txt_Data2_Setumei"), 4);
+    partnerLayout->addWidget(shell::descriptionFrame(m_data2Setumei));
     m_tabs->addTab(partnerPage, QStringLiteral("取引先"));
 
     auto* ok = new QPushButton(QStringLiteral("ＯＫ"));

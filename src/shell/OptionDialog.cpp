@@ -1,4 +1,5 @@
 #include "shell/OptionDialog.h"
+#include "shell/DialogParts.h"
 
 #include "platform/Platform.h"
 #include "shell/Config.h"
@@ -31,36 +32,6 @@ namespace {
 
 constexpr int kMaxApps = 30;
 constexpr int kKeyRole = Qt::UserRole;
-
-QLineEdit* textBox(const QString& name, int maxLength = 0, int width = 0)
-{
-    auto* box = new QLineEdit;
-    box->setObjectName(name);
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    if (width > 0)
-        box->setFixedWidth(width);
-    return box;
-}
-
-QPlainTextEdit* description(const QString& name)
-{
-    auto* box = new QPlainTextEdit;
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setFixedHeight(box->fontMetrics().lineSpacing() * 3 + 14);
-    box->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #f0f0f0; }"));
-    return box;
-}
-
-QGroupBox* descriptionFrame(QPlainTextEdit* box)
-{
-    auto* frame = new QGroupBox(QStringLiteral("説明"));
-    auto* layout = new QVBoxLayout(frame);
-    layout->addWidget(box);
-    return frame;
-}
 
 QString indexed(const char* name, int i)
 {
@@ -170,7 +141,7 @@ form_Option_Dialog::form_Option_Dialog(QWidget* parent)
     keepGrid->setColumnStretch(2, 1);
     schLayout->addWidget(keepFrame);
     schLayout->addStretch();
-    m_schSetumei = description(QStringLiteral("txt_Sch_Setumei"));
+    m_schSetumei = descriptionBox(QStringLiteral("txt_Sch_Setumei"), 3);
     schLayout->addWidget(descriptionFrame(m_schSetumei));
     m_tabs->addTab(schPage, QStringLiteral("ﾜｰｸｽｹｼﾞｭｰﾙ"));
 
@@ -201,7 +172,7 @@ form_Option_Dialog::form_Option_Dialog(QWidget* parent)
     dataLayout->addWidget(kubunnFrame);
     dataLayout->addWidget(lankFrame);
     dataLayout->addStretch();
-    m_data1Setumei = description(QStringLiteral("txt_Data1_Setumei"));
+    m_data1Setumei = descriptionBox(QStringLiteral("txt_Data1_Setumei"), 3);
     dataLayout->addWidget(descriptionFrame(m_data1Setumei));
     m_tabs->addTab(dataPage, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ "));
 
@@ -239,7 +210,7 @@ form_Option_Dialog::form_Option_Dialog(QWidget* parent)
     appButtons->addStretch();
     appBox->addLayout(appButtons);
     appLayout->addWidget(appFrame);
-    m_docSetumei = description(QStringLiteral("txt_Doc_Setumei"));
+    m_docSetumei = descriptionBox(QStringLiteral("txt_Doc_Setumei"), 3);
     appLayout->addWidget(descriptionFrame(m_docSetumei));
     m_tabs->addTab(appPage, QStringLiteral("ｱﾌﾟﾘｹｰｼｮﾝ登録"));
 

@@ -2,6 +2,7 @@
 // Small builders the edit windows share for their fields, and the input-method
 // modes by the names the windows use.
 
+#include "shell/DialogParts.h"
 #include "shell/ImeMode.h"
 
 #include <QLabel>
@@ -21,22 +22,8 @@ inline constexpr int kHalfAlnum = shell::ime::HalfAlnum;
 // is checked anyway); four digits would stop every record past 9999 from being linked.
 inline constexpr int kIdDigits = 10;
 
-// A text box named `name` that stops typing at `maxLength` characters (0: no limit).
-inline QLineEdit* textBox(const QString& name, int maxLength)
-{
-    auto* box = new QLineEdit;
-    box->setObjectName(name);
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    return box;
-}
-
-inline QLabel* caption(const QString& name, const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(name);
-    return label;
-}
+using shell::caption;
+using shell::textBox;
 
 // A button that never answers Enter: no button of an edit window does.
 inline QPushButton* smallButton(const QString& name, const QString& text)

@@ -1,0 +1,48 @@
+#include "shell/DialogParts.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace mv::shell {
+
+QLineEdit* textBox(const QString& name, int maxLength, int width)
+{
+    auto* box = new QLineEdit;
+    box->setObjectName(name);
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    if (width > 0)
+        box->setFixedWidth(width);
+    return box;
+}
+
+QLabel* caption(const QString& name, const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(name);
+    return label;
+}
+
+QPlainTextEdit* descriptionBox(const QString& name, int lines)
+{
+    auto* box = new QPlainTextEdit;
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setFixedHeight(box->fontMetrics().lineSpacing() * lines + 14);
+    box->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #f0f0f0; }"));
+    return box;
+}
+
+QGroupBox* descriptionFrame(QPlainTextEdit* box)
+{
+    auto* frame = new QGroupBox(QStringLiteral("説明"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->addWidget(box);
+    return frame;
+}
+
+} // namespace mv::shell
