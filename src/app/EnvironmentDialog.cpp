@@ -158,21 +158,11 @@ form_Config::form_Config(QWidget* parent)
     partnerLayout->addWidget(shell::descriptionFrame(m_data2Setumei));
     m_tabs->addTab(partnerPage, QStringLiteral("取引先"));
 
-    auto* ok = new QPushButton(QStringLiteral("ＯＫ"));
-    ok->setObjectName(QStringLiteral("cmd_OK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"));
-    cancel->setObjectName(QStringLiteral("cmd_Cancel"));
-    cancel->setAutoDefault(false);
-    for (QPushButton* b : {ok, cancel})
-        b->setMinimumWidth(100);
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    QHBoxLayout* buttons = shell::okCancelRow(ok, cancel);
     connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cancel, &QPushButton::clicked, this, &form_Config::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addLayout(buttons);

@@ -1,6 +1,8 @@
 #include "shell/DialogParts.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -43,6 +45,23 @@ QGroupBox* descriptionFrame(QPlainTextEdit* box)
     auto* layout = new QVBoxLayout(frame);
     layout->addWidget(box);
     return frame;
+}
+
+QHBoxLayout* okCancelRow(QPushButton*& ok, QPushButton*& cancel)
+{
+    ok = new QPushButton(QStringLiteral("ＯＫ"));
+    ok->setObjectName(QStringLiteral("cmd_OK"));
+    ok->setDefault(true);
+    cancel = new QPushButton(QStringLiteral("キャンセル"));
+    cancel->setObjectName(QStringLiteral("cmd_Cancel"));
+    cancel->setAutoDefault(false);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : {ok, cancel}) {
+        b->setMinimumWidth(100);
+        row->addWidget(b);
+    }
+    return row;
 }
 
 } // namespace mv::shell

@@ -5,6 +5,8 @@
 #include <QString>
 
 class QGroupBox;
+class QHBoxLayout;
+class QPushButton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,5 +24,9 @@ QPlainTextEdit* descriptionBox(const QString& name, int lines);
 
 // The frame "説明" around a description box.
 QGroupBox* descriptionFrame(QPlainTextEdit* box);
+
+// The row of ＯＫ (cmd_OK, the default button) and キャンセル (cmd_Cancel) at the foot of a
+// settings dialog, right-aligned; the buttons are handed back for connecting.
+QHBoxLayout* okCancelRow(QPushButton*& ok, QPushButton*& cancel);
 
 } // namespace mv::shell

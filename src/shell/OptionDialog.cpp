@@ -214,20 +214,11 @@ form_Option_Dialog::form_Option_Dialog(QWidget* parent)
     appLayout->addWidget(descriptionFrame(m_docSetumei));
     m_tabs->addTab(appPage, QStringLiteral("ｱﾌﾟﾘｹｰｼｮﾝ登録"));
 
-    auto* ok = new QPushButton(QStringLiteral("ＯＫ"));
-    ok->setObjectName(QStringLiteral("cmd_OK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"));
-    cancel->setObjectName(QStringLiteral("cmd_Cancel"));
-    cancel->setAutoDefault(false);
-    for (QPushButton* b : {ok, cancel})
-        b->setMinimumWidth(100);
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    QHBoxLayout* buttons = okCancelRow(ok, cancel);
     connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cancel, &QPushButton::clicked, this, &form_Option_Dialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addLayout(buttons);
