@@ -3,7 +3,6 @@
 #include "BackupDialog.h"
 #include "EnvironmentDialog.h"
 
-#include "datafile/ManageListWindow.h"
 #include "datafile/Registry.h"
 #include "schedule/ScheduleWindow.h"
 
@@ -14,7 +13,7 @@ namespace mv::app {
 MainWindowLinks defaultLinks()
 {
     MainWindowLinks links;
-    links.makeDataFile = datafile::makeDataFileWindow;
+    // The data-file window needs the data-file context: main() links it.
     links.makeSchedule = schedule::makeScheduleWindow;
     links.runEnvironment = runEnvironmentDialog;
     links.runBackup = runBackupDialog;

@@ -1,11 +1,9 @@
 #include "app/MainWindow.h"
 #include "app/StartUpWindow.h"
 
-#include "datafile/CalendarLink.h"
-#include "datafile/DataFileLinks.h"
-#include "datafile/DataFileLinks.h"
+#include "datafile/DataFileContext.h"
+#include "datafile/ManageListWindow.h"
 #include "datafile/QryDialog.h"
-#include "datafile/ReferDialog.h"
 #include "platform/RealPlatform.h"
 #include "schedule/CalendarDialog.h"
 #include "shell/Config.h"
@@ -36,15 +34,22 @@ int main(int argc, char** argv)
     app.setFont(font);
 
     mv::platform::installRealServices();
-    // The data file's edit windows pick dates with the work schedule's calendar.
-    mv::datafile::calendarPicker() = mv::schedule::Open_Calender_Modal;
-    mv::datafile::dataFileLinks().runOptions = mv::shell::runOptionDialog;
+    // What the data-file windows reach outside themselves, for the whole run.
+    mv::datafile::DataFileContext dataFile;
+    dataFile.recordEditor = mv::datafile::editClassEditor(dataFile);
+    dataFile.runOptions = mv::shell::runOptionDialog;
     // Search and narrowing for the list windows and the selection dialog.
-    mv::datafile::dataFileLinks().openSearch = mv::datafile::Open_List_Search;
-    mv::datafile::dataFileLinks().openNarrowing = mv::datafile::Open_List_Narrowing;
-    mv::datafile::referDialogLinks().runSearch = mv::datafile::Run_Refer_Search;
+    dataFile.openSearch = mv::datafile::Open_List_Search;
+    dataFile.openNarrowing = mv::datafile::Open_List_Narrowing;
+    dataFile.referSearch = mv::datafile::Run_Refer_Search;
+    // The data file's edit windows pick dates with the work schedule's calendar.
+    dataFile.calendarPicker = mv::schedule::Open_Calender_Modal;
 
-    auto* splash = new mv::app::form_StartUp([] { return new mv::app::form_Main(); });
+    auto* splash = new mv::app::form_StartUp([&dataFile] {
+        mv::app::MainWindowLinks links = mv::app::defaultLinks();
+        links.makeDataFile = [&dataFile] { return mv::datafile::makeDataFileWindow(dataFile); };
+        return new mv::app::form_Main(links);
+    });
     splash->show();
 
     const int code = app.exec();

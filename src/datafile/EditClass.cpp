@@ -1,5 +1,6 @@
 #include "datafile/EditClass.h"
 
+#include "datafile/DataFileContext.h"
 #include "datafile/EditWindow.h"
 #include "datafile/edit/Company.h"
 #include "datafile/edit/Kokyaku.h"
@@ -16,37 +17,40 @@
 namespace mv::datafile {
 namespace {
 
-using Factory = std::unique_ptr<EditWindow> (*)();
+using Factory = std::unique_ptr<EditWindow> (*)(const DataFileContext&);
 
 template <typename Window>
-std::unique_ptr<EditWindow> make()
+std::unique_ptr<EditWindow> make(const DataFileContext& context)
 {
-    return std::make_unique<Window>();
+    return std::make_unique<Window>(context);
 }
 
-// The edit window of each table family that has one.
-Factory factoryOf(const QString& parent)
+// The window class behind each edit form the family table names.
+Factory factoryOf(EditForm form)
 {
-    static const std::pair<QString, Factory> families[] = {
-        {QStringLiteral("顧客"), &make<form_Kokyaku>},
-        {QStringLiteral("車両"), &make<form_Sharyou>},
-        {QStringLiteral("車種"), &make<form_Shashu>},
-        {QStringLiteral("メーカー"), &make<form_Maker>},
-        {QStringLiteral("取引先"), &make<form_Company>},
-        {QStringLiteral("従業員"), &make<form_ServiceMan>},
-    };
-    for (const auto& [family, factory] : families) {
-        if (family == parent)
-            return factory;
+    switch (form) {
+    case EditForm::Kokyaku:
+        return &make<form_Kokyaku>;
+    case EditForm::Sharyou:
+        return &make<form_Sharyou>;
+    case EditForm::Shashu:
+        return &make<form_Shashu>;
+    case EditForm::Maker:
+        return &make<form_Maker>;
+    case EditForm::Company:
+        return &make<form_Company>;
+    case EditForm::ServiceMan:
+        return &make<form_ServiceMan>;
+    case EditForm::None:
+        break;
     }
     return nullptr;
 }
 
-// A new instance of the edit window of a table family; nothing for a family without one.
-std::unique_ptr<EditWindow> Get_Edit_Form(const QString& parent)
+Factory factoryOf(const QString& parent)
 {
-    const Factory factory = factoryOf(parent);
-    return factory ? factory() : nullptr;
+    const std::optional<Family> family = familyOf(parent);
+    return family ? factoryOf(familyInfo(*family).editForm) : nullptr;
 }
 
 } // namespace
@@ -56,12 +60,24 @@ bool EditClass::hasEditWindow(const QString& parent)
     return factoryOf(parent) != nullptr;
 }
 
+bool EditClass::hasEditWindow(Family parent)
+{
+    return factoryOf(familyInfo(parent).editForm) != nullptr;
+}
+
+// A new instance of the edit window of a table family; nothing for a family without one.
+static std::unique_ptr<EditWindow> Get_Edit_Form(const QString& parent, const DataFileContext& context)
+{
+    const Factory factory = factoryOf(parent);
+    return factory ? factory(context) : nullptr;
+}
+
 std::int16_t EditClass::Add_Function(const QString& sObj_ID, const QString& sObj_Parent, const QString& sObj_Class)
 {
     m_dataID.clear();
     m_dataName.clear();
     m_dataNext.clear();
-    auto window = Get_Edit_Form(sObj_Parent);
+    auto window = Get_Edit_Form(sObj_Parent, m_context);
     if (!window)
         return 0;
     window->Set_DBName(DBName);
@@ -82,7 +98,7 @@ std::int16_t EditClass::Update_Function(const QString& sObj_ID, const QString& s
     m_dataID = sID;
     m_dataName.clear();
     m_dataNext.clear();
-    auto window = Get_Edit_Form(sObj_Parent);
+    auto window = Get_Edit_Form(sObj_Parent, m_context);
     if (!window)
         return 0;
     window->Set_DBName(DBName);
@@ -100,7 +116,7 @@ std::int16_t EditClass::Update_Function_Schedule(const QString& sObj_ID, const Q
     m_dataID = sID;
     m_dataName.clear();
     m_dataNext.clear();
-    auto window = Get_Edit_Form(sObj_Parent);
+    auto window = Get_Edit_Form(sObj_Parent, m_context);
     if (!window)
         return 0;
     window->Set_DBName(DBName);
@@ -110,7 +126,8 @@ std::int16_t EditClass::Update_Function_Schedule(const QString& sObj_ID, const Q
     m_dataName = window->sDataName;
     m_dataNext = window->sDataNext;
     const std::int16_t result = window->iReturn_Value;
-    if (sObj_Parent == QStringLiteral("顧客") || sObj_Parent == QStringLiteral("車両")) {
+    const std::optional<Family> family = familyOf(sObj_Parent);
+    if (family == Family::Customer || family == Family::Vehicle) {
         // These two stay loaded, hidden, when opened from the schedule; they are let go
         // once control is back in the event loop rather than kept for the whole run.
         window.release()->deleteLater();
@@ -122,12 +139,43 @@ std::int16_t EditClass::Delete_Function(const QString& sObj_ID, const QString& s
                                         const QString& sID)
 {
     m_dataID = sID;
-    auto window = Get_Edit_Form(sObj_Parent);
+    auto window = Get_Edit_Form(sObj_Parent, m_context);
     if (!window)
         return 0;
     window->Set_DBName(DBName);
     window->Set_OBject_Information(sObj_ID, sObj_Parent, sObj_Class);
     return window->Delete_Proc(sID);
+}
+
+} // namespace mv::datafile
+
+namespace mv::datafile {
+
+RecordEditor editClassEditor(const DataFileContext& context)
+{
+    const DataFileContext* c = &context;
+    RecordEditor editor;
+    editor.available = [](Family parent) { return EditClass::hasEditWindow(parent); };
+    editor.add = [c](const QString& dbName, const QString& id, Family parent, const QString& cls, QString& dataID) {
+        EditClass edit(*c);
+        edit.DBName = dbName;
+        const std::int16_t result = edit.Add_Function(id, familyWord(parent), cls);
+        dataID = edit.DataID();
+        return result;
+    };
+    editor.update = [c](const QString& dbName, const QString& id, Family parent, const QString& cls,
+                        const QString& sID) {
+        EditClass edit(*c);
+        edit.DBName = dbName;
+        return edit.Update_Function(id, familyWord(parent), cls, sID);
+    };
+    editor.remove = [c](const QString& dbName, const QString& id, Family parent, const QString& cls,
+                        const QString& sID) {
+        EditClass edit(*c);
+        edit.DBName = dbName;
+        return edit.Delete_Function(id, familyWord(parent), cls, sID);
+    };
+    return editor;
 }
 
 } // namespace mv::datafile

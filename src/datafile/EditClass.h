@@ -1,9 +1,11 @@
 #pragma once
 // EditClass: the one protocol through which any record of the data file is added,
 // opened and deleted. The caller names the data kind (ID, Parent, Class of a
-// registry entry); EditClass makes the edit window of the kind's table family
-// (Parent), hands it the database and the kind, runs the operation, shows the
+// registry entry, the Parent as its table word); EditClass makes the edit window the
+// family table names for the kind's family, hands it the database and the kind, runs the operation, shows the
 // window modally, collects the result and disposes of the window.
+
+#include "datafile/Family.h"
 
 #include <QString>
 
@@ -13,8 +15,13 @@ class QWidget;
 
 namespace mv::datafile {
 
+struct DataFileContext;
+
 class EditClass {
 public:
+    // The edit windows it makes receive `context`, which must outlive the call.
+    explicit EditClass(const DataFileContext& context) : m_context(context) {}
+
     // The database the edit window uses; callers set it to DB_Path_DataFile.
     QString DBName;
 
@@ -33,11 +40,13 @@ public:
     std::int16_t Delete_Function(const QString& sObj_ID, const QString& sObj_Parent, const QString& sObj_Class,
                                  const QString& sID);
 
-    // Whether the table family `parent` has an edit window in this program. Commands
-    // of kinds without one stay disabled.
+    // Whether the table family `parent` (a table word, or the family) has an edit
+    // window in this program. Commands of kinds without one stay disabled.
     static bool hasEditWindow(const QString& parent);
+    static bool hasEditWindow(Family parent);
 
 private:
+    const DataFileContext& m_context;
     QString m_dataID;
     QString m_dataName;
     QString m_dataNext;

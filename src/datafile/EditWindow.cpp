@@ -94,9 +94,10 @@ QPushButton* commandButton(const QString& name, const QString& text)
 
 } // namespace
 
-EditWindow::EditWindow(Options options, QWidget* parent)
+EditWindow::EditWindow(const DataFileContext& context, Options options, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
+      m_context(context),
       m_tableKind(std::move(options.tableKind)),
       m_escCancels(options.escCancels)
 {

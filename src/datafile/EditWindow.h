@@ -35,6 +35,8 @@ struct Error;
 
 namespace mv::datafile {
 
+struct DataFileContext;
+
 class EditWindow : public QDialog {
     Q_OBJECT
 public:
@@ -89,7 +91,9 @@ protected:
         bool print = false;  // a print button and "印刷(&P)" in the file menu
         bool escCancels = false;
     };
-    EditWindow(Options options, QWidget* parent = nullptr);
+    // `context` (the data file's links: calendar, selection dialogs' search) outlives the window.
+    EditWindow(const DataFileContext& context, Options options, QWidget* parent = nullptr);
+    const DataFileContext& context() const { return m_context; }
 
     // Layout: the derived window's controls go between the menu bar and the buttons.
     void setBody(QWidget* body);
@@ -148,6 +152,8 @@ protected:
     QAction* mnu_Print = nullptr;
 
 private:
+    const DataFileContext& m_context;
+
     struct Binding {
         QString column;
         std::function<void(const QVariant&)> show;

@@ -52,7 +52,7 @@ void form_FileView::Set_tvFileList()
     QTreeWidgetItem* root = nullptr;
     QTreeWidgetItem* second = nullptr;
     for (const MgObj& kind : cMgObjs()) {
-        if (kind.LvFlag != -1)
+        if (!kind.LvFlag)
             continue;
         if (!root) {
             root = new QTreeWidgetItem(m_tree, QStringList{kind.ID});
@@ -108,7 +108,7 @@ void form_FileView::tvFileList_NodeClick(QTreeWidgetItem* item)
     item->setExpanded(true);
     setOpen(item, true);
     const MgObj* kind = cMgObjs().find(item->data(0, kKeyRole).toString());
-    if (!kind || kind->ListFlag == 0)
+    if (!kind || !kind->ListFlag)
         return;
     m_owner.showList(kind->ID);
 }

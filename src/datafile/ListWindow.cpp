@@ -1,6 +1,6 @@
 #include "datafile/ListWindow.h"
 
-#include "datafile/DataFileLinks.h"
+#include "datafile/DataFileContext.h"
 #include "datafile/FileView.h"
 #include "datafile/ListGrid.h"
 #include "datafile/ManageListWindow.h"
@@ -31,8 +31,8 @@ constexpr int kGridTopTwips = 320;
 
 } // namespace
 
-form_List_Window::form_List_Window(form_ManageList* owner, QWidget* parent)
-    : QWidget(parent), m_owner(owner)
+form_List_Window::form_List_Window(const DataFileContext& context, form_ManageList* owner, QWidget* parent)
+    : QWidget(parent), m_context(context), m_owner(owner)
 {
     setObjectName(QStringLiteral("form_List_Window"));
     setWindowIcon(pictures::listWindow());
@@ -88,7 +88,8 @@ void form_List_Window::Open_Window(const QString& sObjID)
     shell::Set_Window_Tag(this, m_id + QStringLiteral("List"));
     m_selection->setText(kAllData);
     m_condition = {};
-    Set_List_Columns(m_id, m_parent, m_class, *m_model, *m_data);
+    if (const ListRun run = Set_List_Columns(m_id, m_parent, m_class, *m_model, *m_data); run.error)
+        reportError(*run.error);
 
     sizeListColumns(*m_grid, *m_model);
     syncGridToSource(m_model->currentRow());
@@ -103,7 +104,7 @@ bool form_List_Window::hasRows() const
 
 bool form_List_Window::canEdit() const
 {
-    const RecordEditor& editor = recordEditor();
+    const RecordEditor& editor = m_context.recordEditor;
     return editor.available && editor.available(m_parent);
 }
 
@@ -138,7 +139,7 @@ bool form_List_Window::moveToId(const QString& id)
     const qint64 number = id.toLongLong(&ok);
     const QVariant value = ok ? QVariant(number) : QVariant(id);
     try {
-        return m_data->findFirst(db::Condition::equals(m_parent + QStringLiteral("_ＩＤ"), value));
+        return m_data->findFirst(db::Condition::equals(familyWord(m_parent) + QStringLiteral("_ＩＤ"), value));
     } catch (const db::Exception& e) {
         reportError(e.error());
         return false;
@@ -164,7 +165,7 @@ void form_List_Window::cmd_Add_Click()
         return;
     QString dataID;
     const std::int16_t result =
-        recordEditor().add(shell::configData().DB_Path_DataFile, m_id, m_parent, m_class, dataID);
+        m_context.recordEditor.add(shell::configData().DB_Path_DataFile, m_id, m_parent, m_class, dataID);
     if (result != -1)
         return;
     // A record the list's filter leaves out is simply not found; the list then stands
@@ -194,7 +195,7 @@ void form_List_Window::cmd_Update_Click()
     }
     const QString id = currentId();
     const std::int16_t result =
-        recordEditor().update(shell::configData().DB_Path_DataFile, m_id, m_parent, m_class, id);
+        m_context.recordEditor.update(shell::configData().DB_Path_DataFile, m_id, m_parent, m_class, id);
     if (result == -1 && requery())
         moveToId(id);
 }
@@ -226,7 +227,7 @@ void form_List_Window::cmd_Delete_Click()
         return;
     }
     const std::int16_t result =
-        recordEditor().remove(shell::configData().DB_Path_DataFile, m_id, m_parent, m_class, id);
+        m_context.recordEditor.remove(shell::configData().DB_Path_DataFile, m_id, m_parent, m_class, id);
     if (result != -1 || !requery())
         return;
     if (!nextId.isEmpty()) {
@@ -242,19 +243,19 @@ void form_List_Window::cmd_Delete_Click()
 
 void form_List_Window::cmd_Query_Click()
 {
-    if (const auto& open = dataFileLinks().openSearch)
+    if (const auto& open = m_context.openSearch)
         open(*this);
 }
 
 void form_List_Window::cmd_Select_Click()
 {
-    if (const auto& open = dataFileLinks().openNarrowing)
+    if (const auto& open = m_context.openNarrowing)
         open(*this);
 }
 
 void form_List_Window::cmd_Print_Click()
 {
-    if (const auto& open = dataFileLinks().openPrint)
+    if (const auto& open = m_context.openPrint)
         open(*this);
 }
 
@@ -290,7 +291,7 @@ void form_List_Window::cmd_Copy_Click()
         clipboard->setText(text);
         return;
     }
-    if (const auto& beep = dataFileLinks().beep)
+    if (const auto& beep = m_context.beep)
         beep();
     else
         QApplication::beep();
@@ -308,7 +309,8 @@ void form_List_Window::Select_Proc(std::int16_t iQry_Action, const db::Condition
 {
     Q_UNUSED(iQry_Action);
     m_condition = sQry_Condition;
-    Set_List_Query(m_id, m_parent, m_class, *m_model, *m_data, m_condition);
+    if (const ListRun run = Set_List_Query(m_id, m_parent, m_class, *m_model, *m_data, m_condition); run.error)
+        reportError(*run.error);
     m_selection->setText(sQry_Text);
 }
 

@@ -5,6 +5,7 @@
 // search dialog, print through the print dialog, copy to the clipboard. Tag: kind ID +
 // "List".
 
+#include "datafile/Family.h"
 #include "db/Condition.h"
 #include "db/Error.h"
 
@@ -27,11 +28,13 @@ namespace mv::datafile {
 
 class form_ManageList;
 class ListGridSync;
+struct DataFileContext;
 
 class form_List_Window : public QWidget {
     Q_OBJECT
 public:
-    explicit form_List_Window(form_ManageList* owner, QWidget* parent = nullptr);
+    // `context` outlives the window (the data-file window's, or a test's).
+    form_List_Window(const DataFileContext& context, form_ManageList* owner, QWidget* parent = nullptr);
     ~form_List_Window() override;
 
     // Prepares the window for a kind of the registry: caption, tag, columns, rows.
@@ -57,7 +60,8 @@ public:
     void Timer1_Timer();
 
     const QString& kindId() const { return m_id; }
-    const QString& kindParent() const { return m_parent; }
+    Family kindParent() const { return m_parent; }
+    const DataFileContext& context() const { return m_context; }
     const QString& kindClass() const { return m_class; }
     const db::Condition& narrowing() const { return m_condition; }
     db::RecordSource& dataSource() const { return *m_data; }
@@ -84,9 +88,10 @@ private:
     void layoutControls();
     void reportError(const db::Error& error);
 
+    const DataFileContext& m_context;
     QPointer<form_ManageList> m_owner;
     QString m_id;
-    QString m_parent;
+    Family m_parent = Family::None;
     QString m_class;
     db::Condition m_condition;
 

@@ -1,6 +1,6 @@
 #include "datafile/ManageListWindow.h"
 
-#include "datafile/DataFileLinks.h"
+#include "datafile/DataFileContext.h"
 #include "datafile/FileView.h"
 #include "datafile/ListWindow.h"
 #include "datafile/Pictures.h"
@@ -61,7 +61,8 @@ DataFileGeometry dataFileGeometry(const QRect& screen, QSize design, int dpiX, i
     return g;
 }
 
-form_ManageList::form_ManageList(QWidget* parent) : QMainWindow(parent)
+form_ManageList::form_ManageList(const DataFileContext& context, QWidget* parent)
+    : QMainWindow(parent), m_context(context)
 {
     setObjectName(QStringLiteral("form_ManageList"));
     setWindowTitle(QStringLiteral("データファイル"));
@@ -206,7 +207,7 @@ void form_ManageList::buildMenus()
     connect(find, &QAction::triggered, this, [this] { forward(&form_List_Window::cmd_Query_Click); });
     connect(select, &QAction::triggered, this, [this] { forward(&form_List_Window::cmd_Select_Click); });
     connect(option, &QAction::triggered, this, [this] {
-        if (const auto& run = dataFileLinks().runOptions)
+        if (const auto& run = m_context.runOptions)
             run(this);
     });
     connect(tile, &QAction::triggered, this, &form_ManageList::tileHorizontally);
@@ -215,7 +216,7 @@ void form_ManageList::buildMenus()
     connect(fileView, &QAction::triggered, this, &form_ManageList::showFileView);
 
     // The options dialog joins through its link; until then the item stays off.
-    option->setEnabled(bool(dataFileLinks().runOptions));
+    option->setEnabled(bool(m_context.runOptions));
     // Cut, paste and the edit menu's delete have no action in this window.
     for (const char* name : {"mnu_Cut", "mnu_Paste", "mnu_Del"})
         m_menu.value(QString::fromLatin1(name))->setEnabled(false);
@@ -245,12 +246,11 @@ void form_ManageList::Set_ButtonMenue_1()
 void form_ManageList::Set_ButtonMenue_2(const QString& kindId)
 {
     const MgObj* kind = cMgObjs().find(kindId);
-    const RecordEditor& editor = recordEditor();
-    const DataFileLinks& links = dataFileLinks();
+    const RecordEditor& editor = m_context.recordEditor;
     const bool edit = kind && editor.available && editor.available(kind->Parent);
-    const bool search = bool(links.openSearch);
-    const bool print = kind && kind->BtnPrint == -1 && bool(links.openPrint);
-    const bool select = kind && kind->BtnSelect == -1 && bool(links.openNarrowing);
+    const bool search = bool(m_context.openSearch);
+    const bool print = kind && kind->BtnPrint && bool(m_context.openPrint);
+    const bool select = kind && kind->BtnSelect && bool(m_context.openNarrowing);
 
     auto set = [this](const char* button, const char* item, bool on) {
         if (button && m_buttons.contains(QString::fromLatin1(button)))
@@ -313,7 +313,7 @@ form_List_Window* form_ManageList::showList(const QString& kindId)
     auto* list = qobject_cast<form_List_Window*>(shell::Get_Window(kindId + QStringLiteral("List")));
     QMdiSubWindow* sub = nullptr;
     if (!list) {
-        list = new form_List_Window(this);
+        list = new form_List_Window(m_context, this);
         list->Open_Window(kindId);
         sub = m_mdi->addSubWindow(list);
         sub->setWindowIcon(pictures::listWindow());
@@ -412,9 +412,9 @@ void form_ManageList::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-QWidget* makeDataFileWindow()
+QWidget* makeDataFileWindow(const DataFileContext& context)
 {
-    auto* window = new form_ManageList();
+    auto* window = new form_ManageList(context);
     window->setAttribute(Qt::WA_DeleteOnClose, true);
     return window;
 }

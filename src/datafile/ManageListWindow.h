@@ -18,6 +18,7 @@ namespace mv::datafile {
 
 class form_FileView;
 class form_List_Window;
+struct DataFileContext;
 
 // Where the window opens: centred at its design size, then grown to 10000 x 7000 twips
 // with its top-left corner kept; maximised when that is larger than the screen.
@@ -30,7 +31,9 @@ DataFileGeometry dataFileGeometry(const QRect& screen, QSize design, int dpiX, i
 class form_ManageList : public QMainWindow {
     Q_OBJECT
 public:
-    explicit form_ManageList(QWidget* parent = nullptr);
+    // `context` outlives the window; its list windows and dialogs receive it too.
+    explicit form_ManageList(const DataFileContext& context, QWidget* parent = nullptr);
+    const DataFileContext& context() const { return m_context; }
     ~form_ManageList() override;
 
     // Every record command off (no list window active).
@@ -73,6 +76,7 @@ private:
     template <typename Command>
     void forward(Command command);
 
+    const DataFileContext& m_context;
     QMdiArea* m_mdi = nullptr;
     QToolBar* m_toolbar = nullptr;
     QHash<QString, QAction*> m_buttons;
@@ -82,6 +86,6 @@ private:
 };
 
 // For the main window: a new data-file window (deleted when it closes).
-QWidget* makeDataFileWindow();
+QWidget* makeDataFileWindow(const DataFileContext& context);
 
 } // namespace mv::datafile

@@ -31,8 +31,9 @@ QPushButton* button(const QString& name, const QString& caption)
 
 } // namespace
 
-form_OBjSel_Dialog::form_OBjSel_Dialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+form_OBjSel_Dialog::form_OBjSel_Dialog(const DataFileContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_context(context)
 {
     setObjectName(QStringLiteral("form_OBjSel_Dialog"));
     setWindowTitle(QStringLiteral("データファイルからの選択"));
@@ -84,7 +85,7 @@ void form_OBjSel_Dialog::Set_Object_List()
 {
     m_list->clear();
     for (const MgObj& kind : cMgObjs()) {
-        if (kind.Schedule == -1)
+        if (kind.Schedule)
             m_list->addItem(kind.ID);
     }
 }
@@ -111,7 +112,7 @@ void form_OBjSel_Dialog::selectRecord(const QString& kind)
     // The list was filled from the registry; a kind gone from it since has nothing to list.
     if (!cMgObjs().find(kind))
         return;
-    form_Refer_Dialog refer(this);
+    form_Refer_Dialog refer(m_context, this);
     refer.Open_Dialog(kind, shell::configData().DB_Path_DataFile);
     platform::runModal(refer);
     iRetValue = refer.iRef_Action;
@@ -130,9 +131,9 @@ void form_OBjSel_Dialog::addRecord(const QString& kind)
     if (!entry)
         return;
     // Copies: the edit window may run long, and the registry is the registry's.
-    const QString parent = entry->Parent;
+    const QString parent = familyWord(entry->Parent);
     const QString cls = entry->Class;
-    EditClass edit;
+    EditClass edit(m_context);
     edit.DBName = shell::configData().DB_Path_DataFile;
     iRetValue = edit.Add_Function(kind, parent, cls);
     if (iRetValue == -1) {

@@ -2,7 +2,7 @@
 // form_OBjSel_Dialog: asks which data kind a task's target or related record is, then
 // picks an existing record of that kind (the record selection dialog) or adds a new one
 // (EditClass). The task editor uses it:
-//     form_OBjSel_Dialog dialog(this);
+//     form_OBjSel_Dialog dialog(context, this);
 //     dialog.Open_Dialog(QStringLiteral("対象の選択"));
 //     platform::runModal(dialog);
 //     if (dialog.iRetValue == -1) ... sRetObjID, iRetDataID, sRetDataName, sRetDataNext
@@ -19,10 +19,12 @@ class QPushButton;
 
 namespace mv::datafile {
 
+struct DataFileContext;
+
 class form_OBjSel_Dialog : public QDialog {
     Q_OBJECT
 public:
-    explicit form_OBjSel_Dialog(QWidget* parent = nullptr);
+    explicit form_OBjSel_Dialog(const DataFileContext& context, QWidget* parent = nullptr);
 
     // Results, read after the modal display.
     std::int16_t iRetValue = 0;  // -1 when a record was chosen or added, 0 otherwise
@@ -53,6 +55,7 @@ private:
     void selectRecord(const QString& kind);
     void addRecord(const QString& kind);
 
+    const DataFileContext& m_context;
     QGroupBox* m_frame = nullptr;
     QListWidget* m_list = nullptr;
     std::array<QPushButton*, 2> m_edit{};

@@ -1,6 +1,6 @@
 #include "datafile/QryDialog.h"
 
-#include "datafile/CalendarLink.h"
+#include "datafile/DataFileContext.h"
 #include "datafile/ListWindow.h"
 #include "datafile/ReferDialog.h"
 #include "datafile/Twips.h"
@@ -28,197 +28,43 @@ namespace mv::datafile {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-const QString kFourDigitYear = QStringLiteral("・年号は４桁(1997)でも指定できます。");
-
-QString wildcardHelp(const QString& what, const QString& example)
+// The table's items, with the kind's ID in place of "%1" (the partner category).
+QueryItems itemsOf(const QList<SearchItem>& rows, const QString& kindId, QueryItems items = {})
 {
-    return what + QStringLiteral("の一部分だけ検索する場合は文字列中に*｢ｱｽﾀﾘｽｸ｣を指定します。") + kCrLf + example;
-}
-
-struct ItemAdder {
-    QueryItems& items;
-    void text(const QString& caption, const QString& field, std::int16_t ime, const QString& comment)
-    {
-        add(caption, field, QueryItems::Text, ime, comment);
-    }
-    void date(const QString& caption, const QString& field, const QString& prompt, const QString& example)
-    {
-        add(caption, field, QueryItems::DateRange, shell::ime::HalfAlnum, prompt + kCrLf + example + kCrLf + kFourDigitYear);
-    }
-    void add(const QString& caption, const QString& field, std::int16_t kind, std::int16_t ime, const QString& comment)
-    {
+    for (const SearchItem& row : rows) {
+        if (items.count + 1 >= QueryItems::kMax)
+            break;
         const int i = ++items.count;
-        items.Caption[i] = caption;
-        items.Field[i] = field;
-        items.Kind[i] = kind;
-        items.IMEMode[i] = ime;
-        items.Comment[i] = comment;
+        items.Caption[i] = QString(row.caption).replace(QStringLiteral("%1"), kindId);
+        items.Field[i] = row.field;
+        items.Kind[i] = std::int16_t(row.kind);
+        items.IMEMode[i] = row.imeMode;
+        items.Comment[i] = QString(row.comment).replace(QStringLiteral("%1"), kindId);
     }
-};
-
-// Items shared by several families.
-void addCarName(ItemAdder& a)
-{
-    a.text(QStringLiteral("車種"), QStringLiteral("車種_名前"), 5,
-           QStringLiteral("車種名を入力してください。") + kCrLf
-               + wildcardHelp(QStringLiteral("車種名"), QStringLiteral("例： グ*  ･･･グではじまる車種の検索")));
-}
-
-void addCarGrade(ItemAdder& a)
-{
-    a.text(QStringLiteral("グレード"), QStringLiteral("車種_グレード"), 5,
-           QStringLiteral("車種のグレードを入力してください。") + kCrLf
-               + wildcardHelp(QStringLiteral("グレード"), QStringLiteral("例： ス*  ･･･スではじまる車種の検索")));
-}
-
-void addVehicleDates(ItemAdder& a)
-{
-    const QString range = QStringLiteral("例： 97/1/1 97/1/31 ･･･1997年1月1日から1997年1月31日までに");
-    a.date(QStringLiteral("初年度登録日"), QStringLiteral("車両_初年度登録日"),
-           QStringLiteral("車両の初年度登録日の検索範囲を日付で入力してください。"),
-           range + QStringLiteral("登録した車両を検索します。"));
-    a.date(QStringLiteral("車検日"), QStringLiteral("車両_車検日"), QStringLiteral("車検日の検索範囲を日付で入力してください。"),
-           range + QStringLiteral("車検を受ける車両を検索します。"));
-    a.date(QStringLiteral("車検満了日"), QStringLiteral("車両_車検満了日"),
-           QStringLiteral("車検満了日の検索範囲を日付で入力してください。"),
-           range + QStringLiteral("車検が満了（きれる）る車両を検索します。"));
-    a.date(QStringLiteral("定期点検日"), QStringLiteral("車両_点検日"),
-           QStringLiteral("定期点検日の検索範囲を日付で入力してください。"),
-           range + QStringLiteral("定期点検を受ける車両を検索します。"));
-    a.date(QStringLiteral("定期点検満了日"), QStringLiteral("車両_点検満了日"),
-           QStringLiteral("定期点検の満了日の検索範囲を日付で入力してください。"),
-           range + QStringLiteral("定期点検が満了（きれる）する車両を検索します。"));
-}
-
-void addInsuranceKind(ItemAdder& a)
-{
-    a.text(QStringLiteral("保険種類"), QStringLiteral("保険種類_名前"), 5,
-           QStringLiteral("保険種類を入力してください。") + kCrLf
-               + wildcardHelp(QStringLiteral("保険種類"), QStringLiteral("例： 自動車*  ･･･自動車ではじまる保険種類の検索")));
-}
-
-void addInsuranceDates(ItemAdder& a)
-{
-    const QString range = QStringLiteral("例： 97/1/1 97/1/31 ･･･1997年1月1日から1997年1月31日までに");
-    a.date(QStringLiteral("保証開始日"), QStringLiteral("保険_保証開始日"),
-           QStringLiteral("保険の保証開始日を日付で入力してください。"), range + QStringLiteral("保証が開始する保険を検索します。"));
-    a.date(QStringLiteral("保証終了日"), QStringLiteral("保険_保証終了日"),
-           QStringLiteral("保険の保証終了日を日付で入力してください。"), range + QStringLiteral("保証が終了する保険を検索します。"));
-}
-
-void addId(ItemAdder& a, const QString& caption, const QString& field, const QString& comment)
-{
-    a.text(caption, field, shell::ime::HalfAlnum, comment);
-}
-
-void addPersonName(ItemAdder& a, const QString& caption, const QString& field, const QString& prompt,
-                   const QString& example)
-{
-    a.text(caption, field, 4, prompt + kCrLf + wildcardHelp(QStringLiteral("氏名"), example));
-}
-
-void addReading(ItemAdder& a, const QString& field, const QString& prompt)
-{
-    a.text(QStringLiteral("フリガナ"), field, 6,
-           prompt + kCrLf + wildcardHelp(QStringLiteral("フリガナ"), QStringLiteral("例： ｶ*  ･･･ｶではじまる氏名の検索")));
+    return items;
 }
 
 } // namespace
 
-QueryItems Set_Query_Items(const QString& p, const QString& k)
+QueryItems Set_Query_Items(Family p, const QString& k)
 {
-    QueryItems items;
-    ItemAdder a{items};
-    if (p == u"顧客") {
-        addId(a, QStringLiteral("顧客ＩＤ"), QStringLiteral("顧客_ＩＤ"), QStringLiteral("顧客ＩＤを入力してください。"));
-        addPersonName(a, QStringLiteral("氏名"), QStringLiteral("顧客_名前"), QStringLiteral("顧客の氏名を入力してください。"),
-                      QStringLiteral("例： 桂*  ･･･桂ではじまる氏名の検索"));
-        addReading(a, QStringLiteral("顧客_名前_フリガナ"), QStringLiteral("顧客氏名のフリガナを入力してください。"));
-    } else if (p == u"車両") {
-        addId(a, QStringLiteral("車両ＩＤ"), QStringLiteral("車両_ＩＤ"), QStringLiteral("車両ＩＤを入力してください。"));
-        a.text(QStringLiteral("車両番号"), QStringLiteral("車両_車両番号"), 4,
-               QStringLiteral("車両の車両番号を入力してください。") + kCrLf
-                   + wildcardHelp(QStringLiteral("車両番号"),
-                                  QStringLiteral("例： 横浜５７*  ･･･横浜５７ではじまる車両番号の検索")));
-        addCarName(a);
-        addCarGrade(a);
-        addPersonName(a, QStringLiteral("顧客名"), QStringLiteral("顧客_名前"),
-                      QStringLiteral("車両を所有する顧客の氏名を入力してください。"),
-                      QStringLiteral("例： 桂*  ･･･桂ではじまる顧客氏名の検索"));
-        addVehicleDates(a);
-    } else if (p == u"車種") {
-        addId(a, QStringLiteral("車種ＩＤ"), QStringLiteral("車種_ＩＤ"), QStringLiteral("車種ＩＤを入力してください。"));
-        addCarName(a);
-        addCarGrade(a);
-        a.text(QStringLiteral("型式"), QStringLiteral("車種_型式"), 7,
-               QStringLiteral("車種の型式を入力してください。") + kCrLf
-                   + wildcardHelp(QStringLiteral("型式"), QStringLiteral("例： Ｙ３２*  ･･･Ｙ３２ではじまる車種の検索")));
-    } else if (p == u"メーカー") {
-        addId(a, QStringLiteral("メーカーＩＤ"), QStringLiteral("メーカー_ＩＤ"), QStringLiteral("メーカーＩＤを入力してください。"));
-        a.text(QStringLiteral("メーカー"), QStringLiteral("メーカー_名前"), 5,
-               QStringLiteral("メーカー名を入力してください。") + kCrLf
-                   + wildcardHelp(QStringLiteral("メーカー"), QStringLiteral("例： ニ*  ･･･ニではじまる車種の検索")));
-    } else if (p == u"保険") {
-        addId(a, QStringLiteral("保険ＩＤ"), QStringLiteral("保険_ＩＤ"), QStringLiteral("保険ＩＤを入力してください。"));
-        a.text(QStringLiteral("証券番号"), QStringLiteral("保険_証券番号"), 4,
-               QStringLiteral("保険の証券番号を入力してください。") + kCrLf
-                   + wildcardHelp(QStringLiteral("証券番号"), QStringLiteral("例： ＡＢＣ*  ･･･ＡＢＣではじまる証券番号の検索")));
-        addInsuranceKind(a);
-        addPersonName(a, QStringLiteral("契約顧客"), QStringLiteral("顧客_名前"),
-                      QStringLiteral("保険の契約顧客の氏名を入力してください。"),
-                      QStringLiteral("例： 桂*  ･･･桂ではじまる顧客氏名の検索"));
-        a.text(QStringLiteral("契約車両"), QStringLiteral("車両_車両番号"), 4,
-               QStringLiteral("保険の契約車両の車両番号を入力してください。") + kCrLf
-                   + wildcardHelp(QStringLiteral("車両番号"),
-                                  QStringLiteral("例： 久留米５７*  ･･･久留米５７ではじまる車両番号の検索")));
-        addInsuranceDates(a);
-    } else if (p == u"保険種類") {
-        addId(a, QStringLiteral("保険種類ＩＤ"), QStringLiteral("保険種類_ＩＤ"), QStringLiteral("保険種類ＩＤを入力してください。"));
-        addInsuranceKind(a);
-    } else if (p == u"取引先") {
-        addId(a, k + QStringLiteral("ＩＤ"), QStringLiteral("取引先_ＩＤ"), k + QStringLiteral("ＩＤを入力してください。"));
-        a.text(k + QStringLiteral("名"), QStringLiteral("取引先_名前"), 4,
-               k + QStringLiteral("の名称を入力してください。") + kCrLf
-                   + wildcardHelp(QStringLiteral("名称"), QStringLiteral("例： 自動車*  ･･･自動車ではじまる名称の検索")));
-        a.text(QStringLiteral("フリガナ"), QStringLiteral("取引先_名前_フリガナ"), 6,
-               k + QStringLiteral("のフリガナを入力してください。") + kCrLf
-                   + wildcardHelp(QStringLiteral("フリガナ"),
-                                  QStringLiteral("例： ｼﾞﾄﾞｳｼｬ*  ･･･ｼﾞﾄﾞｳｼｬではじまる顧客氏名の検索")));
-    } else if (p == u"従業員") {
-        addId(a, QStringLiteral("従業員ＩＤ"), QStringLiteral("従業員_ＩＤ"), QStringLiteral("従業員ＩＤを入力してください。"));
-        addPersonName(a, QStringLiteral("氏名"), QStringLiteral("従業員_名前"), QStringLiteral("従業員の氏名を入力してください。"),
-                      QStringLiteral("例： 桂*  ･･･桂ではじまる氏名の検索"));
-        addReading(a, QStringLiteral("従業員_名前_フリガナ"), QStringLiteral("従業員氏名のフリガナを入力してください。"));
-    } else if (p == u"作業") {
-        addId(a, QStringLiteral("テンプレートＩＤ"), QStringLiteral("ＩＤ"), QStringLiteral("作業テンプレートのＩＤを入力してください。"));
-        a.text(QStringLiteral("作業名"), QStringLiteral("内容"), 5,
-               QStringLiteral("作業テンプレートの作業名を入力してください。") + kCrLf
-                   + wildcardHelp(QStringLiteral("作業名"), QStringLiteral("例： 修理*  ･･･修理ではじまる作業テンプレートの検索")));
-    }
-    return items;
+    return itemsOf(familyInfo(p).searchItems, k);
 }
 
-QueryItems Set_Select_Items(const QString& p)
+QueryItems Set_Select_Items(Family p)
 {
-    QueryItems items;
-    if (p != u"車両" && p != u"保険")
-        return items;
-    ItemAdder a{items};
-    a.add(QStringLiteral("全データを表示"), QString(), QueryItems::ShowAll, shell::ime::HalfAlnum, QString());
-    if (p == u"車両") {
-        addCarName(a);
-        addVehicleDates(a);
-    } else {
-        addInsuranceKind(a);
-        addInsuranceDates(a);
-    }
-    return items;
+    const FamilyInfo& family = familyInfo(p);
+    if (family.narrowingItems.isEmpty())
+        return {};
+    const SearchItem showAll{QStringLiteral("全データを表示"), QString(), SearchItem::Kind::ShowAll,
+                             std::int16_t(shell::ime::HalfAlnum), QString()};
+    return itemsOf(QList<SearchItem>{showAll} + family.narrowingItems, QString());
 }
 
-form_Qry_Dialog::form_Qry_Dialog(QWidget* parent)
+form_Qry_Dialog::form_Qry_Dialog(const DataFileContext& context, QWidget* parent)
     // A tool window: no task-bar entry of its own.
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_context(context)
 {
     setObjectName(QStringLiteral("form_Qry_Dialog"));
 
@@ -256,7 +102,7 @@ form_Qry_Dialog::form_Qry_Dialog(QWidget* parent)
         b->setObjectName(QStringLiteral("cmd_Date_%1").arg(i));
         b->setAutoDefault(false);
         b->setFixedWidth(twipsX(*this, 300));
-        b->setEnabled(bool(calendarPicker()));
+        b->setEnabled(bool(m_context.calendarPicker));
         connect(b, &QPushButton::clicked, this, [this, i] { cmd_Date_Click(i); });
         m_cmdDate[i] = b;
     }
@@ -327,7 +173,7 @@ void form_Qry_Dialog::placeFromTopRight(int twipsFromTop, int twipsFromRight)
          area.top() + twipsY(*this, twipsFromTop));
 }
 
-void form_Qry_Dialog::Open_Dialog(const QString& sObjID, const QString& sObjParent, const QString& sObjClass,
+void form_Qry_Dialog::Open_Dialog(const QString& sObjID, Family sObjParent, const QString& sObjClass,
                                   std::int16_t iAction, form_List_Window& oForm)
 {
     QPointer<form_List_Window> list(&oForm);
@@ -345,7 +191,7 @@ void form_Qry_Dialog::Open_Dialog(const QString& sObjID, const QString& sObjPare
     m_topMost = true;
 }
 
-void form_Qry_Dialog::Open_Dialog_Modul(const QString& sObjID, const QString& sObjParent, const QString& sObjClass,
+void form_Qry_Dialog::Open_Dialog_Modul(const QString& sObjID, Family sObjParent, const QString& sObjClass,
                                         std::int16_t iAction, form_Refer_Dialog& oForm)
 {
     QPointer<form_Refer_Dialog> refer(&oForm);
@@ -361,7 +207,7 @@ void form_Qry_Dialog::Open_Dialog_Modul(const QString& sObjID, const QString& sO
     open(sObjID, sObjParent, sObjClass, iAction, std::move(owner));
 }
 
-void form_Qry_Dialog::open(const QString& sObjID, const QString& sObjParent, const QString& sObjClass,
+void form_Qry_Dialog::open(const QString& sObjID, Family sObjParent, const QString& sObjClass,
                            std::int16_t iAction, Owner owner)
 {
     m_id = sObjID;
@@ -453,7 +299,7 @@ void form_Qry_Dialog::opt_Item_Click(int index)
 void form_Qry_Dialog::cmd_Date_Click(int index)
 {
     QDate chosen;
-    if (Open_Calender_Modal(platform::clock().today(), chosen) == 0 && chosen.isValid())
+    if (m_context.Open_Calender_Modal(platform::clock().today(), chosen) == 0 && chosen.isValid())
         (index == 0 ? m_txtDate1 : m_txtDate2)->setText(db::dates::toDisplay(chosen));
 }
 
@@ -589,7 +435,7 @@ void Open_List_Search(form_List_Window& list)
 {
     QPointer<form_Qry_Dialog>& dialog = searchInstance();
     if (!dialog)
-        dialog = new form_Qry_Dialog();
+        dialog = new form_Qry_Dialog(list.context());
     dialog->show();
     dialog->Open_Dialog(list.kindId(), list.kindParent(), list.kindClass(), 1, list);
 }
@@ -598,14 +444,14 @@ void Open_List_Narrowing(form_List_Window& list)
 {
     auto* dialog = qobject_cast<form_Qry_Dialog*>(shell::Get_Window(QStringLiteral("Sel_Dialog")));
     if (!dialog)
-        dialog = new form_Qry_Dialog();
+        dialog = new form_Qry_Dialog(list.context());
     dialog->show();
     dialog->Open_Dialog(list.kindId(), list.kindParent(), list.kindClass(), 2, list);
 }
 
 void Run_Refer_Search(form_Refer_Dialog& owner, std::int16_t action)
 {
-    form_Qry_Dialog dialog(&owner);
+    form_Qry_Dialog dialog(owner.context(), &owner);
     dialog.Open_Dialog_Modul(owner.kindId(), owner.kindParent(), owner.kindClass(), action, owner);
     platform::runModal(dialog);
 }

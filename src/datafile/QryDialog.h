@@ -8,6 +8,7 @@
 // makes a new one, calls Open_Dialog_Modul and shows it modal. Either owner answers
 // Find_Proc and Select_Proc.
 
+#include "datafile/Family.h"
 #include "db/Condition.h"
 
 #include <QDialog>
@@ -29,6 +30,7 @@ namespace mv::datafile {
 
 class form_List_Window;
 class form_Refer_Dialog;
+struct DataFileContext;
 
 // The search-item table: up to ten fields, `count` the index of the last one used
 // (-1 when the family offers none).
@@ -44,22 +46,23 @@ struct QueryItems {
     std::array<std::int16_t, kMax> IMEMode{};
 };
 
-// The search catalogue of a table family; sObjID names a partner category for "取引先".
-QueryItems Set_Query_Items(const QString& sObjParent, const QString& sObjID);
-// The narrowing catalogue of a table family.
-QueryItems Set_Select_Items(const QString& sObjParent);
+// The search catalogue of a table family; sObjID names the kind in the partners' items.
+QueryItems Set_Query_Items(Family sObjParent, const QString& sObjID);
+// The narrowing catalogue of a table family ("全データを表示" first; none when the family
+// has no narrowing).
+QueryItems Set_Select_Items(Family sObjParent);
 
 class form_Qry_Dialog : public QDialog {
     Q_OBJECT
 public:
-    explicit form_Qry_Dialog(QWidget* parent = nullptr);
+    explicit form_Qry_Dialog(const DataFileContext& context, QWidget* parent = nullptr);
     ~form_Qry_Dialog() override;
 
     // For a list window shown modeless: initialise, then keep the dialog above all windows.
-    void Open_Dialog(const QString& sObjID, const QString& sObjParent, const QString& sObjClass,
-                     std::int16_t iAction, form_List_Window& oForm);
+    void Open_Dialog(const QString& sObjID, Family sObjParent, const QString& sObjClass, std::int16_t iAction,
+                     form_List_Window& oForm);
     // For the selection dialog, before showing this one modal: no topmost placement.
-    void Open_Dialog_Modul(const QString& sObjID, const QString& sObjParent, const QString& sObjClass,
+    void Open_Dialog_Modul(const QString& sObjID, Family sObjParent, const QString& sObjClass,
                            std::int16_t iAction, form_Refer_Dialog& oForm);
 
     void opt_Item_Click(int index);
@@ -92,15 +95,16 @@ private:
         std::function<void(std::int16_t, const db::Condition&, const QString&)> select;
     };
 
-    void open(const QString& sObjID, const QString& sObjParent, const QString& sObjClass, std::int16_t iAction,
+    void open(const QString& sObjID, Family sObjParent, const QString& sObjClass, std::int16_t iAction,
               Owner owner);
     void Initialize_Proc();
     bool ownerGone() const;
     void hideDialog();
     void placeFromTopRight(int twipsFromTop, int twipsFromRight);
 
+    const DataFileContext& m_context;
     QString m_id;
-    QString m_parent;
+    Family m_parent = Family::None;
     QString m_class;
     std::int16_t m_action = 1;
     Owner m_owner;
@@ -126,7 +130,7 @@ private:
     QPlainTextEdit* m_comment = nullptr;
 };
 
-// What the owners use (set into dataFileLinks() and referDialogLinks() at start):
+// What the owners use (main() puts them into the data-file context):
 // a list's search shows the one search instance, its narrowing the loaded "Sel_Dialog"
 // instance or a new one, both modeless; the selection dialog runs a new instance modal
 // and releases it.

@@ -1,5 +1,6 @@
 #include "datafile/ReferDialog.h"
 
+#include "datafile/DataFileContext.h"
 #include "datafile/ListGrid.h"
 #include "datafile/Registry.h"
 #include "datafile/Twips.h"
@@ -47,14 +48,9 @@ void greyReadOnly(Box* box, const QWidget& window)
 
 } // namespace
 
-ReferDialogLinks& referDialogLinks()
-{
-    static ReferDialogLinks links;
-    return links;
-}
-
-form_Refer_Dialog::form_Refer_Dialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+form_Refer_Dialog::form_Refer_Dialog(const DataFileContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_context(context)
 {
     setObjectName(QStringLiteral("form_Refer_Dialog"));
     setWindowTitle(QStringLiteral("選択ダイアログ"));
@@ -133,7 +129,7 @@ void form_Refer_Dialog::Open_Dialog(const QString& sObjID, const QString& sDBPat
 {
     m_data->setDatabasePath(sDBPath);
     m_id = sObjID;
-    m_parent.clear();
+    m_parent = Family::None;
     m_class.clear();
     if (const MgObj* kind = cMgObjs().find(sObjID)) {
         m_parent = kind->Parent;
@@ -143,13 +139,14 @@ void form_Refer_Dialog::Open_Dialog(const QString& sObjID, const QString& sDBPat
     m_help->setPlainText(QStringLiteral("選択したい") + m_id + QStringLiteral("の") + m_id
                          + QStringLiteral("ＩＤまたは行をクリックして[ＯＫ]をクリックしてください。"));
     m_selection->setText(kAllData);
-    m_select->setVisible(m_parent == u"車両" || m_parent == u"保険");
+    m_select->setVisible(!familyInfo(m_parent).narrowingItems.isEmpty());
     // The search dialog joins through its link; until then the commands stay off.
-    const bool searchable = bool(referDialogLinks().runSearch);
+    const bool searchable = bool(m_context.referSearch);
     m_query->setEnabled(searchable);
     m_select->setEnabled(searchable);
     m_condition = {};
-    Set_List_Columns(m_id, m_parent, m_class, *m_model, *m_data);
+    if (const ListRun run = Set_List_Columns(m_id, m_parent, m_class, *m_model, *m_data); run.error)
+        reportError(*run.error);
     sizeListColumns(*m_grid, *m_model);
     m_sync->syncGridToSource(m_model->currentRow());
 }
@@ -187,13 +184,13 @@ void form_Refer_Dialog::cmd_Cancel_Click()
 
 void form_Refer_Dialog::cmd_Query_Click()
 {
-    if (const auto& run = referDialogLinks().runSearch)
+    if (const auto& run = m_context.referSearch)
         run(*this, 1);
 }
 
 void form_Refer_Dialog::cmd_Select_Click()
 {
-    if (const auto& run = referDialogLinks().runSearch)
+    if (const auto& run = m_context.referSearch)
         run(*this, 2);
 }
 
@@ -207,7 +204,8 @@ void form_Refer_Dialog::Select_Proc(std::int16_t iQry_Action, const db::Conditio
 {
     Q_UNUSED(iQry_Action);
     m_condition = sQry_Condition;
-    Set_List_Query(m_id, m_parent, m_class, *m_model, *m_data, m_condition);
+    if (const ListRun run = Set_List_Query(m_id, m_parent, m_class, *m_model, *m_data, m_condition); run.error)
+        reportError(*run.error);
     m_selection->setText(sQry_Text);
 }
 

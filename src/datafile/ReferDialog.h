@@ -4,12 +4,13 @@
 // editor for the person in charge, target records and templates.
 //
 // The caller makes a new dialog for every use:
-//     form_Refer_Dialog dialog(this);
+//     form_Refer_Dialog dialog(context, this);
 //     dialog.Open_Dialog(QStringLiteral("顧客"), shell::configData().DB_Path_DataFile);
 //     platform::runModal(dialog);
 //     if (dialog.iRef_Action == -1) ... dialog.iRef_Object1, sRef_Object1, sRef_Object2
 // Data-file kinds are opened on DB_Path_DataFile, "作業テンプレート" on DB_Path_Schedule.
 
+#include "datafile/Family.h"
 #include "db/Condition.h"
 #include "db/Error.h"
 
@@ -34,11 +35,12 @@ class RecordSource;
 namespace mv::datafile {
 
 class ListGridSync;
+struct DataFileContext;
 
 class form_Refer_Dialog : public QDialog {
     Q_OBJECT
 public:
-    explicit form_Refer_Dialog(QWidget* parent = nullptr);
+    explicit form_Refer_Dialog(const DataFileContext& context, QWidget* parent = nullptr);
     ~form_Refer_Dialog() override;
 
     // Results, read after the modal display.
@@ -61,7 +63,8 @@ public:
     void cmd_Select_Click();
 
     const QString& kindId() const { return m_id; }
-    const QString& kindParent() const { return m_parent; }
+    Family kindParent() const { return m_parent; }
+    const DataFileContext& context() const { return m_context; }
     const QString& kindClass() const { return m_class; }
     db::RecordSource& dataSource() const { return *m_data; }
     db::RecordModel& model() const { return *m_model; }
@@ -76,8 +79,9 @@ private:
     bool hasRows() const;
     void reportError(const db::Error& error);
 
+    const DataFileContext& m_context;
     QString m_id;
-    QString m_parent;
+    Family m_parent = Family::None;
     QString m_class;
     db::Condition m_condition;
 
@@ -94,13 +98,5 @@ private:
     QPushButton* m_select = nullptr;
     bool m_placed = false;
 };
-
-// How the selection dialog reaches the search dialog, which joins later: create one,
-// open it for the dialog's kind with action 1 (search) or 2 (narrowing) and the dialog
-// as owner, show it modal, release it. Unset, 検索 and 絞り込み stay disabled.
-struct ReferDialogLinks {
-    std::function<void(form_Refer_Dialog& owner, std::int16_t action)> runSearch;
-};
-ReferDialogLinks& referDialogLinks();
 
 } // namespace mv::datafile

@@ -4,10 +4,12 @@
 // selection dialogs and EditClass. Built at start-up and after the environment
 // settings are confirmed, because the partner categories of the settings become kinds.
 //
-// Also here: what a kind's list shows (its columns) and how its query is completed with
-// the filter of the kind, an optional narrowing and the sort order.
+// Also here: running a kind's list (its family's columns and statement, Family.h) on a
+// grid and its data source.
 
+#include "datafile/Family.h"
 #include "db/Condition.h"
+#include "db/Error.h"
 #include "db/RecordModel.h"
 
 #include <QHash>
@@ -16,6 +18,7 @@
 #include <QVariantList>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace mv::db {
@@ -25,18 +28,18 @@ class RecordSource;
 namespace mv::datafile {
 
 struct MgObj {
-    QString ID;                   // the kind's name: registry key, tree node text, list caption
-    QString Parent;               // table family ("顧客", "車両", ... "作業"), empty for folders
-    QString Class;                // 車両_区分 / 取引先_区分 the list is limited to, or the task-template marker
-    std::int16_t LvFlag = 0;      // -1: shown in the file tree
-    QString LvParent;             // ID of the tree node it hangs under; empty for the root
-    std::int16_t ListFlag = 0;    // -1: clicking the node opens a list window
-    std::int16_t BtnSelect = 0;   // -1: the narrowing command is offered
-    std::int16_t BtnPrint = 0;    // -1: the print command is offered
-    std::int16_t Schedule = 0;    // -1: can be a task's target or related record
-    QString GetField1;            // column of a record's display name
-    QString GetField2;            // column of its second part (may be empty)
-    QString GetQuery;             // SELECT ... FROM ... (no WHERE / ORDER BY), ending in a space
+    QString ID;                      // the kind's name: registry key, tree node text, list caption
+    Family Parent = Family::None;    // table family; None for folders
+    QString Class;                   // 車両_区分 / 取引先_区分 the list is limited to, or the task-template marker
+    bool LvFlag = false;             // shown in the file tree
+    QString LvParent;                // ID of the tree node it hangs under; empty for the root
+    bool ListFlag = false;           // clicking the node opens a list window
+    bool BtnSelect = false;          // the narrowing command is offered
+    bool BtnPrint = false;           // the print command is offered
+    bool Schedule = false;           // can be a task's target or related record
+    QString GetField1;               // column of a record's display name
+    QString GetField2;               // column of its second part (may be empty)
+    QString GetQuery;                // the family's list SELECT; empty for folders
 
     friend bool operator==(const MgObj&, const MgObj&) = default;
 };
@@ -68,48 +71,26 @@ MgObjs& cMgObjs();
 // category of the settings (Company_Kubunn(1..Count)) whose name is not a key yet.
 void Make_Object_Collection();
 
-// -1 when the registry holds a kind with exactly this ID, else 0.
+// -1 when the registry holds a kind with exactly this ID, else 0 (inside the program:
+// cMgObjs().contains(id)).
 std::int16_t Find_Object(const QString& id);
 
-// The list queries, by name of the query (each ends in a space).
-namespace queries {
-extern const QString customer;
-extern const QString vehicle;
-extern const QString vehicleType;
-extern const QString maker;
-extern const QString insurance;
-extern const QString insuranceKind;
-extern const QString partner;
-extern const QString employee;
-extern const QString task; // T_作業 of the work schedule
-} // namespace queries
-
-// A statement with ? placeholders and the values that fill them.
-struct ListStatement {
-    QString sql;
-    QVariantList values;
-    bool isEmpty() const { return sql.isEmpty(); }
+// What running a kind's list gave: done, or not; an engine error comes with it for the
+// window to report (a kind with no list fails without one).
+struct ListRun {
+    bool ok = false;
+    std::optional<db::Error> error;
+    explicit operator bool() const { return ok; }
 };
 
-// The grid columns of a table family (none for any other Parent). The partner lists
-// caption their name column with the category (`cls`).
-QList<db::ColumnSpec> listColumns(const QString& parent, const QString& cls);
-
-// getQuery + filter + (narrowing) + closing part + sort part + ";". The kind's class
-// and the narrowing's values travel as bound values, never inside the SQL. Empty for a
-// Parent that has no list.
-ListStatement listStatement(const QString& getQuery, const QString& parent, const QString& cls,
-                            const db::Condition& condition = {});
-
 // Replaces the grid's columns by those of the kind's family, then runs Set_List_Query
-// with no narrowing. False when the query could not be run (already reported).
-bool Set_List_Columns(const QString& id, const QString& parent, const QString& cls, db::RecordModel& grid,
-                      db::RecordSource& data);
+// with no narrowing.
+ListRun Set_List_Columns(const QString& id, Family parent, const QString& cls, db::RecordModel& grid,
+                         db::RecordSource& data);
 
 // Builds the kind's statement with `condition` as narrowing, makes it the data source's
-// record source and runs it. Engine errors are reported (Report_DB_Error with the kind's
-// ID) and give false; so does a kind that is not in the registry or has no list.
-bool Set_List_Query(const QString& id, const QString& parent, const QString& cls, db::RecordModel& grid,
-                    db::RecordSource& data, const db::Condition& condition = {});
+// record source and runs it. A kind that is not in the registry or has no list fails.
+ListRun Set_List_Query(const QString& id, Family parent, const QString& cls, db::RecordModel& grid,
+                       db::RecordSource& data, const db::Condition& condition = {});
 
 } // namespace mv::datafile

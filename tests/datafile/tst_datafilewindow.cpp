@@ -1,7 +1,7 @@
 // The data-file window: its toolbar and menus, the file tree built from the registry,
 // opening list windows from the tree, and which commands are on for the active list.
 
-#include "datafile/DataFileLinks.h"
+#include "datafile/DataFileContext.h"
 #include "datafile/FileView.h"
 #include "datafile/ListWindow.h"
 #include "datafile/ManageListWindow.h"
@@ -71,11 +71,12 @@ class TestDataFileWindow : public QObject {
 
     std::unique_ptr<mv::test::TestPlatform> tp;
     std::unique_ptr<QTemporaryDir> dir;
+    DataFileContext context;
     QPointer<form_ManageList> window;
 
     form_ManageList& open()
     {
-        window = new form_ManageList();
+        window = new form_ManageList(context);
         window->setAttribute(Qt::WA_DeleteOnClose, true);
         window->show();
         QApplication::setActiveWindow(window);
@@ -125,18 +126,18 @@ private slots:
         mv::shell::configData().DB_Path_DataFile = path;
         Make_Object_Collection();
         // Every family editable and every dialog linked, unless a test says otherwise.
-        RecordEditor editor;
-        editor.available = [](const QString& parent) { return parent != u"作業"; };
-        recordEditor() = editor;
         auto none = [](form_List_Window&) {};
-        dataFileLinks() = DataFileLinks{{}, none, none, none, [] {}};
+        context = DataFileContext{};
+        context.recordEditor.available = [](Family parent) { return parent != Family::Task; };
+        context.openSearch = none;
+        context.openNarrowing = none;
+        context.openPrint = none;
+        context.beep = [] {};
     }
 
     void cleanup()
     {
         delete window.data();
-        recordEditor() = editClassEditor();
-        dataFileLinks() = DataFileLinks{};
         dir.reset();
         tp.reset();
     }
@@ -278,8 +279,8 @@ private slots:
     // Commands whose window is not in the program stay off, whatever the kind offers.
     void missingWindowsKeepTheirCommandsOff()
     {
-        recordEditor() = editClassEditor();
-        dataFileLinks() = DataFileLinks{};
+        context = DataFileContext{};
+        context.recordEditor = editClassEditor(context);
         form_ManageList& w = open();
         click(QStringLiteral("保険"));
         QVERIFY(w.activeList());

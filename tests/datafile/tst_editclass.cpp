@@ -1,6 +1,7 @@
 // The edit protocol: EditClass with the customer window behind it, on a copy of the
 // data-file template, with the window acted on while it is "shown".
 
+#include "datafile/DataFileContext.h"
 #include "datafile/EditClass.h"
 #include "datafile/EditWindow.h"
 #include "db/Database.h"
@@ -99,11 +100,12 @@ class TestEditClass : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TestPlatform> tp;
+    datafile::DataFileContext context;
     std::unique_ptr<DataFile> file;
 
     datafile::EditClass editClass()
     {
-        datafile::EditClass edit;
+        datafile::EditClass edit(context);
         edit.DBName = file->path;
         return edit;
     }

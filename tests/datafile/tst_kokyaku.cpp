@@ -1,5 +1,6 @@
 // The customer window: what it shows, what it refuses, and exactly what it stores.
 
+#include "datafile/DataFileContext.h"
 #include "datafile/EditClass.h"
 #include "datafile/edit/Kokyaku.h"
 #include "db/Database.h"
@@ -102,11 +103,12 @@ class TestKokyaku : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TestPlatform> tp;
+    datafile::DataFileContext context;
     std::unique_ptr<CustomerFile> file;
 
     std::unique_ptr<datafile::form_Kokyaku> open(const QString& id)
     {
-        auto w = std::make_unique<datafile::form_Kokyaku>();
+        auto w = std::make_unique<datafile::form_Kokyaku>(context);
         w->Set_DBName(file->path);
         w->Set_OBject_Information(kCustomer, kCustomer, QString());
         const bool inHand = id.isEmpty() ? w->Add_Proc() : w->Update_Proc(id);
@@ -175,7 +177,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, field);
         QFETCH(int, maxLength);
-        datafile::form_Kokyaku w;
+        datafile::form_Kokyaku w(context);
         auto* box = w.findChild<QLineEdit*>(field);
         QVERIFY(box);
         QCOMPARE(box->maxLength(), maxLength);
@@ -184,7 +186,7 @@ private Q_SLOTS:
 
     void captionsTabsAndLocks()
     {
-        datafile::form_Kokyaku w;
+        datafile::form_Kokyaku w(context);
         QCOMPARE(w.windowTitle(), QStringLiteral("顧客情報"));
         QCOMPARE(w.property("Tag").toString(), QStringLiteral("FORM_顧客"));
         auto* tabs = child<QTabWidget>(w, "SSTab1");
@@ -248,19 +250,19 @@ private Q_SLOTS:
         QFETCH(int, mode);
         shell::settings().extra.Opt_IMEMode = 1;
         {
-            datafile::form_Kokyaku w;
+            datafile::form_Kokyaku w(context);
             QWidget* f = w.findChild<QWidget*>(field);
             QVERIFY(f);
             QCOMPARE(f->property(shell::kImeModeProperty).toInt(), mode);
         }
         shell::settings().extra.Opt_IMEMode = 0;
-        datafile::form_Kokyaku w;
+        datafile::form_Kokyaku w(context);
         QVERIFY(!w.findChild<QWidget*>(field)->property(shell::kImeModeProperty).isValid());
     }
 
     void newCustomerStoresWhatWasTyped()
     {
-        datafile::EditClass edit;
+        datafile::EditClass edit(context);
         edit.DBName = file->path;
         QString caption;
         bool printShown = true;
@@ -315,7 +317,7 @@ private Q_SLOTS:
         QFETCH(QString, storedClass);
         shell::settings().data.Def_Kubunn_Count = std::int16_t(classCount);
         tp->clock.set(2027, 1, 4, 8, 30);
-        datafile::EditClass edit;
+        datafile::EditClass edit(context);
         edit.DBName = file->path;
         QString shownClass, shownRank, shownCreated, shownUpdated;
         tp->modal.on(QStringLiteral("form_Kokyaku"), [&](QDialog& d) {
@@ -341,7 +343,7 @@ private Q_SLOTS:
 
     void aMissingNameIsRefusedAndTheWindowStaysOpen()
     {
-        datafile::EditClass edit;
+        datafile::EditClass edit(context);
         edit.DBName = file->path;
         QStringList afterRefusal;
         bool stayedOpen = false;

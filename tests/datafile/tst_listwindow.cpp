@@ -3,7 +3,7 @@
 // focus timer and closing. The edit windows are stood in for by an editor that changes
 // the data file with plain SQL and answers as a confirmed (or cancelled) window would.
 
-#include "datafile/DataFileLinks.h"
+#include "datafile/DataFileContext.h"
 #include "datafile/FileView.h"
 #include "datafile/ListWindow.h"
 #include "datafile/ManageListWindow.h"
@@ -47,13 +47,14 @@ struct EditorScript {
 RecordEditor standInEditor(EditorScript& script)
 {
     RecordEditor e;
-    e.available = [](const QString& parent) { return !parent.isEmpty() && parent != u"作業"; };
+    e.available = [](Family parent) { return parent != Family::None && parent != Family::Task; };
     auto run = [&script](const QString& db, const QVariant& id) {
         if (script.result == -1 && !script.sql.isEmpty())
             mv::db::Database::open(db).execute(script.sql, script.sql.contains(u'?') ? QVariantList{id} : QVariantList{});
     };
-    e.add = [&script, run](const QString& db, const QString& id, const QString& parent, const QString& cls,
+    e.add = [&script, run](const QString& db, const QString& id, Family family, const QString& cls,
                            QString& dataID) {
+        const QString& parent = familyWord(family);
         script.calls << QStringLiteral("add %1/%2/%3").arg(id, parent, cls);
         run(db, {});
         // The engine's counter of the row just added (an abandoned add uses one too).
@@ -63,14 +64,16 @@ RecordEditor standInEditor(EditorScript& script)
                      .toString();
         return script.result;
     };
-    e.update = [&script, run](const QString& db, const QString& id, const QString& parent, const QString& cls,
+    e.update = [&script, run](const QString& db, const QString& id, Family family, const QString& cls,
                               const QString& sID) {
+        const QString& parent = familyWord(family);
         script.calls << QStringLiteral("update %1/%2/%3/%4").arg(id, parent, cls, sID);
         run(db, sID.toLongLong());
         return script.result;
     };
-    e.remove = [&script, run](const QString& db, const QString& id, const QString& parent, const QString& cls,
+    e.remove = [&script, run](const QString& db, const QString& id, Family family, const QString& cls,
                               const QString& sID) {
+        const QString& parent = familyWord(family);
         script.calls << QStringLiteral("delete %1/%2/%3/%4").arg(id, parent, cls, sID);
         run(db, sID.toLongLong());
         return script.result;
@@ -88,6 +91,7 @@ class TestListWindow : public QObject {
     QString path;
     EditorScript script;
     int beeps = 0;
+    DataFileContext context;
     QPointer<form_ManageList> frame;
 
     mv::db::Database db() const { return mv::db::Database::open(path); }
@@ -95,7 +99,7 @@ class TestListWindow : public QObject {
     form_List_Window& openList(const QString& kind)
     {
         if (!frame) {
-            frame = new form_ManageList();
+            frame = new form_ManageList(context);
             frame->show();
             QApplication::setActiveWindow(frame);
         }
@@ -157,17 +161,19 @@ private slots:
         mv::shell::configData().DB_Path_DataFile = path;
         Make_Object_Collection();
         script = EditorScript{};
-        recordEditor() = standInEditor(script);
         beeps = 0;
         auto none = [](form_List_Window&) {};
-        dataFileLinks() = DataFileLinks{{}, none, none, none, [this] { ++beeps; }};
+        context = DataFileContext{};
+        context.recordEditor = standInEditor(script);
+        context.openSearch = none;
+        context.openNarrowing = none;
+        context.openPrint = none;
+        context.beep = [this] { ++beeps; };
     }
 
     void cleanup()
     {
         delete frame.data();
-        recordEditor() = editClassEditor();
-        dataFileLinks() = DataFileLinks{};
         dir.reset();
         tp.reset();
     }
@@ -379,7 +385,7 @@ private slots:
         QCOMPARE(beeps, 0);
 
         // Focus nowhere in the window: the beep.
-        auto* fresh = new form_List_Window(nullptr);
+        auto* fresh = new form_List_Window(context, nullptr);
         fresh->Open_Window(QStringLiteral("顧客"));
         fresh->cmd_Copy_Click();
         QCOMPARE(beeps, 1);
@@ -427,9 +433,9 @@ private slots:
     void dialogCommandsReachTheirLinks()
     {
         QStringList opened;
-        dataFileLinks().openSearch = [&](form_List_Window& l) { opened << "search " + l.kindId(); };
-        dataFileLinks().openNarrowing = [&](form_List_Window& l) { opened << "narrow " + l.kindId(); };
-        dataFileLinks().openPrint = [&](form_List_Window& l) { opened << "print " + l.kindClass(); };
+        context.openSearch = [&](form_List_Window& l) { opened << "search " + l.kindId(); };
+        context.openNarrowing = [&](form_List_Window& l) { opened << "narrow " + l.kindId(); };
+        context.openPrint = [&](form_List_Window& l) { opened << "print " + l.kindClass(); };
         form_List_Window& list = openList(QStringLiteral("在庫車両"));
         frame->findChild<QAction*>(QStringLiteral("mnu_Find"))->trigger();
         frame->findChild<QAction*>(QStringLiteral("mnu_Select"))->trigger();

@@ -1,6 +1,7 @@
 // The vehicle-type, maker, partner and employee windows, driven through EditClass on a copy
 // of the data-file template: what each shows, refuses, and exactly what it stores.
 
+#include "datafile/DataFileContext.h"
 #include "datafile/EditClass.h"
 #include "datafile/EditWindow.h"
 #include "datafile/edit/Company.h"
@@ -132,20 +133,20 @@ Kind kindNamed(const QString& id)
     return {};
 }
 
-std::unique_ptr<datafile::EditWindow> windowOf(const QString& parent)
+std::unique_ptr<datafile::EditWindow> windowOf(const QString& parent, const datafile::DataFileContext& context)
 {
     if (parent == u"車種")
-        return std::make_unique<datafile::form_Shashu>();
+        return std::make_unique<datafile::form_Shashu>(context);
     if (parent == u"メーカー")
-        return std::make_unique<datafile::form_Maker>();
+        return std::make_unique<datafile::form_Maker>(context);
     if (parent == u"取引先")
-        return std::make_unique<datafile::form_Company>();
-    return std::make_unique<datafile::form_ServiceMan>();
+        return std::make_unique<datafile::form_Company>(context);
+    return std::make_unique<datafile::form_ServiceMan>(context);
 }
 
-QString formName(const QString& parent)
+QString formName(const QString& parent, const datafile::DataFileContext& context)
 {
-    return windowOf(parent)->objectName();
+    return windowOf(parent, context)->objectName();
 }
 
 } // namespace
@@ -154,11 +155,12 @@ class TestMasters : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TestPlatform> tp;
+    datafile::DataFileContext context;
     std::unique_ptr<DataFile> file;
 
     datafile::EditClass editClass() const
     {
-        datafile::EditClass edit;
+        datafile::EditClass edit(context);
         edit.DBName = file->path;
         return edit;
     }
@@ -166,7 +168,7 @@ class TestMasters : public QObject {
     // Runs an add of `kind` with `act` done on the shown window.
     std::int16_t add(datafile::EditClass& edit, const Kind& kind, std::function<void(QDialog&)> act)
     {
-        tp->modal.on(formName(kind.parent), [act](QDialog& d) {
+        tp->modal.on(formName(kind.parent, context), [act](QDialog& d) {
             d.show();
             act(d);
             return 0;
@@ -176,7 +178,7 @@ class TestMasters : public QObject {
     std::int16_t update(datafile::EditClass& edit, const Kind& kind, const QString& id,
                         std::function<void(QDialog&)> act)
     {
-        tp->modal.on(formName(kind.parent), [act](QDialog& d) {
+        tp->modal.on(formName(kind.parent, context), [act](QDialog& d) {
             d.show();
             act(d);
             return 0;
@@ -257,7 +259,7 @@ private Q_SLOTS:
         QFETCH(int, maxLength);
         QFETCH(int, mode);
         shell::settings().extra.Opt_IMEMode = 1;
-        auto w = windowOf(parent);
+        auto w = windowOf(parent, context);
         QWidget* f = w->findChild<QWidget*>(field);
         QVERIFY(f);
         if (auto* line = qobject_cast<QLineEdit*>(f)) {
@@ -272,7 +274,7 @@ private Q_SLOTS:
 
         // With the option off no field's mode is touched.
         shell::settings().extra.Opt_IMEMode = 0;
-        auto plain = windowOf(parent);
+        auto plain = windowOf(parent, context);
         QVERIFY(!plain->findChild<QWidget*>(field)->property(shell::kImeModeProperty).isValid());
     }
 
@@ -312,7 +314,7 @@ private Q_SLOTS:
         QFETCH(QStringList, tabs);
         QFETCH(bool, print);
         QFETCH(QStringList, labels);
-        auto w = windowOf(parent);
+        auto w = windowOf(parent, context);
         QCOMPARE(w->windowTitle(), caption);
         QCOMPARE(w->property("Tag").toString(), QStringLiteral("FORM_") + parent);
         QVERIFY(w->dbName().isEmpty()); // nothing opens before Set_DBName
@@ -810,7 +812,7 @@ private Q_SLOTS:
     void theLabelColumnFitsTheCategoryName()
     {
         QFETCH(QString, category);
-        datafile::form_Company w;
+        datafile::form_Company w(context);
         w.Set_OBject_Information(category, QStringLiteral("取引先"), category);
         w.show();
         auto* idLabel = child<QLabel>(w, QStringLiteral("lbl_Company_ID"));

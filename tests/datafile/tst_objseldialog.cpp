@@ -2,6 +2,7 @@
 // dialog and 新規登録 through EditClass (the customer window behind it), and what each
 // way out returns. Modal windows are acted on by the scripted runner.
 
+#include "datafile/DataFileContext.h"
 #include "datafile/ObjSelDialog.h"
 #include "datafile/ReferDialog.h"
 #include "datafile/Registry.h"
@@ -73,6 +74,7 @@ class TestObjSelDialog : public QObject {
     std::unique_ptr<mv::test::TestPlatform> tp;
     std::unique_ptr<QTemporaryDir> dir;
     QString dataPath;
+    mv::datafile::DataFileContext context;
 
     mv::db::Database db() const { return mv::db::Database::open(dataPath); }
     qint64 count(const QString& sql) const { return db().firstRow(sql)->value(0).toLongLong(); }
@@ -113,7 +115,7 @@ private slots:
 
     void offersTheKindsATaskCanPointAt()
     {
-        form_OBjSel_Dialog d;
+        form_OBjSel_Dialog d(context);
         QCOMPARE(d.windowTitle(), QStringLiteral("データファイルからの選択"));
         QCOMPARE(child<QGroupBox>(d, "frmTitle")->title(), QStringLiteral("？？？データの選択"));
         d.Open_Dialog(QStringLiteral("対象の選択"));
@@ -148,7 +150,7 @@ private slots:
     void nothingChosenStaysOpen()
     {
         QFETCH(QString, button);
-        form_OBjSel_Dialog d;
+        form_OBjSel_Dialog d(context);
         d.Open_Dialog(QStringLiteral("対象の選択"));
         d.show();
         d.objectList()->setCurrentRow(0, QItemSelectionModel::NoUpdate); // current is not selected
@@ -184,7 +186,7 @@ private slots:
         QFETCH(bool, doubleClick);
         QFETCH(bool, confirmed);
 
-        form_OBjSel_Dialog d;
+        form_OBjSel_Dialog d(context);
         d.Open_Dialog(QStringLiteral("対象の選択"));
         d.show();
         QString caption;
@@ -229,7 +231,7 @@ private slots:
 
     void addStoresANewRecordOfTheKind()
     {
-        form_OBjSel_Dialog d;
+        form_OBjSel_Dialog d(context);
         d.Open_Dialog(QStringLiteral("対象の選択"));
         d.show();
         QString caption;
@@ -255,7 +257,7 @@ private slots:
 
     void addCancelledInTheEditWindowReturnsNothing()
     {
-        form_OBjSel_Dialog d;
+        form_OBjSel_Dialog d(context);
         d.Open_Dialog(QStringLiteral("対象の選択"));
         d.show();
         tp->modal.on(QStringLiteral("form_Kokyaku"), [](QDialog& w) {
@@ -283,7 +285,7 @@ private slots:
     void aKindGoneFromTheRegistryReturnsNothing()
     {
         QFETCH(QString, button);
-        form_OBjSel_Dialog d;
+        form_OBjSel_Dialog d(context);
         d.Open_Dialog(QStringLiteral("対象の選択"));
         d.show();
         // The categories change under the open list.

@@ -3,7 +3,7 @@
 // and its two owners: a list window (modeless, kept on top) and the selection dialog
 // (modal).
 
-#include "datafile/DataFileLinks.h"
+#include "datafile/DataFileContext.h"
 #include "datafile/ListWindow.h"
 #include "datafile/ManageListWindow.h"
 #include "datafile/QryDialog.h"
@@ -70,6 +70,7 @@ class TestQryDialog : public QObject {
     std::unique_ptr<mv::test::TestPlatform> tp;
     std::unique_ptr<QTemporaryDir> dir;
     QString path;
+    DataFileContext context;
     QPointer<form_ManageList> frame;
 
     mv::db::Database db() const { return mv::db::Database::open(path); }
@@ -77,7 +78,7 @@ class TestQryDialog : public QObject {
     form_List_Window& openList(const QString& kind)
     {
         if (!frame) {
-            frame = new form_ManageList();
+            frame = new form_ManageList(context);
             frame->show();
         }
         return *frame->showList(kind);
@@ -150,7 +151,11 @@ private slots:
         mv::shell::configData().DB_Path_DataFile = path;
         Make_Object_Collection();
         auto none = [](form_List_Window&) {};
-        dataFileLinks() = DataFileLinks{{}, Open_List_Search, Open_List_Narrowing, none, [] {}};
+        context = DataFileContext{};
+        context.openSearch = Open_List_Search;
+        context.openNarrowing = Open_List_Narrowing;
+        context.openPrint = none;
+        context.beep = [] {};
     }
 
     void cleanup()
@@ -160,8 +165,6 @@ private slots:
             while (form_Qry_Dialog* d = loaded(tag))
                 delete d;
         delete frame.data();
-        dataFileLinks() = DataFileLinks{};
-        referDialogLinks() = ReferDialogLinks{};
         dir.reset();
         tp.reset();
     }
@@ -190,7 +193,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(bool, narrowing);
         QFETCH(QString, captions);
-        const QueryItems items = narrowing ? Set_Select_Items(parent) : Set_Query_Items(parent, kind);
+        const Family family = familyOf(parent).value_or(Family::None);
+        const QueryItems items = narrowing ? Set_Select_Items(family) : Set_Query_Items(family, kind);
         QStringList shown;
         for (int i = 0; i <= items.count; ++i)
             shown << items.Caption[i];
@@ -293,7 +297,7 @@ private slots:
         QFETCH(QStringList, names);
         db().executeScript(QStringLiteral(
             "INSERT INTO T_顧客 (顧客_ＩＤ, 顧客_名前) VALUES (10, '十'), (11, '十一'), (12, '十二'), (21, '二十一');"));
-        form_Qry_Dialog d;
+        form_Qry_Dialog d(context);
         form_List_Window& list = openList(QStringLiteral("顧客"));
         d.Open_Dialog(list.kindId(), list.kindParent(), list.kindClass(), 1, list);
         choose(d, 0);
@@ -450,7 +454,7 @@ private slots:
 
     void selectionDialogRunsItModal()
     {
-        referDialogLinks().runSearch = Run_Refer_Search;
+        context.referSearch = Run_Refer_Search;
         QStringList seen;
         tp->modal.on(QStringLiteral("form_Qry_Dialog"), [&](QDialog& dialog) {
             dialog.show();
@@ -474,7 +478,7 @@ private slots:
             return 0;
         });
 
-        form_Refer_Dialog refer;
+        form_Refer_Dialog refer(context);
         refer.Open_Dialog(QStringLiteral("車両"), path);
         refer.show();
         click(refer, "cmd_Query");

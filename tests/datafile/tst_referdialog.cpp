@@ -2,6 +2,7 @@
 // what it lists for a kind, what OK, Cancel, Esc and the close command return, and the
 // search and narrowing callbacks the search dialog drives.
 
+#include "datafile/DataFileContext.h"
 #include "datafile/ReferDialog.h"
 #include "datafile/Registry.h"
 #include "db/Condition.h"
@@ -78,6 +79,7 @@ class TestReferDialog : public QObject {
     std::unique_ptr<mv::test::TestPlatform> tp;
     std::unique_ptr<QTemporaryDir> dir;
     QString dataPath;
+    mv::datafile::DataFileContext context;
 
     mv::db::Database db() const { return mv::db::Database::open(dataPath); }
 
@@ -111,12 +113,11 @@ private slots:
         mv::shell::Default_Config();
         mv::shell::configData().DB_Path_DataFile = dataPath;
         Make_Object_Collection();
-        referDialogLinks() = ReferDialogLinks{};
+        context = DataFileContext{};
     }
 
     void cleanup()
     {
-        referDialogLinks() = ReferDialogLinks{};
         dir.reset();
         tp.reset();
     }
@@ -158,7 +159,7 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(QStringList, ids);
 
-        form_Refer_Dialog d;
+        form_Refer_Dialog d(context);
         d.Open_Dialog(kind, dataPath);
         QCOMPARE(d.windowTitle(), kind + QStringLiteral("の選択"));
         QCOMPARE(child<QLineEdit>(d, "txt_Selection")->text(), QStringLiteral("全てのデータを表示"));
@@ -186,7 +187,7 @@ private slots:
 
     void theCustomerHelpText()
     {
-        form_Refer_Dialog d;
+        form_Refer_Dialog d(context);
         d.Open_Dialog(QStringLiteral("顧客"), dataPath);
         QCOMPARE(child<QPlainTextEdit>(d, "txt_Setumei")->toPlainText(),
                  QStringLiteral("選択したい顧客の顧客ＩＤまたは行をクリックして[ＯＫ]をクリックしてください。"));
@@ -217,7 +218,7 @@ private slots:
         QFETCH(QString, name1);
         QFETCH(QString, name2);
 
-        form_Refer_Dialog d;
+        form_Refer_Dialog d(context);
         d.Open_Dialog(kind, dataPath);
         tp->modal.on(QStringLiteral("form_Refer_Dialog"), [&](QDialog& shown) {
             shown.show();
@@ -255,7 +256,7 @@ private slots:
         QFETCH(int, action);
         QFETCH(int, id);
 
-        form_Refer_Dialog d;
+        form_Refer_Dialog d(context);
         d.Open_Dialog(kind, dataPath);
         d.show();
         if (d.model().rowCount() > 1)
@@ -277,7 +278,7 @@ private slots:
 
     void enterInTheGridPicksNothing()
     {
-        form_Refer_Dialog d;
+        form_Refer_Dialog d(context);
         d.Open_Dialog(QStringLiteral("顧客"), dataPath);
         d.show();
         d.grid()->setFocus();
@@ -289,7 +290,7 @@ private slots:
     void searchingForATypedId()
     {
         // What the search dialog hands over for "顧客ＩＤ" typed as 3, then 9.
-        form_Refer_Dialog d;
+        form_Refer_Dialog d(context);
         d.Open_Dialog(QStringLiteral("顧客"), dataPath);
         d.show();
         d.Find_Proc(1, Condition::like(QStringLiteral("顧客_ＩＤ"), QStringLiteral("3")));
@@ -308,7 +309,7 @@ private slots:
 
     void searchingFirstThenNext()
     {
-        form_Refer_Dialog d;
+        form_Refer_Dialog d(context);
         d.Open_Dialog(QStringLiteral("顧客"), dataPath);
         const Condition tou = Condition::like(QStringLiteral("顧客_名前"), QStringLiteral("*藤*"));
         d.Find_Proc(1, tou);
@@ -322,7 +323,7 @@ private slots:
 
     void searchingAnEmptyList()
     {
-        form_Refer_Dialog d;
+        form_Refer_Dialog d(context);
         d.Open_Dialog(QStringLiteral("保険"), dataPath);
         d.Find_Proc(1, Condition::like(QStringLiteral("保険_ＩＤ"), QStringLiteral("2")));
         expectOneMessage(QStringLiteral("検索するデータがありません。"));
@@ -330,7 +331,7 @@ private slots:
 
     void narrowingThenOk()
     {
-        form_Refer_Dialog d;
+        form_Refer_Dialog d(context);
         d.Open_Dialog(QStringLiteral("在庫車両"), dataPath);
         d.show();
         d.Select_Proc(1, Condition::like(QStringLiteral("車種_名前"), QStringLiteral("プリ*")), QStringLiteral("車種=プリ*"));
@@ -349,7 +350,7 @@ private slots:
 
     void narrowingToNothingThenOk()
     {
-        form_Refer_Dialog d;
+        form_Refer_Dialog d(context);
         d.Open_Dialog(QStringLiteral("車両"), dataPath);
         d.show();
         d.Select_Proc(1, Condition::like(QStringLiteral("車種_名前"), QStringLiteral("ない*")), QStringLiteral("車種=ない*"));
@@ -361,13 +362,13 @@ private slots:
     void searchAndNarrowingGoThroughTheirLink()
     {
         QList<std::int16_t> actions;
-        referDialogLinks().runSearch = [&](form_Refer_Dialog& owner, std::int16_t action) {
+        context.referSearch = [&](form_Refer_Dialog& owner, std::int16_t action) {
             actions << action;
             if (action == 2)
                 owner.Select_Proc(1, Condition::like(QStringLiteral("車両_車両番号"), QStringLiteral("*1002")),
                                   QStringLiteral("車両番号=*1002"));
         };
-        form_Refer_Dialog d;
+        form_Refer_Dialog d(context);
         d.Open_Dialog(QStringLiteral("車両"), dataPath);
         d.show();
         QVERIFY(child(d, "cmd_Query")->isEnabled());
@@ -387,7 +388,7 @@ private slots:
         schedule.executeScript(QStringLiteral(
             "INSERT INTO T_作業 (ＩＤ, 状態フラグ, 内容, 関連１_名前) VALUES"
             "  (50, 99, '車検の案内', '顧客：'), (51, 0, '納車', NULL), (52, 99, 'オイル交換', NULL);"));
-        form_Refer_Dialog d;
+        form_Refer_Dialog d(context);
         d.Open_Dialog(QStringLiteral("作業テンプレート"), schedulePath);
         QCOMPARE(captions(d).join(u','), QStringLiteral("ＩＤ,作業内容,対象データ,関連１データ,関連２データ,メモ"));
         QCOMPARE(column(d, 1), (QStringList{"オイル交換", "車検の案内"}));
@@ -405,7 +406,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("this is not a database file at all, just some bytes");
         f.close();
-        form_Refer_Dialog d;
+        form_Refer_Dialog d(context);
         d.Open_Dialog(QStringLiteral("顧客"), broken);
         QCOMPARE(tp->messages.shown.size(), 1);
         QVERIFY(tp->messages.shown[0].text.startsWith(QStringLiteral("データアクセスオブジェクトでエラーが発生しました。\r\n")));

@@ -7,6 +7,7 @@
 #include "db/RecordModel.h"
 #include "db/RecordSource.h"
 #include "shell/Config.h"
+#include "shell/DbErrors.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
@@ -18,9 +19,9 @@ using namespace mv::datafile;
 
 namespace {
 
-QString flag(std::int16_t f)
+QString flag(bool f)
 {
-    return f == -1 ? QStringLiteral("Y") : f == 0 ? QStringLiteral("N") : QString::number(f);
+    return f ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
 // One entry as a line of the registry's table (the query by its name).
@@ -36,7 +37,7 @@ QString describe(const MgObj& o)
             query = QString::fromLatin1(name);
     }
     auto dash = [](const QString& s) { return s.isEmpty() ? QStringLiteral("-") : s; };
-    return QStringList{dash(o.ID),        dash(o.Parent),    dash(o.Class),     flag(o.LvFlag),
+    return QStringList{dash(o.ID),        dash(familyWord(o.Parent)), dash(o.Class), flag(o.LvFlag),
                        dash(o.LvParent),  flag(o.ListFlag),  flag(o.BtnSelect), flag(o.BtnPrint),
                        flag(o.Schedule),  dash(o.GetField1), dash(o.GetField2), query}
         .join(u'|');
@@ -137,7 +138,7 @@ private slots:
             ids << cMgObjs().at(i).ID;
         QCOMPARE(ids, added);
         // The built-in entry of a clashing name is untouched.
-        QCOMPARE(cMgObjs().find(QStringLiteral("保険"))->Parent, QStringLiteral("保険"));
+        QCOMPARE(familyWord(cMgObjs().find(QStringLiteral("保険"))->Parent), QStringLiteral("保険"));
         QCOMPARE(cMgObjs().find(QStringLiteral("損保会社"))->LvParent, QStringLiteral("保険構成情報"));
     }
 
@@ -169,25 +170,25 @@ private slots:
 
     void statementsAreCompletedAsWritten()
     {
-        ListStatement s = listStatement(queries::customer, QStringLiteral("顧客"), {});
+        ListStatement s = listStatement(queries::customer, Family::Customer, {});
         QCOMPARE(s.sql, queries::customer
                      + QStringLiteral("WHERE ((T_顧客.顧客_ＩＤ<>1)) ORDER BY T_顧客.顧客_名前_フリガナ COLLATE JAPANESE ;"));
         QVERIFY(s.values.isEmpty());
 
         const mv::db::Condition c(QStringLiteral("\"車両_メモ\" LIKE ? ESCAPE '\\'"), {QStringLiteral("%青%")});
-        s = listStatement(queries::vehicle, QStringLiteral("車両"), QStringLiteral("在庫"), c);
+        s = listStatement(queries::vehicle, Family::Vehicle, QStringLiteral("在庫"), c);
         QCOMPARE(s.sql, queries::vehicle
                      + QStringLiteral("WHERE ((T_車両.車両_ＩＤ<>1) AND (T_車両.車両_区分 = ?) AND (\"車両_メモ\" LIKE ? "
                                       "ESCAPE '\\')) ORDER BY T_車両.車両_車両番号 ;"));
         QCOMPARE(s.values, (QVariantList{QStringLiteral("在庫"), QStringLiteral("%青%")}));
 
-        s = listStatement(queries::task, QStringLiteral("作業"), QStringLiteral("作業テンプレート"));
+        s = listStatement(queries::task, Family::Task, QStringLiteral("作業テンプレート"));
         QCOMPARE(s.sql, queries::task + QStringLiteral("WHERE (((T_作業.状態フラグ) = 99)) ORDER BY T_作業.内容 COLLATE JAPANESE;"));
-        s = listStatement(queries::task, QStringLiteral("作業"), {});
+        s = listStatement(queries::task, Family::Task, {});
         QVERIFY(s.sql.contains(QStringLiteral("WHERE (((T_作業.状態フラグ) <> 99))")));
 
-        QVERIFY(listStatement(QStringLiteral("SELECT 1 "), QString(), {}).isEmpty());
-        QVERIFY(listStatement(QStringLiteral("SELECT 1 "), QStringLiteral("不明"), {}).isEmpty());
+        QVERIFY(listStatement(QStringLiteral("SELECT 1 "), Family::None, {}).isEmpty());
+        QVERIFY(!familyOf(u"不明"));
     }
 
     // Every listed kind: its statement runs, every grid column is a column of the result,
@@ -230,9 +231,9 @@ private slots:
         };
         int checked = 0;
         for (const MgObj& o : cMgObjs()) {
-            if (o.Parent.isEmpty())
+            if (o.Parent == Family::None)
                 continue;
-            const QString dbPath = o.Parent == u"作業" ? schedule.path : data.path;
+            const QString dbPath = o.Parent == Family::Task ? schedule.path : data.path;
             mv::db::RecordSource source;
             source.setDatabasePath(dbPath);
             mv::db::RecordModel grid(source);
@@ -260,7 +261,7 @@ private slots:
     {
         auto captions = [](const QString& parent, const QString& cls = {}) {
             QStringList out;
-            for (const auto& c : listColumns(parent, cls))
+            for (const auto& c : listColumns(familyOf(parent).value_or(Family::None), cls))
                 out << c.caption + (c.isDate ? QStringLiteral("(日付)") : QString());
             return out.join(u',');
         };
@@ -268,9 +269,9 @@ private slots:
         QCOMPARE(captions("車両"), QStringLiteral("ＩＤ,車両番号,車種,グレード,メーカー,初年度登録日(日付),車検日(日付),"
                                                   "車検満了日(日付),定期点検日(日付),定期点検満了日(日付),顧客,ディーラー,メモ"));
         QCOMPARE(captions("保険"), QStringLiteral("ＩＤ,証券番号,保険種類,保証開始日(日付),保証終了日(日付),契約顧客,契約車両,メモ"));
-        QVERIFY(listColumns(QString(), {}).isEmpty());
+        QVERIFY(listColumns(Family::None, {}).isEmpty());
         int total = 0;
-        for (const auto& c : listColumns("従業員", {}))
+        for (const auto& c : listColumns(Family::Employee, {}))
             total += c.widthTwips;
         QCOMPARE(total, 500 + 1800 + 1500 + 1000 + 1000 + 1300 + 1300 + 1300 + 5000);
     }
@@ -290,13 +291,13 @@ private slots:
         mv::db::RecordSource source;
         source.setDatabasePath(data.path);
         mv::db::RecordModel grid(source);
-        QVERIFY(Set_List_Columns(odd, QStringLiteral("取引先"), odd, grid, source));
+        QVERIFY(Set_List_Columns(odd, Family::Partner, odd, grid, source));
         QCOMPARE(source.rowCount(), 1);
         QCOMPARE(source.value(QStringView(u"取引先_名前")).toString(), QStringLiteral("当たり"));
         QCOMPARE(grid.headerData(1, Qt::Horizontal).toString(), odd);
 
         const auto hostile = mv::db::Condition::like(QStringLiteral("取引先_名前"), QStringLiteral("x' OR '1'='1"));
-        QVERIFY(Set_List_Query(odd, QStringLiteral("取引先"), odd, grid, source, hostile));
+        QVERIFY(Set_List_Query(odd, Family::Partner, odd, grid, source, hostile));
         QCOMPARE(source.rowCount(), 0);
         QVERIFY(tp.messages.shown.isEmpty());
     }
@@ -307,12 +308,20 @@ private slots:
         mv::db::RecordSource source;
         source.setDatabasePath(tp.folder.file(QStringLiteral("\\missing.mdb")));
         mv::db::RecordModel grid(source);
-        QVERIFY(!Set_List_Columns(QStringLiteral("顧客"), QStringLiteral("顧客"), {}, grid, source));
+        // The engine's error comes back for the window to report.
+        const ListRun run = Set_List_Columns(QStringLiteral("顧客"), Family::Customer, {}, grid, source);
+        QVERIFY(!run);
+        QVERIFY(run.error);
+        QVERIFY(tp.messages.shown.isEmpty());
+        mv::shell::Report_DB_Error(*run.error, QStringLiteral("顧客"));
         QCOMPARE(tp.messages.shown.size(), 1);
         QVERIFY(tp.messages.shown[0].text.startsWith(QStringLiteral("データアクセスオブジェクトでエラーが発生しました。\r\n")));
         // Unknown kinds and folders are never listed (and never run).
-        QVERIFY(!Set_List_Query(QStringLiteral("車両構成情報"), {}, {}, grid, source));
-        QVERIFY(!Set_List_Query(QStringLiteral("どこにもない"), QStringLiteral("顧客"), {}, grid, source));
+        for (const ListRun& never : {Set_List_Query(QStringLiteral("車両構成情報"), Family::None, {}, grid, source),
+                                     Set_List_Query(QStringLiteral("どこにもない"), Family::Customer, {}, grid, source)}) {
+            QVERIFY(!never);
+            QVERIFY(!never.error);
+        }
         QCOMPARE(tp.messages.shown.size(), 1);
     }
 
@@ -352,7 +361,7 @@ private slots:
         mv::db::RecordSource source;
         source.setDatabasePath(data.path);
         mv::db::RecordModel grid(source);
-        QVERIFY(Set_List_Columns(QStringLiteral("顧客"), QStringLiteral("顧客"), {}, grid, source));
+        QVERIFY(Set_List_Columns(QStringLiteral("顧客"), Family::Customer, {}, grid, source));
         QStringList order;
         for (int r = 0; r < source.rowCount(); ++r)
             order << source.valueAt(r, 2).toString();

@@ -1,7 +1,8 @@
 // The vehicle window, driven through EditClass on a copy of the data-file template: its
 // links, dates, price and class, what it refuses, and exactly what it stores.
 
-#include "datafile/CalendarLink.h"
+#include "datafile/DataFileContext.h"
+#include "datafile/DataFileContext.h"
 #include "datafile/EditClass.h"
 #include "datafile/ReferDialog.h"
 #include "datafile/Registry.h"
@@ -191,12 +192,13 @@ class TestSharyou : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TestPlatform> tp;
+    datafile::DataFileContext context;
     std::unique_ptr<DataFile> file;
     QLocale m_locale;
 
     datafile::EditClass editClass() const
     {
-        datafile::EditClass edit;
+        datafile::EditClass edit(context);
         edit.DBName = file->path;
         return edit;
     }
@@ -222,7 +224,7 @@ class TestSharyou : public QObject {
     }
     std::unique_ptr<datafile::form_Sharyou> open(const QString& id, const Kind& kind = kAll)
     {
-        auto w = std::make_unique<datafile::form_Sharyou>();
+        auto w = std::make_unique<datafile::form_Sharyou>(context);
         w->Set_DBName(file->path);
         w->Set_OBject_Information(kind.id, QStringLiteral("車両"), kind.cls);
         const bool inHand = id.isEmpty() ? w->Add_Proc() : w->Update_Proc(id);
@@ -239,7 +241,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         QLocale::setDefault(m_locale);
-        datafile::calendarPicker() = nullptr;
+        context.calendarPicker = nullptr;
         datafile::cMgObjs().clear();
     }
     void init()
@@ -248,7 +250,7 @@ private Q_SLOTS:
         shell::settings() = shell::Settings{};
         shell::Default_Config();
         datafile::Make_Object_Collection();
-        datafile::calendarPicker() = nullptr;
+        context.calendarPicker = nullptr;
         file = std::make_unique<DataFile>();
         QVERIFY(QFile::exists(file->path));
         file->fill();
@@ -298,7 +300,7 @@ private Q_SLOTS:
         QFETCH(int, maxLength);
         QFETCH(int, mode);
         shell::settings().extra.Opt_IMEMode = 1;
-        datafile::form_Sharyou w;
+        datafile::form_Sharyou w(context);
         QWidget* f = w.findChild<QWidget*>(name);
         QVERIFY(f);
         if (auto* line = qobject_cast<QLineEdit*>(f)) {
@@ -312,14 +314,14 @@ private Q_SLOTS:
         QCOMPARE(set.isValid() ? set.toInt() : 0, mode);
 
         shell::settings().extra.Opt_IMEMode = 0;
-        datafile::form_Sharyou plain;
+        datafile::form_Sharyou plain(context);
         QVERIFY(!plain.findChild<QWidget*>(name)->property(shell::kImeModeProperty).isValid());
     }
 
     void captionsTabsLabelsAndButtons()
     {
-        datafile::calendarPicker() = [](const QDate&, QDate&) { return std::int16_t(1); };
-        datafile::form_Sharyou w;
+        context.calendarPicker = [](const QDate&, QDate&) { return std::int16_t(1); };
+        datafile::form_Sharyou w(context);
         QCOMPARE(w.windowTitle(), QStringLiteral("車両情報"));
         QCOMPARE(w.property("Tag").toString(), QStringLiteral("FORM_車両"));
         QVERIFY(w.dbName().isEmpty()); // nothing opens before Set_DBName
@@ -367,8 +369,8 @@ private Q_SLOTS:
         QVERIFY(child<QPushButton>(w, QStringLiteral("cmd_Date(2)"))->isEnabled());
 
         // Without the schedule's calendar the date buttons have nothing to open.
-        datafile::calendarPicker() = nullptr;
-        datafile::form_Sharyou bare;
+        context.calendarPicker = nullptr;
+        datafile::form_Sharyou bare(context);
         QVERIFY(!child<QPushButton>(bare, QStringLiteral("cmd_Date(2)"))->isEnabled());
     }
 
@@ -424,7 +426,7 @@ private Q_SLOTS:
         // Listed, placeholders and all, under exactly the kinds of its class.
         QStringList listed;
         for (const Kind& k : {kAll, kOwned, kStock}) {
-            const auto statement = datafile::listStatement(datafile::queries::vehicle, QStringLiteral("車両"), k.cls);
+            const auto statement = datafile::listStatement(datafile::queries::vehicle, datafile::Family::Vehicle, k.cls);
             const auto rows = file->db().snapshot(statement.sql, statement.values);
             if (rows.size() == 1 && rows.at(0).value(0).toLongLong() == 2)
                 listed << k.id;
@@ -692,7 +694,7 @@ private Q_SLOTS:
         tp->clock.set(2026, 6, 10);
         QList<QDate> openedOn;
         QList<std::optional<QDate>> answers = {QDate(2027, 3, 31), std::nullopt, QDate(2019, 5, 1)};
-        datafile::calendarPicker() = [&](const QDate& in, QDate& out) -> std::int16_t {
+        context.calendarPicker = [&](const QDate& in, QDate& out) -> std::int16_t {
             openedOn << in;
             const auto answer = answers.takeFirst();
             if (!answer)
@@ -875,7 +877,7 @@ private Q_SLOTS:
         });
         QCOMPARE(result, std::int16_t(-1));
 
-        datafile::form_Kokyaku customer;
+        datafile::form_Kokyaku customer(context);
         customer.Set_DBName(file->path);
         customer.Set_OBject_Information(QStringLiteral("顧客"), QStringLiteral("顧客"), QString());
         QVERIFY(customer.Update_Proc(QStringLiteral("2")));

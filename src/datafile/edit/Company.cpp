@@ -15,8 +15,8 @@
 
 namespace mv::datafile {
 
-form_Company::form_Company(QWidget* parent)
-    : EditWindow(Options{QStringLiteral("取引先"), QStringLiteral("取引先情報"), /*print*/ true, /*escCancels*/ true},
+form_Company::form_Company(const DataFileContext& context, QWidget* parent)
+    : EditWindow(context, Options{QStringLiteral("取引先"), QStringLiteral("取引先情報"), /*print*/ true, /*escCancels*/ true},
                  parent)
 {
     setObjectName(QStringLiteral("form_Company"));

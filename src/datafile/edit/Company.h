@@ -13,10 +13,12 @@ class QTabWidget;
 
 namespace mv::datafile {
 
+struct DataFileContext;
+
 class form_Company : public EditWindow {
     Q_OBJECT
 public:
-    explicit form_Company(QWidget* parent = nullptr);
+    explicit form_Company(const DataFileContext& context, QWidget* parent = nullptr);
     ~form_Company() override;
 
     void Set_Initial_Mode() override;

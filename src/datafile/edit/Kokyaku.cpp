@@ -90,8 +90,8 @@ void setComboText(QComboBox* combo, const QString& text)
 
 } // namespace
 
-form_Kokyaku::form_Kokyaku(QWidget* parent)
-    : EditWindow(Options{QStringLiteral("顧客"), QStringLiteral("顧客情報"), /*print*/ true, /*escCancels*/ false},
+form_Kokyaku::form_Kokyaku(const DataFileContext& context, QWidget* parent)
+    : EditWindow(context, Options{QStringLiteral("顧客"), QStringLiteral("顧客情報"), /*print*/ true, /*escCancels*/ false},
                  parent)
 {
     setObjectName(QStringLiteral("form_Kokyaku"));

@@ -17,10 +17,12 @@ class QTableView;
 
 namespace mv::datafile {
 
+struct DataFileContext;
+
 class form_Kokyaku : public EditWindow {
     Q_OBJECT
 public:
-    explicit form_Kokyaku(QWidget* parent = nullptr);
+    explicit form_Kokyaku(const DataFileContext& context, QWidget* parent = nullptr);
     ~form_Kokyaku() override;
 
     // The customer's vehicles / policies into their grids: -1 when a row was found, 0

@@ -13,8 +13,8 @@
 
 namespace mv::datafile {
 
-form_Maker::form_Maker(QWidget* parent)
-    : EditWindow(Options{QStringLiteral("メーカー"), QStringLiteral("メーカー情報"), /*print*/ false,
+form_Maker::form_Maker(const DataFileContext& context, QWidget* parent)
+    : EditWindow(context, Options{QStringLiteral("メーカー"), QStringLiteral("メーカー情報"), /*print*/ false,
                          /*escCancels*/ true},
                  parent)
 {

@@ -9,10 +9,12 @@ class QPlainTextEdit;
 
 namespace mv::datafile {
 
+struct DataFileContext;
+
 class form_Maker : public EditWindow {
     Q_OBJECT
 public:
-    explicit form_Maker(QWidget* parent = nullptr);
+    explicit form_Maker(const DataFileContext& context, QWidget* parent = nullptr);
     ~form_Maker() override;
 
     bool Check_Input_Data() override;

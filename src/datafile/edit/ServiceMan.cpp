@@ -13,8 +13,8 @@
 
 namespace mv::datafile {
 
-form_ServiceMan::form_ServiceMan(QWidget* parent)
-    : EditWindow(Options{QStringLiteral("従業員"), QStringLiteral("従業員情報"), /*print*/ true, /*escCancels*/ true},
+form_ServiceMan::form_ServiceMan(const DataFileContext& context, QWidget* parent)
+    : EditWindow(context, Options{QStringLiteral("従業員"), QStringLiteral("従業員情報"), /*print*/ true, /*escCancels*/ true},
                  parent)
 {
     setObjectName(QStringLiteral("form_ServiceMan"));

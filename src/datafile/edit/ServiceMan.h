@@ -11,10 +11,12 @@ class QTabWidget;
 
 namespace mv::datafile {
 
+struct DataFileContext;
+
 class form_ServiceMan : public EditWindow {
     Q_OBJECT
 public:
-    explicit form_ServiceMan(QWidget* parent = nullptr);
+    explicit form_ServiceMan(const DataFileContext& context, QWidget* parent = nullptr);
     ~form_ServiceMan() override;
 
     bool Check_Input_Data() override;

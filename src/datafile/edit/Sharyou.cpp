@@ -2,7 +2,7 @@
 #include "datafile/edit/EditFields.h"
 #include "datafile/Twips.h"
 
-#include "datafile/CalendarLink.h"
+#include "datafile/DataFileContext.h"
 #include "datafile/ReferDialog.h"
 #include "datafile/Registry.h"
 #include "datafile/edit/Shashu.h"
@@ -76,10 +76,10 @@ QVariant linkValue(const QLineEdit* field)
 // all partners: the dialog opened on the missing kind lists nothing of its own.
 void listAllPartners(form_Refer_Dialog& dialog)
 {
-    dialog.model().setColumns(listColumns(QStringLiteral("取引先"), QStringLiteral("取引先")));
+    dialog.model().setColumns(listColumns(Family::Partner, QStringLiteral("取引先")));
     db::RecordSource& data = dialog.dataSource();
-    data.setSource(queries::partner + QStringLiteral("WHERE ((T_取引先.取引先_ＩＤ<>1)) ORDER BY ")
-                   + db::japaneseOrder(QStringLiteral("T_取引先.取引先_名前_フリガナ")) + QStringLiteral(" ;"));
+    const ListStatement all = listStatement(queries::partner, Family::Partner, QString());
+    data.setSource(all.sql, all.values);
     try {
         data.refresh();
     } catch (const db::Exception& e) {
@@ -89,8 +89,8 @@ void listAllPartners(form_Refer_Dialog& dialog)
 
 } // namespace
 
-form_Sharyou::form_Sharyou(QWidget* parent)
-    : EditWindow(Options{QStringLiteral("車両"), QStringLiteral("車両情報"), /*print*/ true, /*escCancels*/ true},
+form_Sharyou::form_Sharyou(const DataFileContext& context, QWidget* parent)
+    : EditWindow(context, Options{QStringLiteral("車両"), QStringLiteral("車両情報"), /*print*/ true, /*escCancels*/ true},
                  parent)
 {
     setObjectName(QStringLiteral("form_Sharyou"));
@@ -265,7 +265,7 @@ QWidget* form_Sharyou::buildVehiclePage()
     form->addWidget(caption(QStringLiteral("lbl_Shiyou"), QStringLiteral("仕様")), 6, 0);
     form->addWidget(txt_Shiyou, 6, 1, 1, 2);
 
-    const bool calendar = bool(calendarPicker());
+    const bool calendar = bool(context().calendarPicker);
     const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 16;
     const int eraWidth = fontMetrics().horizontalAdvance(QStringLiteral("平成00年00月00日")) + 16;
     for (int i = 0; i < DateCount; ++i) {
@@ -463,7 +463,7 @@ std::int16_t form_Sharyou::Query_Insurance_Table(const QString& iID)
 void form_Sharyou::refer(QLineEdit* idField, const QString& kind, Finder find)
 {
     idField->setReadOnly(true);
-    form_Refer_Dialog dialog(this);
+    form_Refer_Dialog dialog(context(), this);
     dialog.Open_Dialog(kind, dbName());
     if (kind == kDealer && !cMgObjs().find(kDealer))
         listAllPartners(dialog);
@@ -499,7 +499,7 @@ void form_Sharyou::cmd_Date_Click(int index)
         return;
     // The calendar opens on today, whatever the field holds.
     QDate picked;
-    if (Open_Calender_Modal(platform::clock().today(), picked) != 0 || !picked.isValid())
+    if (context().Open_Calender_Modal(platform::clock().today(), picked) != 0 || !picked.isValid())
         return;
     m_dates[std::size_t(index)]->setText(db::dates::toDisplay(picked));
     m_eraDates[std::size_t(index)]->setText(db::dates::toEra(picked));

@@ -25,10 +25,12 @@ class QTableView;
 
 namespace mv::datafile {
 
+struct DataFileContext;
+
 class form_Sharyou : public EditWindow {
     Q_OBJECT
 public:
-    explicit form_Sharyou(QWidget* parent = nullptr);
+    explicit form_Sharyou(const DataFileContext& context, QWidget* parent = nullptr);
     ~form_Sharyou() override;
 
     // Each opens its lookup on record iID and shows what the window takes from it:

@@ -1,5 +1,6 @@
 #include "datafile/edit/Shashu.h"
 #include "datafile/edit/EditFields.h"
+#include "datafile/DataFileContext.h"
 #include "datafile/ReferDialog.h"
 #include "platform/Platform.h"
 
@@ -55,8 +56,8 @@ std::optional<qint64> form_Shashu::readRecordId(const QString& text)
     return static_cast<qint64>(rounded);
 }
 
-form_Shashu::form_Shashu(QWidget* parent)
-    : EditWindow(Options{QStringLiteral("車種"), QStringLiteral("車種情報"), /*print*/ false, /*escCancels*/ true},
+form_Shashu::form_Shashu(const DataFileContext& context, QWidget* parent)
+    : EditWindow(context, Options{QStringLiteral("車種"), QStringLiteral("車種情報"), /*print*/ false, /*escCancels*/ true},
                  parent)
 {
     setObjectName(QStringLiteral("form_Shashu"));
@@ -168,7 +169,7 @@ void form_Shashu::cmd_Maker_Refer_Click()
 {
     // The maker is picked from the makers' list; its name follows at once.
     txt_Maker_ID->setReadOnly(true);
-    form_Refer_Dialog dialog(this);
+    form_Refer_Dialog dialog(context(), this);
     dialog.Open_Dialog(QStringLiteral("メーカー"), dbName());
     platform::runModal(dialog);
     if (dialog.iRef_Action == -1) {

@@ -14,10 +14,12 @@ class QPushButton;
 
 namespace mv::datafile {
 
+struct DataFileContext;
+
 class form_Shashu : public EditWindow {
     Q_OBJECT
 public:
-    explicit form_Shashu(QWidget* parent = nullptr);
+    explicit form_Shashu(const DataFileContext& context, QWidget* parent = nullptr);
     ~form_Shashu() override;
 
     // Opens dat_Maker_Qry on maker iID and shows its name: -1 when the maker was found,

@@ -1,0 +1,73 @@
+#pragma once
+// What the data-file windows reach outside themselves: the edit protocol, the dialogs
+// that live in other parts of the program (options, the work schedule's calendar) or
+// join later (print), the search dialog and the system beep. main() builds one for the
+// run; each window receives it when it is made and hands it to the windows it makes
+// (data-file window -> list windows and search dialog, EditClass -> edit windows ->
+// selection dialogs). A link that is not set leaves its command disabled.
+
+#include "datafile/Family.h"
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+namespace mv::datafile {
+
+class form_List_Window;
+class form_Refer_Dialog;
+
+// How a list window adds, opens and deletes records: through EditClass with DBName set
+// to the data file. Each operation returns EditClass's result (-1 = done).
+struct RecordEditor {
+    std::function<bool(Family parent)> available;
+    std::function<std::int16_t(const QString& dbName, const QString& id, Family parent, const QString& cls,
+                               QString& dataID)>
+        add;
+    std::function<std::int16_t(const QString& dbName, const QString& id, Family parent, const QString& cls,
+                               const QString& sID)>
+        update;
+    std::function<std::int16_t(const QString& dbName, const QString& id, Family parent, const QString& cls,
+                               const QString& sID)>
+        remove;
+};
+
+// Shows a modal date picker on dInDate and waits: 0 when a date was chosen (dOutDate
+// holds it), anything else when it was cancelled (dOutDate left as it was).
+using CalendarPicker = std::function<std::int16_t(const QDate& dInDate, QDate& dOutDate)>;
+
+struct DataFileContext {
+    RecordEditor recordEditor;
+    // ﾂｰﾙ - ｵﾌﾟｼｮﾝ: load the options dialog, show it modal, unload it.
+    std::function<void(QWidget* parent)> runOptions;
+    // The list's search dialog (action 1) and narrowing dialog (action 2): show it
+    // modeless and open it for the list's kind, handing it the list.
+    std::function<void(form_List_Window& list)> openSearch;
+    std::function<void(form_List_Window& list)> openNarrowing;
+    // The print dialog: show it modeless with the list's kind, data source and grid.
+    std::function<void(form_List_Window& list)> openPrint;
+    // The system beep of a copy that has nothing to copy; empty = QApplication::beep().
+    std::function<void()> beep;
+    // The "Ｃ" buttons' date picker (the work schedule's calendar).
+    CalendarPicker calendarPicker;
+    // The selection dialog's 検索 / 絞り込み: run a search dialog modal for the dialog's
+    // kind with action 1 or 2.
+    std::function<void(form_Refer_Dialog& owner, std::int16_t action)> referSearch;
+
+    // Open_Calender_Modal through the picker; without one nothing opens and the answer
+    // is "cancelled" (1).
+    std::int16_t Open_Calender_Modal(const QDate& dInDate, QDate& dOutDate) const
+    {
+        return calendarPicker ? calendarPicker(dInDate, dOutDate) : std::int16_t(1);
+    }
+};
+
+// The program's editor: EditClass, whose edit windows receive `context`. The context
+// must outlive the editor's use (main() keeps it for the whole run).
+RecordEditor editClassEditor(const DataFileContext& context);
+
+} // namespace mv::datafile
