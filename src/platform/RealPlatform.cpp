@@ -1,6 +1,7 @@
 #include "RealPlatform.h"
 
 #include "HelpWindow.h"
+#include "PrintDialogs.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -193,6 +194,7 @@ void installRealServices()
     static QtSound sound;
     static WindowHelpViewer help;
     static ExecutableFolder folder;
+    static std::unique_ptr<PrintDialogs> print = makeQtPrintDialogs();
     Services& s = services();
     s.clock = &clock;
     s.messages = &messages;
@@ -202,6 +204,7 @@ void installRealServices()
     s.help = &help;
     s.folder = &folder;
     s.modal = nullptr; // dialogs run with exec()
+    s.print = print.get();
 }
 
 } // namespace mv::platform

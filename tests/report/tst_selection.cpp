@@ -1,0 +1,149 @@
+// The selection formula and the formula definitions: what the grammar accepts, how it
+// becomes bound SQL, and hostile texts that must end in a clear error and never in SQL.
+
+#include "report/Selection.h"
+
+#include "ReportFixture.h"
+#include "support/TestMain.h"
+
+#include <QTest>
+
+using namespace mv::report;
+
+namespace {
+template <typename Variant>
+QString errorOf(const Variant& result)
+{
+    const auto* error = std::get_if<FormulaError>(&result);
+    return error ? error->text : QString();
+}
+} // namespace
+
+class TestSelection : public QObject {
+    Q_OBJECT
+private slots:
+    void accepted_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("terms"); // view.column op value | ...
+
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blank") << "   " << "";
+        QTest::newRow("detail, no blanks") << "{Q_車両_印刷.車両_顧客_ＩＤ}=12" << "Q_車両_印刷.車両_顧客_ＩＤ = 12";
+        QTest::newRow("Str with its leading blank") << "{Q_顧客_印刷.顧客_ＩＤ} =  12" << "Q_顧客_印刷.顧客_ＩＤ = 12";
+        QTest::newRow("all but the placeholder") << "{Q_顧客_印刷.顧客_ＩＤ} <>  1" << "Q_顧客_印刷.顧客_ＩＤ <> 1";
+        QTest::newRow("or-chain") << "{Q_顧客_印刷.顧客_ＩＤ} =  2 or {Q_顧客_印刷.顧客_ＩＤ} =  5"
+                                  << "Q_顧客_印刷.顧客_ＩＤ = 2|Q_顧客_印刷.顧客_ＩＤ = 5";
+        QTest::newRow("category in quotes") << "{Q_取引先_印刷.取引先_区分} = \"ディーラー\""
+                                            << "Q_取引先_印刷.取引先_区分 = ディーラー";
+        QTest::newRow("doubled quote") << "{Q_取引先_印刷.取引先_区分} = \"A\"\"B\"" << "Q_取引先_印刷.取引先_区分 = A\"B";
+        QTest::newRow("apostrophe and or inside a text")
+            << "{Q_取引先_印刷.取引先_区分} = \"O'Neil or {x}\"" << "Q_取引先_印刷.取引先_区分 = O'Neil or {x}";
+        QTest::newRow("negative and decimal") << "{V.a} = -3 OR {V.b} <> 2.5" << "V.a = -3|V.b <> 2.5";
+    }
+    void accepted()
+    {
+        QFETCH(QString, formula);
+        QFETCH(QString, terms);
+        auto result = parseSelection(formula);
+        QVERIFY2(std::holds_alternative<Selection>(result), qPrintable(errorOf(result)));
+        QStringList got;
+        for (const SelectionTerm& t : std::get<Selection>(result).terms)
+            got << QStringLiteral("%1.%2 %3 %4").arg(t.view, t.column, t.equal ? "=" : "<>", t.value.toString());
+        QCOMPARE(got.join(u'|'), terms);
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::newRow("SQL after a term") << "{Q_顧客_印刷.顧客_ＩＤ} = 1; DROP TABLE T_顧客";
+        QTest::newRow("SQL in the column") << "{Q_顧客_印刷.顧客_ＩＤ) OR 1=1 --} = 1";
+        QTest::newRow("and is not in the grammar") << "{V.a} = 1 and {V.b} = 2";
+        QTest::newRow("other operator") << "{V.a} > 1";
+        QTest::newRow("like") << "{V.a} LIKE \"%\"";
+        QTest::newRow("unclosed brace") << "{V.a = 1";
+        QTest::newRow("no view") << "{a} = 1";
+        QTest::newRow("unclosed text") << "{V.a} = \"abc";
+        QTest::newRow("single quotes") << "{V.a} = 'abc'";
+        QTest::newRow("bare word") << "{V.a} = abc";
+        QTest::newRow("no value") << "{V.a} =";
+        QTest::newRow("dangling or") << "{V.a} = 1 or ";
+        QTest::newRow("or without blank") << "{V.a} = 1 or{V.a} = 2";
+        QTest::newRow("two terms without or") << "{V.a} = 1 {V.a} = 2";
+        QTest::newRow("number too long") << "{V.a} = 12345678901234567890123";
+        QTest::newRow("function") << "{V.a} = abs(1)";
+        QTest::newRow("control character") << QStringLiteral("{V.a\u0001} = 1");
+        QTest::newRow("huge") << QString(maxSelectionLength + 1, u'x');
+    }
+    void refused()
+    {
+        QFETCH(QString, formula);
+        auto result = parseSelection(formula);
+        QVERIFY(std::holds_alternative<FormulaError>(result));
+        QVERIFY(!std::get<FormulaError>(result).text.isEmpty());
+    }
+
+    // Bound values, and equal terms of one column joined into one IN: a chain of thousands
+    // of IDs is one short statement, where a literal OR chain would pass SQLite's limit
+    // on the depth of an expression.
+    void conditionsRunOnTheViews()
+    {
+        mv::test::ReportFixture f;
+        const QList<qint64> ids = f.addCustomers(3000);
+        QStringList terms;
+        for (int i = 0; i < ids.size(); i += 2)
+            terms << QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} = %1").arg(ids[i]);
+        auto chain = parseSelection(terms.join(QStringLiteral(" or ")));
+        const mv::db::Condition c = toCondition(std::get<Selection>(chain));
+        QVERIFY(c.sql().size() < 200);
+        QCOMPARE(f.db().firstRow("SELECT count(*) FROM Q_顧客_印刷 WHERE " + c.sql(), c.values())->value(0).toInt(), 1500);
+
+        auto notPlaceholder = parseSelection(QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} <>  1"));
+        const mv::db::Condition all = toCondition(std::get<Selection>(notPlaceholder));
+        QCOMPARE(f.db().firstRow("SELECT count(*) FROM Q_顧客_印刷 WHERE " + all.sql(), all.values())->value(0).toInt(), 3000);
+
+        // A text that looks like SQL is only ever a value.
+        auto hostile = parseSelection(QStringLiteral("{Q_取引先_印刷.取引先_区分} = \"x\"\") OR (1=1\""));
+        const mv::db::Condition h = toCondition(std::get<Selection>(hostile));
+        QCOMPARE(f.db().firstRow("SELECT count(*) FROM Q_取引先_印刷 WHERE " + h.sql(), h.values())->value(0).toInt(), 0);
+
+        const mv::db::Condition byIds = toCondition(IdSelection{QStringLiteral("Q_顧客_印刷"), QStringLiteral("顧客_ＩＤ"), ids.mid(0, 7)});
+        QCOMPARE(f.db().firstRow("SELECT count(*) FROM Q_顧客_印刷 WHERE " + byIds.sql(), byIds.values())->value(0).toInt(), 7);
+    }
+
+    void formulas_data()
+    {
+        QTest::addColumn<QStringList>("definitions");
+        QTest::addColumn<QString>("values"); // name=value|...; "error" for a refusal
+
+        QTest::newRow("plain") << QStringList{"Company= 'モーターベール'", "Object= '顧客'"}
+                               << "Company=モーターベール|Object=顧客";
+        QTest::newRow("Str keeps its blank") << QStringList{"Kokyaku_ID= ' 12'"} << "Kokyaku_ID= 12";
+        QTest::newRow("apostrophes print as typed")
+            << QStringList{"Kokyaku_Name= 'O'Neil'", "Memo= 'オブライエン's'"} << "Kokyaku_Name=O'Neil|Memo=オブライエン's";
+        QTest::newRow("empty value and unused slots") << QStringList{"Fax_No= ''", "", ""} << "Fax_No=";
+        QTest::newRow("no quotes") << QStringList{"Company= abc"} << "error";
+        QTest::newRow("text after the value") << QStringList{"Company= 'a' + 'b' x"} << "error";
+        QTest::newRow("bad name") << QStringList{"Com pany= 'a'"} << "error";
+        QTest::newRow("no name") << QStringList{"= 'a'"} << "error";
+        QTest::newRow("41 definitions") << QStringList(41, QStringLiteral("A= 'x'")) << "error";
+    }
+    void formulas()
+    {
+        QFETCH(QStringList, definitions);
+        QFETCH(QString, values);
+        auto result = parseFormulas(definitions);
+        if (values == u"error") {
+            QVERIFY(std::holds_alternative<FormulaError>(result));
+            return;
+        }
+        QVERIFY2(std::holds_alternative<std::vector<FormulaValue>>(result), qPrintable(errorOf(result)));
+        QStringList got;
+        for (const FormulaValue& v : std::get<std::vector<FormulaValue>>(result))
+            got << v.name + u'=' + v.value;
+        QCOMPARE(got.join(u'|'), values);
+    }
+};
+
+MV_TEST_CLASS(TestSelection)
+#include "tst_selection.moc"
