@@ -15,8 +15,6 @@ class QDialog;
 
 namespace mv::platform {
 
-class PrintDialogs;
-
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -99,7 +97,6 @@ struct Services {
     HelpViewer* help = nullptr;
     ProgramFolder* folder = nullptr;
     ModalRunner* modal = nullptr;
-    PrintDialogs* print = nullptr;
 };
 
 // The process-wide seams. The program installs the real ones at start; tests
@@ -113,7 +110,6 @@ inline Processes& processes() { return *services().processes; }
 inline Sound& sound() { return *services().sound; }
 inline HelpViewer& help() { return *services().help; }
 inline ProgramFolder& programFolder() { return *services().folder; }
-inline PrintDialogs& printDialogs() { return *services().print; }
 
 // Shows a dialog modally through the installed runner and returns its result.
 int runModal(QDialog& dialog);

@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace mv::platform {
 
 namespace {
@@ -255,6 +257,24 @@ private:
 };
 
 } // namespace
+
+namespace {
+PrintDialogs*& installed()
+{
+    static PrintDialogs* dialogs = nullptr;
+    return dialogs;
+}
+} // namespace
+
+PrintDialogs& printDialogs()
+{
+    return *installed();
+}
+
+PrintDialogs* installPrintDialogs(PrintDialogs* dialogs)
+{
+    return std::exchange(installed(), dialogs);
+}
 
 std::optional<QString> writePdf(PageSource& pages, const QString& path, const QString& title)
 {

@@ -41,6 +41,12 @@ public:
     virtual void preview(QWidget* parent, const QString& title, std::shared_ptr<PageSource> pages) = 0;
 };
 
+// The installed print seam: the program installs the real one at start, tests a double.
+// Kept beside the other seams' set (Platform.h) so that adding it touched nothing there.
+PrintDialogs& printDialogs();
+// Installs `dialogs` and returns the one it replaces.
+PrintDialogs* installPrintDialogs(PrintDialogs* dialogs);
+
 // Writes every page into a PDF file; the failure's text, or nothing.
 std::optional<QString> writePdf(PageSource& pages, const QString& path, const QString& title = {});
 

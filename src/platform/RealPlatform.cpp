@@ -204,7 +204,7 @@ void installRealServices()
     s.help = &help;
     s.folder = &folder;
     s.modal = nullptr; // dialogs run with exec()
-    s.print = print.get();
+    installPrintDialogs(print.get());
 }
 
 } // namespace mv::platform

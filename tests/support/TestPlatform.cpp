@@ -113,12 +113,13 @@ TestPlatform::TestPlatform()
     s.help = &help;
     s.folder = &folder;
     s.modal = &modal;
-    s.print = &print;
+    m_savedPrint = platform::installPrintDialogs(&print);
 }
 
 TestPlatform::~TestPlatform()
 {
     platform::services() = m_saved;
+    platform::installPrintDialogs(m_savedPrint);
 }
 
 QString TestPlatform::writeFile(const QString& name, const QByteArray& bytes) const

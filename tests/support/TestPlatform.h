@@ -172,6 +172,7 @@ public:
 
 private:
     platform::Services m_saved;
+    platform::PrintDialogs* m_savedPrint = nullptr;
 };
 
 } // namespace mv::test
