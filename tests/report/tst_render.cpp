@@ -6,6 +6,7 @@
 
 #include "ReportFixture.h"
 #include "support/TestMain.h"
+#include "support/FakePrintDialogs.h"
 #include "support/TestPlatform.h"
 
 #include <QTest>
@@ -172,6 +173,7 @@ private slots:
     void runsToPrinterAndPreview()
     {
         mv::test::TestPlatform platform;
+        mv::test::FakePrintDialogs print;
         mv::test::ReportFixture f;
         QList<qint64> ids;
         for (int i = 1; i <= 5; ++i)
@@ -181,20 +183,20 @@ private slots:
                      Destination::Printer, 3, QStringLiteral("顧客一覧リストの印刷")));
         Request byIds{f.dataPath, layout, {}, {}, IdSelection{QStringLiteral("Q_顧客_印刷"), QStringLiteral("顧客_ＩＤ"), {ids[3], ids[4]}}};
         QVERIFY(!run(byIds, Destination::Preview, 1, QStringLiteral("顧客一覧リストの印刷")));
-        QCOMPARE(platform.print.outputs.size(), 2);
-        const auto& printed = platform.print.outputs[0];
+        QCOMPARE(print.outputs.size(), 2);
+        const auto& printed = print.outputs[0];
         QCOMPARE(printed.kind, QStringLiteral("print"));
         QCOMPARE(printed.copies, 3);
         const QString printedText = mv::test::pdfText(printed.pdf);
         QVERIFY(printedText.contains(QStringLiteral("客001")) && !printedText.contains(QStringLiteral("客002")));
-        const auto& shown = platform.print.outputs[1];
+        const auto& shown = print.outputs[1];
         QCOMPARE(shown.kind, QStringLiteral("preview"));
         QCOMPARE(shown.title, QStringLiteral("顧客一覧リストの印刷"));
         const QString shownText = mv::test::pdfText(shown.pdf);
         QVERIFY(shownText.contains(QStringLiteral("客004")) && shownText.contains(QStringLiteral("客005")));
         QVERIFY(!shownText.contains(QStringLiteral("客003")));
 
-        platform.print.failNext = QStringLiteral("プリンタがありません。");
+        print.failNext = QStringLiteral("プリンタがありません。");
         const auto error = run({f.dataPath, layout, {}, {}, {}}, Destination::Printer, 1, QString());
         QVERIFY(error);
         QCOMPARE(error->text, QStringLiteral("プリンタがありません。"));

@@ -62,45 +62,6 @@ int ScriptedModalRunner::run(QDialog& dialog)
     return handler(dialog);
 }
 
-std::optional<int> FakePrintDialogs::choosePrinter(QWidget*)
-{
-    dialogs.append(QStringLiteral("printer"));
-    return m_copies.isEmpty() ? std::optional<int>(1) : m_copies.dequeue();
-}
-
-bool FakePrintDialogs::setUpPrinter(QWidget*)
-{
-    dialogs.append(QStringLiteral("setup"));
-    return setupAnswer;
-}
-
-FakePrintDialogs::Output FakePrintDialogs::write(const QString& kind, platform::PageSource& pages,
-                                                 const QString& title, int copies)
-{
-    Output out{kind, title, copies, pages.pageCount(),
-               m_dir.filePath(QStringLiteral("%1-%2.pdf").arg(kind).arg(outputs.size() + 1))};
-    if (const auto error = platform::writePdf(pages, out.pdf, title))
-        out.pdf.clear();
-    outputs.append(out);
-    return out;
-}
-
-std::optional<QString> FakePrintDialogs::print(platform::PageSource& pages, int copies, const QString& documentName)
-{
-    if (failNext) {
-        auto failure = failNext;
-        failNext.reset();
-        return failure;
-    }
-    write(QStringLiteral("print"), pages, documentName, copies);
-    return std::nullopt;
-}
-
-void FakePrintDialogs::preview(QWidget*, const QString& title, std::shared_ptr<platform::PageSource> pages)
-{
-    write(QStringLiteral("preview"), *pages, title, 0);
-}
-
 TestPlatform::TestPlatform()
     : m_saved(platform::services())
 {
@@ -113,13 +74,11 @@ TestPlatform::TestPlatform()
     s.help = &help;
     s.folder = &folder;
     s.modal = &modal;
-    m_savedPrint = platform::installPrintDialogs(&print);
 }
 
 TestPlatform::~TestPlatform()
 {
     platform::services() = m_saved;
-    platform::installPrintDialogs(m_savedPrint);
 }
 
 QString TestPlatform::writeFile(const QString& name, const QByteArray& bytes) const

@@ -2,7 +2,6 @@
 // Test doubles of the platform seams and a scope that installs them.
 
 #include "platform/Platform.h"
-#include "platform/PrintDialogs.h"
 
 #include <QDialog>
 #include <QList>
@@ -117,38 +116,6 @@ private:
     QHash<QString, QQueue<std::function<int(QDialog&)>>> m_handlers;
 };
 
-// Printing without a printer: the dialogs answer as scripted, and whatever is printed or
-// previewed is written to a PDF file in a temporary folder, so a test reads the pages.
-class FakePrintDialogs final : public platform::PrintDialogs {
-public:
-    std::optional<int> choosePrinter(QWidget*) override;
-    bool setUpPrinter(QWidget*) override;
-    std::optional<QString> print(platform::PageSource& pages, int copies, const QString& documentName) override;
-    void preview(QWidget*, const QString& title, std::shared_ptr<platform::PageSource> pages) override;
-
-    // Answers of the print dialog in order (copies, or nothing for a cancel); 1 copy
-    // when none is scripted. The setup dialog answers OK unless told otherwise.
-    void scriptCopies(std::optional<int> copies) { m_copies.enqueue(copies); }
-    bool setupAnswer = true;
-    // The failure the next print reports.
-    std::optional<QString> failNext;
-
-    struct Output {
-        QString kind; // "print" or "preview"
-        QString title;
-        int copies = 0;
-        int pages = 0;
-        QString pdf;
-    };
-    QList<Output> outputs;
-    QStringList dialogs; // "printer", "setup" in the order they were shown
-
-private:
-    Output write(const QString& kind, platform::PageSource& pages, const QString& title, int copies);
-    QQueue<std::optional<int>> m_copies;
-    QTemporaryDir m_dir;
-};
-
 // Installs a full set of doubles for the lifetime of the scope.
 class TestPlatform {
 public:
@@ -165,14 +132,12 @@ public:
     FakeHelpViewer help;
     TempProgramFolder folder;
     ScriptedModalRunner modal;
-    FakePrintDialogs print;
 
     // Writes a file into the program folder (name may start with "\").
     QString writeFile(const QString& name, const QByteArray& bytes) const;
 
 private:
     platform::Services m_saved;
-    platform::PrintDialogs* m_savedPrint = nullptr;
 };
 
 } // namespace mv::test
