@@ -5,7 +5,8 @@
 //   preview_ms    from the request to the first page of that overview drawn for the screen
 //   pages         the overview's page count
 //   ratio: X      postcards / floor (goal: 1.5 or less)
-// The PDFs are kept in `folder` when one is given.
+// The PDFs are kept in `folder` when one is given, with a customer detail sheet beside
+// them (detail.pdf) for looking at the layouts.
 
 #include "DataGenerator.h"
 
@@ -184,6 +185,30 @@ int main(int argc, char** argv)
         return 1;
     }
     const qint64 overviewMs = timer.elapsed();
+
+    if (!keep.isEmpty()) {
+        // The customer with the most vehicles, as the print dialog would hand it over.
+        const auto c = database.firstRow(QStringLiteral(
+            "SELECT T_顧客.* FROM T_顧客 JOIN T_車両 ON 車両_顧客_ＩＤ = 顧客_ＩＤ WHERE 顧客_ＩＤ <> 1 "
+            "GROUP BY 顧客_ＩＤ ORDER BY count(*) DESC, 顧客_ＩＤ LIMIT 1"));
+        if (c) {
+            auto v = [&](const char* column) { return c->value(QString::fromUtf8(column)).toString(); };
+            const qint64 id = c->value(u"顧客_ＩＤ").toLongLong();
+            const QStringList formulas{
+                "Company= 'モーターベール自動車'", "Object= '顧客'", QStringLiteral("Kokyaku_ID= ' %1'").arg(id),
+                "Kokyaku_Name= '" + v("顧客_名前") + "'", "Kokyaku_Furigana= '" + v("顧客_名前_フリガナ") + "'",
+                "Kokyaku_Yubinn_No= '" + v("顧客_郵便番号") + "'", "Kokyaku_Todoufukenn= '" + v("顧客_都道府県") + "'",
+                "Kokyaku_Shichousonn= '" + v("顧客_市町村名") + "'", "Kokyaku_Tatemono= '" + v("顧客_建物内住所") + "'",
+                "Kokyaku_Tel_No= '" + v("顧客_電話番号") + "'", "Kokyaku_Keitai_No= '" + v("顧客_携帯電話番号") + "'",
+                "Kokyaku_Kubunn= '" + v("顧客_区分") + "'", "Kokyaku_Lank= '" + v("顧客_ランク") + "'",
+                "Kokyaku_Memo= '" + v("顧客_メモ") + "'", "Kokyaku_Touroku_Date= '2024/5/18/'",
+                "Kokyaku_Koushinn_Date= '2026/6/10/'"};
+            auto detail = report::prepare({data, programDir + QStringLiteral("/reports/顧客明細.mvr"),
+                                           QStringLiteral("{Q_車両_印刷.車両_顧客_ＩＤ}=%1").arg(id), formulas, {}});
+            if (auto* d = std::get_if<std::shared_ptr<report::Document>>(&detail))
+                platform::writePdf(**d, QDir(folder).filePath(QStringLiteral("detail.pdf")));
+        }
+    }
 
     std::printf("postcards_ms: %lld\n", static_cast<long long>(postcards));
     std::printf("floor_ms: %lld\n", static_cast<long long>(floor));
