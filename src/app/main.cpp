@@ -4,6 +4,7 @@
 #include "datafile/DataFileContext.h"
 #include "datafile/ManageListWindow.h"
 #include "datafile/QryDialog.h"
+#include "datafile/print/PrintDialog.h"
 #include "platform/RealPlatform.h"
 #include "schedule/CalendarDialog.h"
 #include "shell/Config.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
     dataFile.openSearch = mv::datafile::Open_List_Search;
     dataFile.openNarrowing = mv::datafile::Open_List_Narrowing;
     dataFile.referSearch = mv::datafile::Run_Refer_Search;
+    // The list windows' print dialog (the edit windows open it themselves).
+    dataFile.openPrint = mv::datafile::Open_List_Print;
     // The data file's edit windows pick dates with the work schedule's calendar.
     dataFile.calendarPicker = mv::schedule::Open_Calender_Modal;
 

@@ -1,4 +1,5 @@
 #include "datafile/EditWindow.h"
+#include "datafile/print/PrintDialog.h"
 
 #include "db/Dates.h"
 #include "db/Error.h"
@@ -32,6 +33,17 @@ namespace mv::datafile {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+
+// 印刷 and "印刷(&P)": the record in hand through the print dialog, modal. A record being
+// added is printed only once it has been saved (the command is hidden then).
+void printRecordInHand(QWidget* owner, bool adding, const QString& id, const QString& parent, const QString& cls,
+                       db::RecordSource& data, const QString& dataId)
+{
+    if (adding)
+        return;
+    // The record's ID is the first column of the row in hand.
+    Print_Record(owner, id, parent, cls, data, data.hasCurrent() ? shell::Null_To_Str(data.value(0)) : dataId);
+}
 
 enum EditCommand { Cut, Copy, Paste, Delete };
 
@@ -113,9 +125,7 @@ EditWindow::EditWindow(const DataFileContext& context, Options options, QWidget*
     connect(cmd_Cancel, &QPushButton::clicked, this, &EditWindow::cmd_Cancel_Click);
     if (options.print) {
         cmd_Print = commandButton(QStringLiteral("cmd_Print"), QStringLiteral("印刷"));
-        // A record is printed through the print dialog, which this program does not
-        // have yet: the command is there, but disabled.
-        cmd_Print->setEnabled(false);
+        connect(cmd_Print, &QPushButton::clicked, this, [this] { printRecordInHand(this, m_mode == AddMode, m_objID, m_objParent, m_objClass, dat_Edit, sDataID); });
     }
 
     txt_Create_Date = new QLineEdit;
@@ -153,7 +163,7 @@ void EditWindow::buildMenus()
         mnu_Print = file->addAction(QStringLiteral("印刷(&P)"));
         mnu_Print->setObjectName(QStringLiteral("mnu_Print"));
         mnu_Print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-        mnu_Print->setEnabled(false);
+        connect(mnu_Print, &QAction::triggered, this, [this] { printRecordInHand(this, m_mode == AddMode, m_objID, m_objParent, m_objClass, dat_Edit, sDataID); });
         file->addSeparator();
     }
     QAction* exit = file->addAction(QStringLiteral("終了(&X)"));
