@@ -3,7 +3,8 @@
 #include "db/JapaneseCollation.h"
 #include "shell/ImeMode.h"
 
-#include <array>
+#include <initializer_list>
+
 
 namespace mv::datafile {
 namespace {
@@ -70,20 +71,22 @@ QString wildcardHelp(const QString& what, const QString& example)
     return what + QStringLiteral("の一部分だけ検索する場合は文字列中に*｢ｱｽﾀﾘｽｸ｣を指定します。") + kCrLf + example;
 }
 
-SearchItem text(const QString& caption, const QString& field, std::int16_t ime, const QString& comment)
-{
-    return {caption, field, Kind::Text, ime, comment};
-}
+// Column lengths of the searched columns.
+constexpr int kIdDigits = 10; // a long integer
+constexpr int kNameLength = 50;
+constexpr int kPlateLength = 40;
+constexpr int kGradeLength = 100;
+constexpr int kTaskLength = 255;
 
-SearchItem wildcard(const QString& caption, const QString& field, std::int16_t ime, const QString& prompt,
-                    const QString& what, const QString& example)
+SearchItem wildcard(const QString& caption, const QString& field, int length, std::int16_t ime,
+                    const QString& prompt, const QString& what, const QString& example)
 {
-    return text(caption, field, ime, prompt + kCrLf + wildcardHelp(what, example));
+    return {caption, field, Kind::Text, ime, prompt + kCrLf + wildcardHelp(what, example), length};
 }
 
 SearchItem idItem(const QString& caption, const QString& field, const QString& comment)
 {
-    return text(caption, field, shell::ime::HalfAlnum, comment);
+    return {caption, field, Kind::Text, shell::ime::HalfAlnum, comment, kIdDigits};
 }
 
 SearchItem dateItem(const QString& caption, const QString& field, const QString& prompt, const QString& example)
@@ -94,69 +97,75 @@ SearchItem dateItem(const QString& caption, const QString& field, const QString&
 
 SearchItem personName(const QString& caption, const QString& field, const QString& prompt, const QString& example)
 {
-    return wildcard(caption, field, shell::ime::Hiragana, prompt, QStringLiteral("氏名"), example);
+    return wildcard(caption, field, kNameLength, shell::ime::Hiragana, prompt, QStringLiteral("氏名"), example);
 }
 
 SearchItem reading(const QString& field, const QString& prompt)
 {
-    return wildcard(QStringLiteral("フリガナ"), field, shell::ime::HalfKatakana, prompt, QStringLiteral("フリガナ"),
+    return wildcard(QStringLiteral("フリガナ"), field, kNameLength, shell::ime::HalfKatakana, prompt, QStringLiteral("フリガナ"),
                     QStringLiteral("例： ｶ*  ･･･ｶではじまる氏名の検索"));
 }
 
 SearchItem carName()
 {
-    return wildcard(QStringLiteral("車種"), QStringLiteral("車種_名前"), shell::ime::FullKatakana,
+    return wildcard(QStringLiteral("車種"), QStringLiteral("車種_名前"), kNameLength, shell::ime::FullKatakana,
                     QStringLiteral("車種名を入力してください。"), QStringLiteral("車種名"),
                     QStringLiteral("例： グ*  ･･･グではじまる車種の検索"));
 }
 
 SearchItem carGrade()
 {
-    return wildcard(QStringLiteral("グレード"), QStringLiteral("車種_グレード"), shell::ime::FullKatakana,
+    return wildcard(QStringLiteral("グレード"), QStringLiteral("車種_グレード"), kGradeLength, shell::ime::FullKatakana,
                     QStringLiteral("車種のグレードを入力してください。"), QStringLiteral("グレード"),
                     QStringLiteral("例： ス*  ･･･スではじまる車種の検索"));
 }
 
-QList<SearchItem> vehicleDates()
+// Date-range items of one subject: caption, column, the prompt, and what the range finds.
+struct DateRow {
+    const char16_t* caption;
+    const char16_t* field;
+    const char16_t* prompt;
+    const char16_t* finds;
+};
+
+QList<SearchItem> dateItems(std::initializer_list<DateRow> rows)
 {
     const QString range = QStringLiteral("例： 97/1/1 97/1/31 ･･･1997年1月1日から1997年1月31日までに");
-    return {
-        dateItem(QStringLiteral("初年度登録日"), QStringLiteral("車両_初年度登録日"),
-                 QStringLiteral("車両の初年度登録日の検索範囲を日付で入力してください。"),
-                 range + QStringLiteral("登録した車両を検索します。")),
-        dateItem(QStringLiteral("車検日"), QStringLiteral("車両_車検日"),
-                 QStringLiteral("車検日の検索範囲を日付で入力してください。"),
-                 range + QStringLiteral("車検を受ける車両を検索します。")),
-        dateItem(QStringLiteral("車検満了日"), QStringLiteral("車両_車検満了日"),
-                 QStringLiteral("車検満了日の検索範囲を日付で入力してください。"),
-                 range + QStringLiteral("車検が満了（きれる）る車両を検索します。")),
-        dateItem(QStringLiteral("定期点検日"), QStringLiteral("車両_点検日"),
-                 QStringLiteral("定期点検日の検索範囲を日付で入力してください。"),
-                 range + QStringLiteral("定期点検を受ける車両を検索します。")),
-        dateItem(QStringLiteral("定期点検満了日"), QStringLiteral("車両_点検満了日"),
-                 QStringLiteral("定期点検の満了日の検索範囲を日付で入力してください。"),
-                 range + QStringLiteral("定期点検が満了（きれる）する車両を検索します。")),
-    };
+    QList<SearchItem> items;
+    for (const DateRow& row : rows)
+        items << dateItem(QString::fromUtf16(row.caption), QString::fromUtf16(row.field),
+                          QString::fromUtf16(row.prompt), range + QString::fromUtf16(row.finds));
+    return items;
+}
+
+QList<SearchItem> vehicleDates()
+{
+    return dateItems({
+        {u"初年度登録日", u"車両_初年度登録日", u"車両の初年度登録日の検索範囲を日付で入力してください。",
+         u"登録した車両を検索します。"},
+        {u"車検日", u"車両_車検日", u"車検日の検索範囲を日付で入力してください。", u"車検を受ける車両を検索します。"},
+        {u"車検満了日", u"車両_車検満了日", u"車検満了日の検索範囲を日付で入力してください。",
+         u"車検が満了（きれる）る車両を検索します。"},
+        {u"定期点検日", u"車両_点検日", u"定期点検日の検索範囲を日付で入力してください。",
+         u"定期点検を受ける車両を検索します。"},
+        {u"定期点検満了日", u"車両_点検満了日", u"定期点検の満了日の検索範囲を日付で入力してください。",
+         u"定期点検が満了（きれる）する車両を検索します。"},
+    });
 }
 
 SearchItem insuranceKind()
 {
-    return wildcard(QStringLiteral("保険種類"), QStringLiteral("保険種類_名前"), shell::ime::FullKatakana,
+    return wildcard(QStringLiteral("保険種類"), QStringLiteral("保険種類_名前"), kNameLength, shell::ime::FullKatakana,
                     QStringLiteral("保険種類を入力してください。"), QStringLiteral("保険種類"),
                     QStringLiteral("例： 自動車*  ･･･自動車ではじまる保険種類の検索"));
 }
 
 QList<SearchItem> insuranceDates()
 {
-    const QString range = QStringLiteral("例： 97/1/1 97/1/31 ･･･1997年1月1日から1997年1月31日までに");
-    return {
-        dateItem(QStringLiteral("保証開始日"), QStringLiteral("保険_保証開始日"),
-                 QStringLiteral("保険の保証開始日を日付で入力してください。"),
-                 range + QStringLiteral("保証が開始する保険を検索します。")),
-        dateItem(QStringLiteral("保証終了日"), QStringLiteral("保険_保証終了日"),
-                 QStringLiteral("保険の保証終了日を日付で入力してください。"),
-                 range + QStringLiteral("保証が終了する保険を検索します。")),
-    };
+    return dateItems({
+        {u"保証開始日", u"保険_保証開始日", u"保険の保証開始日を日付で入力してください。", u"保証が開始する保険を検索します。"},
+        {u"保証終了日", u"保険_保証終了日", u"保険の保証終了日を日付で入力してください。", u"保証が終了する保険を検索します。"},
+    });
 }
 
 // ---- the families -------------------------------------------------------------------------
@@ -229,7 +238,7 @@ QList<FamilyInfo> buildFamilies()
             .searchItems = QList<SearchItem>{idItem(QStringLiteral("車両ＩＤ"), QStringLiteral("車両_ＩＤ"),
                                                     QStringLiteral("車両ＩＤを入力してください。")),
                                              wildcard(QStringLiteral("車両番号"), QStringLiteral("車両_車両番号"),
-                                                      shell::ime::Hiragana,
+                                                      kPlateLength, shell::ime::Hiragana,
                                                       QStringLiteral("車両の車両番号を入力してください。"),
                                                       QStringLiteral("車両番号"),
                                                       QStringLiteral("例： 横浜５７*  ･･･横浜５７ではじまる車両番号の検索")),
@@ -257,7 +266,7 @@ QList<FamilyInfo> buildFamilies()
             .searchItems = {idItem(QStringLiteral("車種ＩＤ"), QStringLiteral("車種_ＩＤ"),
                                    QStringLiteral("車種ＩＤを入力してください。")),
                             carName(), carGrade(),
-                            wildcard(QStringLiteral("型式"), QStringLiteral("車種_型式"), shell::ime::FullAlnum,
+                            wildcard(QStringLiteral("型式"), QStringLiteral("車種_型式"), kNameLength, shell::ime::FullAlnum,
                                      QStringLiteral("車種の型式を入力してください。"), QStringLiteral("型式"),
                                      QStringLiteral("例： Ｙ３２*  ･･･Ｙ３２ではじまる車種の検索"))},
             .editForm = EditForm::Shashu,
@@ -273,7 +282,7 @@ QList<FamilyInfo> buildFamilies()
             .sort = QStringLiteral("ORDER BY ") + japaneseOrder(QStringLiteral("T_メーカー.メーカー_名前")) + u' ',
             .searchItems = {idItem(QStringLiteral("メーカーＩＤ"), QStringLiteral("メーカー_ＩＤ"),
                                    QStringLiteral("メーカーＩＤを入力してください。")),
-                            wildcard(QStringLiteral("メーカー"), QStringLiteral("メーカー_名前"), shell::ime::FullKatakana,
+                            wildcard(QStringLiteral("メーカー"), QStringLiteral("メーカー_名前"), kNameLength, shell::ime::FullKatakana,
                                      QStringLiteral("メーカー名を入力してください。"), QStringLiteral("メーカー"),
                                      QStringLiteral("例： ニ*  ･･･ニではじまる車種の検索"))},
             .editForm = EditForm::Maker,
@@ -300,7 +309,7 @@ QList<FamilyInfo> buildFamilies()
             .searchItems = QList<SearchItem>{idItem(QStringLiteral("保険ＩＤ"), QStringLiteral("保険_ＩＤ"),
                                                     QStringLiteral("保険ＩＤを入力してください。")),
                                              wildcard(QStringLiteral("証券番号"), QStringLiteral("保険_証券番号"),
-                                                      shell::ime::Hiragana,
+                                                      kNameLength, shell::ime::Hiragana,
                                                       QStringLiteral("保険の証券番号を入力してください。"),
                                                       QStringLiteral("証券番号"),
                                                       QStringLiteral("例： ＡＢＣ*  ･･･ＡＢＣではじまる証券番号の検索")),
@@ -309,7 +318,7 @@ QList<FamilyInfo> buildFamilies()
                                                         QStringLiteral("保険の契約顧客の氏名を入力してください。"),
                                                         QStringLiteral("例： 桂*  ･･･桂ではじまる顧客氏名の検索")),
                                              wildcard(QStringLiteral("契約車両"), QStringLiteral("車両_車両番号"),
-                                                      shell::ime::Hiragana,
+                                                      kPlateLength, shell::ime::Hiragana,
                                                       QStringLiteral("保険の契約車両の車両番号を入力してください。"),
                                                       QStringLiteral("車両番号"),
                                                       QStringLiteral("例： 久留米５７*  ･･･久留米５７ではじまる車両番号の検索"))}
@@ -349,10 +358,10 @@ QList<FamilyInfo> buildFamilies()
             .sort = QStringLiteral("ORDER BY ") + japaneseOrder(QStringLiteral("T_取引先.取引先_名前_フリガナ")) + u' ',
             .searchItems = {idItem(QStringLiteral("%1ＩＤ"), QStringLiteral("取引先_ＩＤ"),
                                    QStringLiteral("%1ＩＤを入力してください。")),
-                            wildcard(QStringLiteral("%1名"), QStringLiteral("取引先_名前"), shell::ime::Hiragana,
+                            wildcard(QStringLiteral("%1名"), QStringLiteral("取引先_名前"), kNameLength, shell::ime::Hiragana,
                                      QStringLiteral("%1の名称を入力してください。"), QStringLiteral("名称"),
                                      QStringLiteral("例： 自動車*  ･･･自動車ではじまる名称の検索")),
-                            wildcard(QStringLiteral("フリガナ"), QStringLiteral("取引先_名前_フリガナ"),
+                            wildcard(QStringLiteral("フリガナ"), QStringLiteral("取引先_名前_フリガナ"), kNameLength,
                                      shell::ime::HalfKatakana, QStringLiteral("%1のフリガナを入力してください。"),
                                      QStringLiteral("フリガナ"),
                                      QStringLiteral("例： ｼﾞﾄﾞｳｼｬ*  ･･･ｼﾞﾄﾞｳｼｬではじまる顧客氏名の検索"))},
@@ -398,7 +407,7 @@ QList<FamilyInfo> buildFamilies()
             .sort = QStringLiteral("ORDER BY ") + japaneseOrder(QStringLiteral("T_作業.内容")),
             .searchItems = {idItem(QStringLiteral("テンプレートＩＤ"), QStringLiteral("ＩＤ"),
                                    QStringLiteral("作業テンプレートのＩＤを入力してください。")),
-                            wildcard(QStringLiteral("作業名"), QStringLiteral("内容"), shell::ime::FullKatakana,
+                            wildcard(QStringLiteral("作業名"), QStringLiteral("内容"), kTaskLength, shell::ime::FullKatakana,
                                      QStringLiteral("作業テンプレートの作業名を入力してください。"),
                                      QStringLiteral("作業名"),
                                      QStringLiteral("例： 修理*  ･･･修理ではじまる作業テンプレートの検索"))},

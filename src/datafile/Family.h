@@ -50,6 +50,7 @@ struct SearchItem {
     Kind kind = Kind::Text;
     std::int16_t imeMode = 0;
     QString comment; // "%1" as in the caption
+    int maxLength = 0; // what the column holds (text items; wildcards not counted)
 };
 
 struct FamilyInfo {

@@ -152,6 +152,21 @@ void form_List_Window::syncGridToSource(int row)
         m_sync->syncGridToSource(row);
 }
 
+bool form_List_Window::stillThere(const QString& id)
+{
+    const RecordCheck check = Record_Exists(m_data->databasePath(), m_parent, id);
+    if (check.error) {
+        reportError(*check.error);
+        return false;
+    }
+    if (check.exists)
+        return true;
+    // Deleted from another window since the list was read: say so, and show the list as it is now.
+    shell::xMsg_Not_Found(this);
+    requery();
+    return false;
+}
+
 void form_List_Window::reportError(const db::Error& error)
 {
     shell::Report_DB_Error(error, m_id, this);
@@ -194,6 +209,8 @@ void form_List_Window::cmd_Update_Click()
         return;
     }
     const QString id = currentId();
+    if (!stillThere(id))
+        return;
     const std::int16_t result =
         m_context.recordEditor.update(shell::configData().DB_Path_DataFile, m_id, m_parent, m_class, id);
     if (result == -1 && requery())
@@ -226,6 +243,8 @@ void form_List_Window::cmd_Delete_Click()
         reportError(e.error());
         return;
     }
+    if (!stillThere(id))
+        return;
     const std::int16_t result =
         m_context.recordEditor.remove(shell::configData().DB_Path_DataFile, m_id, m_parent, m_class, id);
     if (result != -1 || !requery())

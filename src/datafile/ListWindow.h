@@ -84,6 +84,8 @@ private:
     // Moves to the row whose key column holds `id`; false when no row does.
     bool moveToId(const QString& id);
     QString currentId() const;
+    // False, after its message, when record `id` has gone from the data file meanwhile.
+    bool stillThere(const QString& id);
     void syncGridToSource(int row);
     void layoutControls();
     void reportError(const db::Error& error);

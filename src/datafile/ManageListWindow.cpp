@@ -342,6 +342,11 @@ form_List_Window* form_ManageList::showList(const QString& kindId)
 
 void form_ManageList::onSubWindowActivated(QMdiSubWindow* window)
 {
+    // The area reports no active child when another top-level window (the search or
+    // narrowing dialog, a message) takes the activation; the list is still the active
+    // child of this window, and its commands stay on for the click that comes back.
+    if (!window && !isActiveWindow() && m_activeList && m_activeList->isVisible())
+        return;
     form_List_Window* now = window ? qobject_cast<form_List_Window*>(window->widget()) : nullptr;
     if (now == m_activeList)
         return;

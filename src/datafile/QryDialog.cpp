@@ -28,6 +28,8 @@ namespace mv::datafile {
 
 namespace {
 
+constexpr int kBoxLength = 255;
+
 // The table's items, with the kind's ID in place of "%1" (the partner category).
 QueryItems itemsOf(const QList<SearchItem>& rows, const QString& kindId, QueryItems items = {})
 {
@@ -40,6 +42,7 @@ QueryItems itemsOf(const QList<SearchItem>& rows, const QString& kindId, QueryIt
         items.Kind[i] = std::int16_t(row.kind);
         items.IMEMode[i] = row.imeMode;
         items.Comment[i] = QString(row.comment).replace(QStringLiteral("%1"), kindId);
+        items.MaxLength[i] = row.maxLength;
     }
     return items;
 }
@@ -73,7 +76,7 @@ form_Qry_Dialog::form_Qry_Dialog(const DataFileContext& context, QWidget* parent
     auto* options = new QGridLayout(m_frame1);
     for (int i = 0; i < QueryItems::kMax; ++i) {
         auto* opt = new QRadioButton(m_frame1);
-        opt->setObjectName(QStringLiteral("opt_Item_%1").arg(i));
+        opt->setObjectName(QStringLiteral("opt_Item(%1)").arg(i));
         opt->hide();
         options->addWidget(opt, i % 5, i / 5);
         connect(opt, &QRadioButton::clicked, this, [this, i] { opt_Item_Click(i); });
@@ -90,6 +93,9 @@ form_Qry_Dialog::form_Qry_Dialog(const DataFileContext& context, QWidget* parent
     auto makeBox = [this](const QString& name) {
         auto* b = new QLineEdit(m_frame2);
         b->setObjectName(name);
+        // Longer than any searched column: a longer paste keeps its first characters and
+        // is then refused by the column's own length.
+        b->setMaxLength(kBoxLength);
         return b;
     };
     m_lblCharactor = makeLabel(QStringLiteral("lbl_Charactor"), QStringLiteral("文字列："));
@@ -99,7 +105,7 @@ form_Qry_Dialog::form_Qry_Dialog(const DataFileContext& context, QWidget* parent
     m_txtDate2 = makeBox(QStringLiteral("txt_Cond_Date2"));
     for (int i = 0; i < 2; ++i) {
         auto* b = new QPushButton(QStringLiteral("Ｃ"), m_frame2);
-        b->setObjectName(QStringLiteral("cmd_Date_%1").arg(i));
+        b->setObjectName(QStringLiteral("cmd_Date(%1)").arg(i));
         b->setAutoDefault(false);
         b->setFixedWidth(twipsX(*this, 300));
         b->setEnabled(bool(m_context.calendarPicker));
@@ -157,6 +163,14 @@ form_Qry_Dialog::form_Qry_Dialog(const DataFileContext& context, QWidget* parent
     layout->addWidget(m_frame2);
     layout->addWidget(frame3);
     setFixedSize(twipsX(*this, 6600), twipsY(*this, 6000));
+
+    // Tab in reading order: the items, the buttons beside them, then the condition.
+    // The items are one stop, at the chosen one (opt_Item_Click); arrows move among them.
+    QList<QWidget*> order(m_options.begin(), m_options.end());
+    order << m_findStart << m_findNext << m_cancel << m_clear << m_txtCharactor << m_txtDate1 << m_cmdDate[0]
+          << m_txtDate2 << m_cmdDate[1];
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     placeFromTopRight(300, 300);
 }
@@ -261,6 +275,8 @@ void form_Qry_Dialog::opt_Item_Click(int index)
         return;
     m_item = index;
     m_options[index]->setChecked(true);
+    for (int i = 0; i < QueryItems::kMax; ++i)
+        m_options[i]->setFocusPolicy(i == index ? Qt::StrongFocus : Qt::ClickFocus);
     auto enable = [](QLineEdit* box, bool on) {
         box->setEnabled(on);
         box->setReadOnly(!on);
@@ -315,6 +331,13 @@ std::int16_t form_Qry_Dialog::Check_Condition()
         m_description = caption + u'=' + text;
         if (text.isEmpty()) {
             shell::xMsg_Not_Specified(caption, this);
+            return 0;
+        }
+        // More than the column holds matches nothing (and a huge pattern is more than the
+        // engine takes): the input is wrong, as for a bad date.
+        if (const int limit = m_items.MaxLength[m_item]; limit > 0 && text.size() - text.count(u'*') > limit) {
+            shell::xMsg_Input_Error(caption, this);
+            m_txtCharactor->setFocus(Qt::OtherFocusReason);
             return 0;
         }
         // The typed text travels as a bound pattern: quotes and the like match themselves.

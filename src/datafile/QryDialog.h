@@ -44,6 +44,7 @@ struct QueryItems {
     std::array<QString, kMax> Comment;
     std::array<std::int16_t, kMax> Kind{};
     std::array<std::int16_t, kMax> IMEMode{};
+    std::array<int, kMax> MaxLength{}; // the column's length (text items)
 };
 
 // The search catalogue of a table family; sObjID names the kind in the partners' items.

@@ -1,5 +1,6 @@
 #include "datafile/Registry.h"
 
+#include "db/Database.h"
 #include "db/RecordSource.h"
 #include "shell/Config.h"
 
@@ -143,6 +144,25 @@ ListRun Set_List_Query(const QString& id, Family parent, const QString& cls, db:
         return {false, e.error()};
     }
     return {true, std::nullopt};
+}
+
+RecordCheck Record_Exists(const QString& dbPath, Family family, const QString& id)
+{
+    const FamilyInfo& info = familyInfo(family);
+    if (info.columns.isEmpty())
+        return {};
+    bool number = false;
+    const qint64 key = id.toLongLong(&number);
+    if (!number)
+        return {};
+    // The key column is the list's first column.
+    const QString sql = QStringLiteral("SELECT 1 FROM T_") + info.word + QStringLiteral(" WHERE ")
+        + info.columns.first().field + QStringLiteral(" = ?;");
+    try {
+        return {db::Database::open(dbPath).firstRow(sql, {key}).has_value(), std::nullopt};
+    } catch (const db::Exception& e) {
+        return {false, e.error()};
+    }
 }
 
 } // namespace mv::datafile

@@ -93,4 +93,12 @@ ListRun Set_List_Columns(const QString& id, Family parent, const QString& cls, d
 ListRun Set_List_Query(const QString& id, Family parent, const QString& cls, db::RecordModel& grid,
                        db::RecordSource& data, const db::Condition& condition = {});
 
+// Whether the family's table still holds record `id` (another window may have deleted
+// it since a list was read). On an engine error `exists` is false and the error comes back.
+struct RecordCheck {
+    bool exists = false;
+    std::optional<db::Error> error;
+};
+RecordCheck Record_Exists(const QString& dbPath, Family family, const QString& id);
+
 } // namespace mv::datafile

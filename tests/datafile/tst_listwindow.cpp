@@ -3,6 +3,7 @@
 // focus timer and closing. The edit windows are stood in for by an editor that changes
 // the data file with plain SQL and answers as a confirmed (or cancelled) window would.
 
+#include "TabOrder.h"
 #include "datafile/DataFileContext.h"
 #include "datafile/FileView.h"
 #include "datafile/ListWindow.h"
@@ -201,6 +202,13 @@ private slots:
         QCOMPARE(list.grid()->geometry(), QRect(0, 21, list.width(), list.height() - 21));
     }
 
+    // The description box is read by eye only: Tab stays on the grid.
+    void tabStaysOnTheGrid()
+    {
+        form_List_Window& list = openList(QStringLiteral("顧客"));
+        QCOMPARE(tabStops(*frame, list.grid(), 1), (QStringList{"dbg_List", "dbg_List"}));
+    }
+
     void openingAndDeletingNeedRowsAndASelection()
     {
         form_List_Window& list = openList(QStringLiteral("顧客"));
@@ -219,6 +227,27 @@ private slots:
         empty.Find_Proc(1, mv::db::Condition::like(QStringLiteral("従業員_名前"), QStringLiteral("*")));
         expectOneMessage(QStringLiteral("検索するデータがありません。"));
         QVERIFY(script.calls.isEmpty());
+    }
+
+    // A record another window deleted after the list was read: the system's "not found",
+    // never the engine's "no current record", and the list as it stands now.
+    void aRecordDeletedMeanwhileIsNotFound_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("open") << false;
+        QTest::newRow("delete") << true;
+    }
+
+    void aRecordDeletedMeanwhileIsNotFound()
+    {
+        QFETCH(bool, remove);
+        form_List_Window& list = openList(QStringLiteral("顧客"));
+        selectRows(list, {1}); // 加藤次郎 (5)
+        db().execute(QStringLiteral("DELETE FROM T_顧客 WHERE 顧客_ＩＤ = 5"));
+        remove ? list.cmd_Delete_Click() : list.cmd_Update_Click();
+        expectOneMessage(QStringLiteral("データは見つかりませんでした。"));
+        QVERIFY(script.calls.isEmpty());
+        QCOMPARE(names(list), (QStringList{"阿部一郎", "佐藤花子", "山田太郎"}));
     }
 
     void deleteLeavesTheRightRowCurrent_data()

@@ -2,6 +2,7 @@
 // dialog and 新規登録 through EditClass (the customer window behind it), and what each
 // way out returns. Modal windows are acted on by the scripted runner.
 
+#include "TabOrder.h"
 #include "datafile/DataFileContext.h"
 #include "datafile/ObjSelDialog.h"
 #include "datafile/ReferDialog.h"
@@ -111,6 +112,14 @@ private slots:
     {
         dir.reset();
         tp.reset();
+    }
+
+    void tabFollowsReadingOrder()
+    {
+        form_OBjSel_Dialog d(context);
+        d.Open_Dialog(QStringLiteral("対象の選択"));
+        QCOMPARE(tabStops(d, d.objectList(), 4),
+                 (QStringList{"LstObject", "cmdEdit(0)", "cmdEdit(1)", "cmdCancel", "LstObject"}));
     }
 
     void offersTheKindsATaskCanPointAt()

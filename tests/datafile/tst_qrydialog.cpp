@@ -3,6 +3,7 @@
 // and its two owners: a list window (modeless, kept on top) and the selection dialog
 // (modal).
 
+#include "TabOrder.h"
 #include "datafile/DataFileContext.h"
 #include "datafile/ListWindow.h"
 #include "datafile/ManageListWindow.h"
@@ -18,6 +19,7 @@
 #include "support/TestPlatform.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,7 +53,7 @@ void click(const QWidget& w, const char* name)
 
 void choose(form_Qry_Dialog& d, int item)
 {
-    child<QRadioButton>(d, QStringLiteral("opt_Item_%1").arg(item).toUtf8().constData())->click();
+    child<QRadioButton>(d, QStringLiteral("opt_Item(%1)").arg(item).toUtf8().constData())->click();
 }
 
 void type(const form_Qry_Dialog& d, const char* box, const QString& text)
@@ -208,8 +210,8 @@ private slots:
         form_Qry_Dialog* d = loaded("Qry_Dialog");
         QVERIFY(d && d->isVisible() && d->isTopMost());
         QCOMPARE(d->windowTitle(), QStringLiteral("在庫車両の検索"));
-        QVERIFY(child(*d, "opt_Item_9")->isVisibleTo(d));
-        QCOMPARE(child<QRadioButton>(*d, "opt_Item_0")->isChecked(), true);
+        QVERIFY(child(*d, "opt_Item(9)")->isVisibleTo(d));
+        QCOMPARE(child<QRadioButton>(*d, "opt_Item(0)")->isChecked(), true);
 
         choose(*d, 1);
         type(*d, "txt_Cond_Charactor", QStringLiteral("品川*"));
@@ -307,6 +309,84 @@ private slots:
         QCOMPARE(customers(d.condition()), names);
     }
 
+    // The box keeps its first 255 characters of any paste; text longer than the column
+    // holds (wild cards aside) is refused with the input message before any search runs.
+    void longTextGetsTheInputMessage_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("20 000 characters pasted") << QString(20000, u'藤') << 255 << false;
+        QTest::newRow("the column's 50 between wild cards") << u'*' + QString(50, u'藤') + u'*' << 52 << true;
+        QTest::newRow("one more than the column") << QString(51, u'藤') << 51 << false;
+    }
+
+    void longTextGetsTheInputMessage()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(int, kept);
+        QFETCH(bool, accepted);
+        form_List_Window& list = openList(QStringLiteral("顧客"));
+        list.cmd_Query_Click();
+        form_Qry_Dialog* d = loaded("Qry_Dialog");
+        QVERIFY(d);
+        choose(*d, 1); // 氏名
+        auto* box = child<QLineEdit>(*d, "txt_Cond_Charactor");
+        QGuiApplication::clipboard()->setText(pasted);
+        box->clear();
+        box->paste();
+        QCOMPARE(box->text(), pasted.left(kept));
+        click(*d, "cmd_Find_Start");
+        if (accepted) {
+            QCOMPARE(oneMessage(), QStringLiteral("データは見つかりませんでした。"));
+        } else {
+            QCOMPARE(oneMessage(), QStringLiteral("氏名") + kInputError);
+        }
+    }
+
+    // While the search or narrowing dialog has the activation, the list is still the
+    // active child of the data-file window: its commands stay on for the first click back.
+    void commandsFollowTheListNotTheActivation()
+    {
+        form_List_Window& list = openList(QStringLiteral("在庫車両"));
+        QApplication::setActiveWindow(frame);
+        QVERIFY(frame->button(QStringLiteral("Select"))->isEnabled());
+        for (const char* tag : {"Sel_Dialog", "Qry_Dialog"}) {
+            tag == QByteArray("Sel_Dialog") ? list.cmd_Select_Click() : list.cmd_Query_Click();
+            form_Qry_Dialog* d = loaded(tag);
+            QVERIFY(d);
+            QApplication::setActiveWindow(d);
+            QCOMPARE(frame->activeList(), &list);
+            QVERIFY(frame->button(QStringLiteral("Find"))->isEnabled());
+            QVERIFY(frame->button(QStringLiteral("Select"))->isEnabled());
+            click(*d, "cmd_Cancel");
+            QApplication::setActiveWindow(frame);
+            QVERIFY(frame->button(QStringLiteral("Find"))->isEnabled());
+        }
+        // The first click on 検索 reaches the list.
+        loaded("Qry_Dialog")->hide();
+        frame->button(QStringLiteral("Find"))->trigger();
+        QVERIFY(loaded("Qry_Dialog")->isVisible());
+    }
+
+    // Tab in reading order: the chosen item, the buttons beside the items, then the
+    // condition boxes that the item uses (the others are off).
+    void tabFollowsReadingOrder()
+    {
+        context.calendarPicker = [](const QDate&, QDate&) { return std::int16_t(1); };
+        form_List_Window& list = openList(QStringLiteral("在庫車両"));
+        form_Qry_Dialog d(context);
+        d.Open_Dialog(list.kindId(), list.kindParent(), list.kindClass(), 1, list);
+        choose(d, 1);
+        QCOMPARE(tabStops(d, child(d, "opt_Item(1)"), 8),
+                 (QStringList{"opt_Item(1)", "cmd_Find_Start", "cmd_Find_Next", "cmd_Cancel", "cmd_Clear",
+                              "txt_Cond_Charactor", "cmd_Date(0)", "cmd_Date(1)", "opt_Item(1)"}));
+        choose(d, 6);
+        QCOMPARE(tabStops(d, child(d, "cmd_Clear"), 5),
+                 (QStringList{"cmd_Clear", "txt_Cond_Date1", "cmd_Date(0)", "txt_Cond_Date2", "cmd_Date(1)",
+                              "opt_Item(6)"}));
+    }
+
     void hostileTextMatchesItselfOnly_data()
     {
         QTest::addColumn<QString>("typed");
@@ -376,7 +456,7 @@ private slots:
         QCOMPARE(d->windowTitle(), QStringLiteral("在庫車両の絞り込み"));
         QCOMPARE(child<QPushButton>(*d, "cmd_Find_Start")->text(), QStringLiteral("ＯＫ"));
         QVERIFY(!child(*d, "cmd_Find_Next")->isVisibleTo(d));
-        QVERIFY(!child(*d, "opt_Item_7")->isVisibleTo(d));
+        QVERIFY(!child(*d, "opt_Item(7)")->isVisibleTo(d));
 
         choose(*d, 4); // 車検満了日
         type(*d, "txt_Cond_Date1", from);

@@ -2,6 +2,7 @@
 // what it lists for a kind, what OK, Cancel, Esc and the close command return, and the
 // search and narrowing callbacks the search dialog drives.
 
+#include "TabOrder.h"
 #include "datafile/DataFileContext.h"
 #include "datafile/ReferDialog.h"
 #include "datafile/Registry.h"
@@ -149,6 +150,17 @@ private slots:
         QTest::newRow("policies, none yet") << QStringLiteral("保険") << true
                                             << QStringLiteral("ＩＤ,証券番号,保険種類,保証開始日,保証終了日,契約顧客,契約車両,メモ")
                                             << QStringList{} << QStringList{};
+    }
+
+    // Tab in reading order: the list, then the buttons row by row; the grey boxes take
+    // no Tab stop.
+    void tabFollowsReadingOrder()
+    {
+        context.referSearch = [](form_Refer_Dialog&, std::int16_t) {};
+        form_Refer_Dialog d(context);
+        d.Open_Dialog(QStringLiteral("在庫車両"), dataPath);
+        QCOMPARE(tabStops(d, d.grid(), 5),
+                 (QStringList{"dbg_Refer", "cmd_Query", "cmd_OK", "cmd_Select", "cmd_Cancel", "dbg_Refer"}));
     }
 
     void opensForAKind()
