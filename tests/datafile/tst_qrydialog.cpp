@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -356,6 +357,8 @@ private slots:
             form_Qry_Dialog* d = loaded(tag);
             QVERIFY(d);
             QApplication::setActiveWindow(d);
+            // As the area reports it under a window manager: no active child any more.
+            emit frame->mdiArea()->subWindowActivated(nullptr);
             QCOMPARE(frame->activeList(), &list);
             QVERIFY(frame->button(QStringLiteral("Find"))->isEnabled());
             QVERIFY(frame->button(QStringLiteral("Select"))->isEnabled());
