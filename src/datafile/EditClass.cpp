@@ -3,6 +3,8 @@
 #include "datafile/DataFileContext.h"
 #include "datafile/EditWindow.h"
 #include "datafile/edit/Company.h"
+#include "datafile/edit/InsKind.h"
+#include "datafile/edit/Insurance.h"
 #include "datafile/edit/Kokyaku.h"
 #include "datafile/edit/Maker.h"
 #include "datafile/edit/ServiceMan.h"
@@ -37,6 +39,10 @@ Factory factoryOf(EditForm form)
         return &make<form_Shashu>;
     case EditForm::Maker:
         return &make<form_Maker>;
+    case EditForm::Insurance:
+        return &make<form_Insurance>;
+    case EditForm::InsKind:
+        return &make<form_InsKind>;
     case EditForm::Company:
         return &make<form_Company>;
     case EditForm::ServiceMan:

@@ -1,6 +1,9 @@
 #include "datafile/EditWindow.h"
 #include "datafile/print/PrintDialog.h"
 
+#include "datafile/DataDocPanel.h"
+#include "datafile/Registry.h"
+
 #include "db/Dates.h"
 #include "db/Error.h"
 #include "db/Transaction.h"
@@ -105,6 +108,16 @@ QPushButton* commandButton(const QString& name, const QString& text)
 }
 
 } // namespace
+
+void limitMemoLength(QPlainTextEdit* box, int maxLength)
+{
+    limitLength(box, maxLength);
+}
+
+QString memoToStored(QString shown)
+{
+    return toStored(std::move(shown));
+}
 
 EditWindow::EditWindow(const DataFileContext& context, Options options, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
@@ -212,6 +225,13 @@ QWidget* EditWindow::datesRow()
     grid->addWidget(updated);
     grid->addWidget(txt_Update_Date);
     return row;
+}
+
+DataDocPanel* EditWindow::documentsPage()
+{
+    if (!m_documents)
+        m_documents = new DataDocPanel;
+    return m_documents;
 }
 
 void EditWindow::Form_Load()
@@ -364,7 +384,7 @@ bool EditWindow::Add_Proc()
     }
     Set_Initial_Mode();
     showRecord();
-    return true;
+    return loadDocuments();
 }
 
 bool EditWindow::Update_Proc(const QString& sID)
@@ -383,7 +403,28 @@ bool EditWindow::Update_Proc(const QString& sID)
     }
     Set_Update_Mode();
     showRecord();
-    return true;
+    return loadDocuments();
+}
+
+bool EditWindow::loadDocuments()
+{
+    if (!m_documents)
+        return true;
+    // During an add the documents hang under the counter reserved for the new row.
+    if (runStep([&] { m_documents->bindAndLoad(dat_Edit.database(), m_objID, idValue(sDataID).toLongLong()); }))
+        return true;
+    dat_Edit.cancel();
+    return false;
+}
+
+QStringList EditWindow::familyKinds() const
+{
+    QStringList kinds{m_objID};
+    for (const MgObj& kind : cMgObjs()) {
+        if (familyWord(kind.Parent) == m_objParent && !kinds.contains(kind.ID))
+            kinds << kind.ID;
+    }
+    return kinds;
 }
 
 std::int16_t EditWindow::Delete_Proc(const QString& sID)
@@ -404,20 +445,13 @@ std::int16_t EditWindow::Delete_Proc(const QString& sID)
                                             shell::Icon::None, shell::Buttons::YesNo, shell::kApplicationTitle, this);
     if (answer != shell::Answer::Yes)
         return 0;
-    // The record's documents go with it, and stay with it when the record is refused.
+    // The record's child rows and documents go with it, and stay with it when the record
+    // is refused. Its documents hang under every kind it can be opened through (a vehicle
+    // under 顧客所有車両, 在庫車両 and 車両).
     const bool deleted = runStep([&] {
         db::Transaction transaction(dat_Edit.database());
-        db::RecordSource documents(
-            m_dbName,
-            QStringLiteral("SELECT * FROM T_データドキュメント WHERE (((T_データドキュメント.オブジェクト_ＩＤ)=?) AND "
-                           "((T_データドキュメント.テーブル_ＩＤ)=?));"),
-            {m_objID, id});
-        documents.refresh();
-        documents.rowCount(); // read them all before the first removal
-        while (!documents.eof()) {
-            documents.deleteCurrent();
-            documents.moveNext();
-        }
+        deleteAttached(id);
+        DataDocuments::deleteAll(dat_Edit.database(), familyKinds(), id.toLongLong());
         dat_Edit.deleteCurrent();
         transaction.commit();
     });
@@ -489,6 +523,8 @@ void EditWindow::cmd_OK_Click()
             dat_Edit.save();
         }
         saveAttached();
+        if (m_documents)
+            m_documents->documents().apply(dat_Edit.database());
         transaction.commit();
     });
     if (!saved) {

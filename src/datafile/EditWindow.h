@@ -15,6 +15,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <cstdint>
@@ -36,6 +37,13 @@ struct Error;
 namespace mv::datafile {
 
 struct DataFileContext;
+class DataDocPanel;
+
+// A multi-line box that holds at most `maxLength` characters in its stored form (a line
+// break counts two); what goes beyond is taken back where the typing or pasting happened.
+void limitMemoLength(QPlainTextEdit* box, int maxLength);
+// Memo text as the file keeps it (CR LF between lines).
+QString memoToStored(QString shown);
 
 class EditWindow : public QDialog {
     Q_OBJECT
@@ -128,11 +136,18 @@ protected:
     virtual std::pair<QString, QVariantList> recordStatement(const QVariant& id) const;
     // Writes the window's child rows after the record itself, in the same transaction.
     virtual void saveAttached() {}
+    // Deletes the child rows of record `id` before the record, in the same transaction.
+    virtual void deleteAttached(const QVariant& id) { Q_UNUSED(id); }
+    // The "ドキュメント" page of the windows whose records carry documents: loaded when
+    // the record opens, applied at OK with the record, removed with it.
+    DataDocPanel* documentsPage();
+    // The edit menu's paste item (its text differs in one window).
+    QAction* pasteAction() const { return m_paste; }
 
     // Runs one database step; an engine error is reported (3022, 3200 with the kind's
     // name, anything else the error report) and answers false.
     bool runStep(const std::function<void()>& step);
-    void reportError(const db::Error& error);
+    virtual void reportError(const db::Error& error);
     // A record ID given as text, bound as an integer when it is one.
     static QVariant idValue(const QString& sID);
     // A locked field: read-only, grey, out of the tab chain.
@@ -161,6 +176,8 @@ private:
     };
 
     bool openRecord(const QVariant& id);
+    bool loadDocuments();
+    QStringList familyKinds() const;
     void showBoundFields();
     void writeBoundFields();
     void finish(std::int16_t result);
@@ -189,6 +206,7 @@ private:
     QAction* m_paste = nullptr;
     QAction* m_delete = nullptr;
     QWidget* m_body = nullptr;
+    DataDocPanel* m_documents = nullptr;
 };
 
 } // namespace mv::datafile

@@ -324,6 +324,7 @@ QList<FamilyInfo> buildFamilies()
                                                       QStringLiteral("例： 久留米５７*  ･･･久留米５７ではじまる車両番号の検索"))}
                 + insuranceDates(),
             .narrowingItems = QList<SearchItem>{insuranceKind()} + insuranceDates(),
+            .editForm = EditForm::Insurance,
         },
         FamilyInfo{
             .family = Family::InsuranceKind,
@@ -339,6 +340,7 @@ QList<FamilyInfo> buildFamilies()
             .searchItems = {idItem(QStringLiteral("保険種類ＩＤ"), QStringLiteral("保険種類_ＩＤ"),
                                    QStringLiteral("保険種類ＩＤを入力してください。")),
                             insuranceKind()},
+            .editForm = EditForm::InsKind,
         },
         FamilyInfo{
             .family = Family::Partner,

@@ -33,7 +33,7 @@ enum class Family {
 };
 
 // The edit window that opens a family's records (EditClass makes it).
-enum class EditForm { None, Kokyaku, Sharyou, Shashu, Maker, Company, ServiceMan };
+enum class EditForm { None, Kokyaku, Sharyou, Shashu, Maker, Insurance, InsKind, Company, ServiceMan };
 
 // A statement part with ? placeholders and the values that fill them.
 struct ListStatement {

@@ -2,6 +2,7 @@
 // opening list windows from the tree, and which commands are on for the active list.
 
 #include "datafile/DataFileContext.h"
+#include "datafile/EditClass.h"
 #include "datafile/FileView.h"
 #include "datafile/ListWindow.h"
 #include "datafile/ManageListWindow.h"
@@ -276,7 +277,9 @@ private slots:
         QVERIFY(w.button(QStringLiteral("FileView"))->isChecked());
     }
 
-    // Commands whose window is not in the program stay off, whatever the kind offers.
+    // Commands follow whether the kind's family has an edit window: every family of the
+    // tree has one now (policies and insurance kinds included), a family without one
+    // (the work schedule's tasks) has none to offer.
     void missingWindowsKeepTheirCommandsOff()
     {
         context = DataFileContext{};
@@ -284,13 +287,12 @@ private slots:
         form_ManageList& w = open();
         click(QStringLiteral("保険"));
         QVERIFY(w.activeList());
-        QCOMPARE(states(), QStringLiteral("000000010" "0000000100"));
-
-        // Their commands do nothing when called all the same.
-        w.activeList()->cmd_Add_Click();
-        w.activeList()->cmd_Delete_Click();
-        w.activeList()->cmd_Query_Click();
-        QVERIFY(tp->messages.shown.isEmpty());
+        QCOMPARE(states(), QStringLiteral("111000010" "1110000100"));
+        click(QStringLiteral("保険種類"));
+        QCOMPARE(states(), QStringLiteral("111000010" "1110000100"));
+        QVERIFY(EditClass::hasEditWindow(QStringLiteral("保険")));
+        QVERIFY(!EditClass::hasEditWindow(QStringLiteral("作業")));
+        QVERIFY(!EditClass::hasEditWindow(QString()));
     }
 
     void theFileViewButtonShowsTheTree()

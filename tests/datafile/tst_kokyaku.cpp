@@ -193,7 +193,7 @@ private Q_SLOTS:
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i)
             captions << tabs->tabText(i);
-        QCOMPARE(captions, QStringList({"顧客", "車両･保険", "メモ"}));
+        QCOMPARE(captions, QStringList({"顧客", "車両･保険", "メモ", "ドキュメント"}));
         QStringList labels;
         for (const char* name : {"lbl_Kokyaku_ID", "lbl_Kokyaku_Name", "lbl_Kokyaku_Furigana", "lbl_Kokyaku_Yubinn",
                                  "lbl_Kokyaku_Keitai_No", "lbl_Kokyaku_Name_1", "lbl_Kokyaku_Mail", "lbl_Kokyaku_Kubunn",

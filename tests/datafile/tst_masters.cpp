@@ -293,7 +293,7 @@ private Q_SLOTS:
         QTest::newRow("maker") << "メーカー" << "メーカー情報" << QStringList() << false
                                << QStringList({"lbl_Maker_ID=メーカーＩＤ", "lbl_Maker_Name=メーカー",
                                                "lbl_Create_Date=作成日", "lbl_Update_Date=更新日"});
-        QTest::newRow("partner") << "取引先" << "取引先情報" << QStringList({"情報", "メモ"}) << true
+        QTest::newRow("partner") << "取引先" << "取引先情報" << QStringList({"情報", "メモ", "ドキュメント"}) << true
                                  << QStringList({"lbl_Company_Furigana=ﾌﾘｶﾞﾅ", "lbl_Company_Yubinn=郵便番号",
                                                  "lbl_Company_Todoufukenn=都道府県", "lbl_Company_Shichousonn=市町村名",
                                                  "lbl_Company_Tatemono=建物内住所", "lbl_Company_Tel_No=電話番号",

@@ -329,7 +329,7 @@ private Q_SLOTS:
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i)
             captions << tabs->tabText(i);
-        QCOMPARE(captions, QStringList({"車両", "顧客･ﾃﾞｨｰﾗｰ･保険", "価格･メモ"}));
+        QCOMPARE(captions, QStringList({"車両", "顧客･ﾃﾞｨｰﾗｰ･保険", "価格･メモ", "ドキュメント"}));
 
         const QStringList labels = {
             "lbl_Sharyou_ID=車両ＩＤ",    "lbl_Sharyou_No=車両番号",       "lbl_Shashu_Name=車種",

@@ -1,5 +1,6 @@
 #include "datafile/edit/Company.h"
 #include "datafile/edit/EditFields.h"
+#include "datafile/DataDocPanel.h"
 
 #include "shell/Messages.h"
 
@@ -150,6 +151,7 @@ void form_Company::buildLayout()
     memo->addWidget(txt_Company_Memo);
     memo->addWidget(datesRow());
     m_tabs->addTab(memoPage, QStringLiteral("メモ"));
+    m_tabs->addTab(documentsPage(), QStringLiteral("ドキュメント"));
 
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);

@@ -1,5 +1,6 @@
 #include "datafile/edit/Kokyaku.h"
 #include "datafile/edit/EditFields.h"
+#include "datafile/DataDocPanel.h"
 #include "datafile/Twips.h"
 
 #include "shell/Config.h"
@@ -261,6 +262,7 @@ void form_Kokyaku::buildLayout()
     memo->addWidget(txt_Kokyaku_Memo);
     memo->addWidget(datesRow());
     m_tabs->addTab(memoPage, QStringLiteral("メモ"));
+    m_tabs->addTab(documentsPage(), QStringLiteral("ドキュメント"));
 
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);

@@ -1,5 +1,6 @@
 #include "datafile/edit/Sharyou.h"
 #include "datafile/edit/EditFields.h"
+#include "datafile/DataDocPanel.h"
 #include "datafile/Twips.h"
 
 #include "datafile/DataFileContext.h"
@@ -204,6 +205,7 @@ void form_Sharyou::buildLayout()
     m_tabs->addTab(buildVehiclePage(), QStringLiteral("車両"));
     m_tabs->addTab(buildLinksPage(), QStringLiteral("顧客･ﾃﾞｨｰﾗｰ･保険"));
     m_tabs->addTab(buildPricePage(), QStringLiteral("価格･メモ"));
+    m_tabs->addTab(documentsPage(), QStringLiteral("ドキュメント"));
 
     // One label column down the header and the tabs.
     const int labelWidth = fontMetrics().horizontalAdvance(QStringLiteral("初年度登録日")) + 12;
