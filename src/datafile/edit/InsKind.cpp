@@ -137,13 +137,6 @@ void form_InsKind::buildLayout()
     m_tabs->addTab(infoPage, QStringLiteral("情報"));
     m_tabs->addTab(memoPage, QStringLiteral("メモ"));
 
-    setTabOrder(txt_InsKind_Name, txt_InsCompany_ID);
-    setTabOrder(txt_InsCompany_ID, cmd_InsCompany_Refer);
-    setTabOrder(cmd_InsCompany_Refer, ListView1);
-    setTabOrder(ListView1, cmd_Add_Lvw);
-    setTabOrder(cmd_Add_Lvw, cmd_Edit_Lvw);
-    setTabOrder(cmd_Edit_Lvw, cmd_Delete_Lvw);
-
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -151,6 +144,13 @@ void form_InsKind::buildLayout()
     layout->addWidget(m_tabs);
     body->setMinimumWidth(560);
     setBody(body);
+
+    setTabOrder(txt_InsKind_Name, txt_InsCompany_ID);
+    setTabOrder(txt_InsCompany_ID, cmd_InsCompany_Refer);
+    setTabOrder(cmd_InsCompany_Refer, ListView1);
+    setTabOrder(ListView1, cmd_Add_Lvw);
+    setTabOrder(cmd_Add_Lvw, cmd_Edit_Lvw);
+    setTabOrder(cmd_Edit_Lvw, cmd_Delete_Lvw);
 }
 
 bool form_InsKind::Query_InsCompany_Table(const QString& iID)
