@@ -375,6 +375,8 @@ void EditWindow::buildField(const Field& field, QGridLayout* grid)
         // The file keeps CR LF, so a line break weighs two against the limit.
         shell::TextLimit* limit = field.maxLength > 0 ? shell::TextLimit::attach(memo, field.maxLength, 2) : nullptr;
         grid->addWidget(memo, field.row, 0, 1, -1);
+        grid->setRowStretch(field.row, 1);
+        grid->addWidget(datesRow(), field.row + 1, 0, 1, -1);
         if (!field.column.isEmpty()) {
             bindValue(
                 field.column,
@@ -483,6 +485,33 @@ void EditWindow::buildField(const Field& field, QGridLayout* grid)
         addImeField(imeTarget, field.ime);
     if (!stop.widgets.empty())
         m_tabStops.push_back(std::move(stop));
+}
+
+std::vector<QGridLayout*> EditWindow::buildWindow(const FieldTable& fields, int headerStretch,
+                                                  const std::vector<std::pair<QString, QWidget*>>& pages,
+                                                  int minimumWidth, const std::vector<QGridLayout*>& frames)
+{
+    std::vector<QGridLayout*> areas(1);
+    QFrame* header = headerPanel(areas[0]);
+    areas[0]->setColumnStretch(headerStretch, 1);
+    QWidget* content = nullptr;
+    if (pages.empty()) {
+        QGridLayout* memo = nullptr;
+        content = frame(QStringLiteral("fra_Memo"), QStringLiteral("メモ"), memo);
+        areas.push_back(memo);
+    } else {
+        QTabWidget* tabs = tabControl();
+        for (const auto& [caption, own] : pages) {
+            if (own)
+                tabs->addTab(own, caption);
+            areas.push_back(own ? nullptr : addPage(tabs, caption));
+        }
+        content = tabs;
+    }
+    areas.insert(areas.end(), frames.begin(), frames.end());
+    buildFields(fields, areas);
+    setBody(header, content, minimumWidth);
+    return areas;
 }
 
 void EditWindow::addTabStop(QWidget* widget, int area, int row, int pair)

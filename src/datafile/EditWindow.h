@@ -121,8 +121,18 @@ protected:
     // "作成日" and "更新日" with their locked fields, for the derived window to place.
     QWidget* datesRow();
     // Creates, places, binds and limits each field of the table and gives it its input
-    // mode; areas[i] is the grid of area i (kHeader first).
+    // mode; areas[i] is the grid of area i (kHeader first). A memo has the created and
+    // updated dates under it.
     void buildFields(const FieldTable& fields, const std::vector<QGridLayout*>& areas);
+    // The usual window: the header panel (area kHeader, its column `headerStretch` taking
+    // the spare width) above a tab control. Each page is the next area: a caption alone
+    // is a page of fields, a caption with a widget is the window's own page (no grid).
+    // Without pages the header stands above one frame "メモ" (area 1). `frames` are
+    // further areas inside the window's own pages. Builds the fields into them and
+    // answers the areas' grids.
+    std::vector<QGridLayout*> buildWindow(const FieldTable& fields, int headerStretch,
+                                          const std::vector<std::pair<QString, QWidget*>>& pages, int minimumWidth,
+                                          const std::vector<QGridLayout*>& frames = {});
     // A control that is no field (a grid, an option) in the Tab order at its place.
     void addTabStop(QWidget* widget, int area, int row, int pair = 0);
     // A control of the window by its objectName.

@@ -2,15 +2,9 @@
 
 #include "shell/Messages.h"
 
-#include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace mv::datafile {
 
@@ -57,15 +51,7 @@ form_Company::form_Company(const DataFileContext& context, QWidget* parent)
 {
     setObjectName(u"form_Company"_s);
 
-    QGridLayout* headerGrid = nullptr;
-    QFrame* header = headerPanel(headerGrid);
-    headerGrid->setColumnStretch(2, 1);
-    QTabWidget* tabs = tabControl();
-    QGridLayout* infoPage = addPage(tabs, u"情報"_s);
-    QGridLayout* memoPage = addPage(tabs, u"メモ"_s);
-    memoPage->addWidget(datesRow(), 1, 0, 1, -1);
-    buildFields(partnerFields(), {headerGrid, infoPage, memoPage});
-    setBody(header, tabs, 640);
+    buildWindow(partnerFields(), 2, {{u"情報"_s, nullptr}, {u"メモ"_s, nullptr}}, 640);
 
     lbl_Company_ID = control<QLabel>(u"lbl_Company_ID"_s);
     lbl_Company_Name = control<QLabel>(u"lbl_Company_Name"_s);

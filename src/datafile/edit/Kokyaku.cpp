@@ -4,16 +4,13 @@
 #include "shell/Messages.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace mv::datafile {
 
@@ -129,14 +126,6 @@ form_Kokyaku::~form_Kokyaku() = default;
 
 void form_Kokyaku::buildLayout()
 {
-    // Header panel: who the customer is.
-    QGridLayout* headerGrid = nullptr;
-    QFrame* header = headerPanel(headerGrid);
-    headerGrid->setColumnStretch(2, 1);
-
-    QTabWidget* tabs = tabControl();
-    QGridLayout* customerPage = addPage(tabs, u"顧客"_s);
-
     // 車両･保険: what the customer owns and holds, read-only.
     auto* listsPage = new QWidget;
     auto* lists = new QVBoxLayout(listsPage);
@@ -144,28 +133,23 @@ void form_Kokyaku::buildLayout()
     sharyouFrame->setObjectName(u"fra_Sharyou"_s);
     m_sharyouModel = std::make_unique<db::RecordModel>(dat_Sharyou_Qry, sharyouColumns());
     dbg_Sharyou = readOnlyGrid(u"dbg_Sharyou"_s, *m_sharyouModel, sharyouColumns());
-    // The grids share the tab's height rather than asking for their own.
-    dbg_Sharyou->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     (new QVBoxLayout(sharyouFrame))->addWidget(dbg_Sharyou);
     auto* insuranceFrame = new QGroupBox(u"保険"_s);
     insuranceFrame->setObjectName(u"fra_Insurance"_s);
     m_insuranceModel = std::make_unique<db::RecordModel>(dat_Insurance_Qry, insuranceColumns());
     dbg_Insurance = readOnlyGrid(u"dbg_Insurance"_s, *m_insuranceModel, insuranceColumns());
-    dbg_Insurance->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     (new QVBoxLayout(insuranceFrame))->addWidget(dbg_Insurance);
+    for (QTableView* grid : {dbg_Sharyou, dbg_Insurance}) {
+        // The grids share the tab's height rather than asking for their own.
+        grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    }
     lists->addWidget(sharyouFrame);
     lists->addWidget(insuranceFrame);
-    tabs->addTab(listsPage, u"車両･保険"_s);
     addTabStop(dbg_Sharyou, kListsPage, 0);
     addTabStop(dbg_Insurance, kListsPage, 1);
 
-    // メモ, with the created and updated dates.
-    QGridLayout* memoPage = addPage(tabs, u"メモ"_s);
-    memoPage->addWidget(datesRow(), 1, 0, 1, -1);
-
-    buildFields(customerFields(), {headerGrid, customerPage, nullptr, memoPage});
-
-    setBody(header, tabs, 640);
+    // The header panel says who the customer is.
+    buildWindow(customerFields(), 2, {{u"顧客"_s, nullptr}, {u"車両･保険"_s, listsPage}, {u"メモ"_s, nullptr}}, 640);
 }
 
 void form_Kokyaku::fillLists()

@@ -2,13 +2,8 @@
 
 #include "shell/Messages.h"
 
-#include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 namespace mv::datafile {
 
@@ -37,14 +32,7 @@ form_Maker::form_Maker(const DataFileContext& context, QWidget* parent)
     : EditWindow(context, Options{u"メーカー"_s, u"メーカー情報"_s, /*print*/ false, /*escCancels*/ true}, parent)
 {
     setObjectName(u"form_Maker"_s);
-    QGridLayout* headerGrid = nullptr;
-    QFrame* header = headerPanel(headerGrid);
-    headerGrid->setColumnStretch(2, 1);
-    QGridLayout* memo = nullptr;
-    QGroupBox* memoFrame = frame(u"fra_Memo"_s, u"メモ"_s, memo);
-    memo->addWidget(datesRow(), 1, 0, 1, -1);
-    buildFields(makerFields(), {headerGrid, memo});
-    setBody(header, memoFrame, 520);
+    buildWindow(makerFields(), 2, {}, 520);
 
     txt_Maker_Name = control<QLineEdit>(u"txt_Maker_Name"_s);
 

@@ -2,13 +2,8 @@
 
 #include "shell/Messages.h"
 
-#include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace mv::datafile {
 
@@ -52,15 +47,7 @@ form_ServiceMan::form_ServiceMan(const DataFileContext& context, QWidget* parent
 {
     setObjectName(u"form_ServiceMan"_s);
 
-    QGridLayout* headerGrid = nullptr;
-    QFrame* header = headerPanel(headerGrid);
-    headerGrid->setColumnStretch(2, 1);
-    QTabWidget* tabs = tabControl();
-    QGridLayout* infoPage = addPage(tabs, u"情報"_s);
-    QGridLayout* memoPage = addPage(tabs, u"メモ"_s);
-    memoPage->addWidget(datesRow(), 1, 0, 1, -1);
-    buildFields(employeeFields(), {headerGrid, infoPage, memoPage});
-    setBody(header, tabs, 640);
+    buildWindow(employeeFields(), 2, {{u"情報"_s, nullptr}, {u"メモ"_s, nullptr}}, 640);
 
     lbl_ServiceMan_ID = control<QLabel>(u"lbl_ServiceMan_ID"_s);
     lbl_ServiceMan_Name = control<QLabel>(u"lbl_ServiceMan_Name"_s);

@@ -10,18 +10,13 @@
 #include "shell/Messages.h"
 #include "shell/Utilities.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -49,7 +44,7 @@ const QList<db::ColumnSpec>& insuranceColumns()
     return columns;
 }
 
-enum Area { kHeaderArea = kHeader, kVehiclePage, kOwnerFrame, kDealerFrame, kPolicyFrame, kPricePage };
+enum Area { kVehiclePage = 1, kLinksPage, kPricePage, kOwnerFrame, kDealerFrame, kPolicyFrame };
 
 // The five dates: field name, label, column, in the order of their "Ｃ" buttons.
 struct DateSpec {
@@ -205,31 +200,6 @@ void form_Sharyou::fillLists()
 
 void form_Sharyou::buildLayout()
 {
-    // Header panel: the vehicle's number and class.
-    QGridLayout* headerGrid = nullptr;
-    QFrame* header = headerPanel(headerGrid);
-    headerGrid->setColumnStretch(1, 1);
-    auto* classFrame = new QGroupBox(u"区分"_s);
-    classFrame->setObjectName(u"fra_Class"_s);
-    auto* classRow = new QHBoxLayout(classFrame);
-    for (std::size_t i = 0; i < opt_CLass.size(); ++i) {
-        opt_CLass[i] = new QRadioButton;
-        opt_CLass[i]->setObjectName(QStringLiteral("opt_CLass(%1)").arg(i));
-        QRadioButton* option = opt_CLass[i];
-        // The class is what the user clicked; it never follows from the owner.
-        connect(option, &QRadioButton::clicked, this, [this, option] {
-            txt_Class->setText(option->property("Tag").toString());
-        });
-        classRow->addWidget(option);
-        addTabStop(option, kHeaderArea, 1, 1);
-    }
-    classRow->addStretch();
-    headerGrid->addWidget(classFrame, 0, 2, 2, 1);
-
-    QTabWidget* tabs = tabControl();
-    QGridLayout* vehiclePage = addPage(tabs, u"車両"_s);
-    vehiclePage->setColumnStretch(3, 0);
-
     // 顧客･ﾃﾞｨｰﾗｰ･保険: the owner, the dealer and the vehicle's policies.
     auto* linksPage = new QWidget;
     auto* links = new QVBoxLayout(linksPage);
@@ -246,15 +216,31 @@ void form_Sharyou::buildLayout()
     (new QVBoxLayout(insuranceFrame))->addWidget(dbg_Insurance);
     links->addWidget(insuranceFrame, 1);
     addTabStop(dbg_Insurance, kPolicyFrame, 0);
-    tabs->addTab(linksPage, u"顧客･ﾃﾞｨｰﾗｰ･保険"_s);
 
-    // 価格･メモ, with the created and updated dates.
-    QGridLayout* pricePage = addPage(tabs, u"価格･メモ"_s);
-    pricePage->setColumnStretch(3, 0);
-    pricePage->addWidget(datesRow(), 2, 0, 1, -1);
+    const auto areas = buildWindow(
+        vehicleFields(), 1, {{u"車両"_s, nullptr}, {u"顧客･ﾃﾞｨｰﾗｰ･保険"_s, linksPage}, {u"価格･メモ"_s, nullptr}}, 640,
+        {owner, dealer});
+    // The ID beside its "選択" keeps its width; the spare width goes to the names.
+    areas[kVehiclePage]->setColumnStretch(3, 0);
+    areas[kPricePage]->setColumnStretch(3, 0);
 
-    buildFields(vehicleFields(), {headerGrid, vehiclePage, owner, dealer, nullptr, pricePage});
-    setBody(header, tabs, 640);
+    // Header panel: the vehicle's number, and its class beside it.
+    auto* classFrame = new QGroupBox(u"区分"_s);
+    classFrame->setObjectName(u"fra_Class"_s);
+    auto* classRow = new QHBoxLayout(classFrame);
+    for (std::size_t i = 0; i < opt_CLass.size(); ++i) {
+        opt_CLass[i] = new QRadioButton;
+        opt_CLass[i]->setObjectName(QStringLiteral("opt_CLass(%1)").arg(i));
+        QRadioButton* option = opt_CLass[i];
+        // The class is what the user clicked; it never follows from the owner.
+        connect(option, &QRadioButton::clicked, this, [this, option] {
+            txt_Class->setText(option->property("Tag").toString());
+        });
+        classRow->addWidget(option);
+        addTabStop(option, kHeader, 1, 1);
+    }
+    classRow->addStretch();
+    areas[kHeader]->addWidget(classFrame, 0, 2, 2, 1);
 }
 
 // ---- links ----------------------------------------------------------------------------------------

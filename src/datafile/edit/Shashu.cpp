@@ -3,15 +3,9 @@
 #include "shell/Messages.h"
 #include "shell/Utilities.h"
 
-#include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 
 namespace mv::datafile {
@@ -51,15 +45,8 @@ form_Shashu::form_Shashu(const DataFileContext& context, QWidget* parent)
 {
     setObjectName(u"form_Shashu"_s);
     addSource(dat_Maker_Qry);
-    // Header panel: the type, and the maker it belongs to.
-    QGridLayout* headerGrid = nullptr;
-    QFrame* header = headerPanel(headerGrid);
-    headerGrid->setColumnStretch(1, 1);
-    QGridLayout* memo = nullptr;
-    QGroupBox* memoFrame = frame(u"fra_Memo"_s, u"メモ"_s, memo);
-    memo->addWidget(datesRow(), 1, 0, 1, -1);
-    buildFields(typeFields(), {headerGrid, memo});
-    setBody(header, memoFrame, 560);
+    // Header panel: the type, and the maker it belongs to; the memo below.
+    buildWindow(typeFields(), 1, {}, 560);
 
     txt_Shashu_Name = control<QLineEdit>(u"txt_Shashu_Name"_s);
     txt_Shashu_Grade = control<QLineEdit>(u"txt_Shashu_Grade"_s);
