@@ -5,12 +5,13 @@
 // one of Add_Proc / Update_Proc (then shows it modally) or Delete_Proc (never shown),
 // and reads iReturn_Value, sDataID, sDataName and sDataNext.
 //
-// A derived window builds its containers (header panel, tab pages, frames), lists its
-// fields in a field table for buildFields(), and calls Form_Load() at the end of its
-// constructor. The base keeps the rest: the record source
-// dat_Edit on the family's table, modes and captions, OK / Cancel / close box /
-// "終了(&X)", created and updated dates, the delete question, engine error reports,
-// the edit menu, input-method modes and centring.
+// A derived window lists its fields in a field table (EditField.h), has them built
+// into its header panel and pages by buildWindow() (or buildFields() into containers
+// of its own), and calls Form_Load() at the end of its constructor. The base keeps the
+// rest: the record source dat_Edit on the family's table, modes and captions, OK /
+// Cancel / close box / "終了(&X)", created and updated dates, the delete question,
+// engine error reports, the edit menu, input-method modes, the Tab order, the keys and
+// centring.
 
 #include "datafile/EditField.h"
 #include "db/RecordModel.h"
