@@ -14,13 +14,16 @@
 // the tagged trailer after ConfigExtra: readers of the original layout ignore
 // anything after ConfigExtra, and a file without the trailer (or with other bytes
 // there, such as zero padding) gives those fields their defaults (17:00, 7, 0, 5).
+// A trailer that is short or out of range gives those four fields their defaults
+// and costs nothing else. Check values read other than 0 or 1 are taken to the
+// nearer of the two.
 // When the header does not announce ConfigExtra the trailer is looked for directly
 // after field 30, and also 12 bytes further on, where it sits in a file written
 // while the header in memory did not announce ConfigExtra (Write_Config always
 // writes the 12-byte record).
 //
-// A file that does not parse completely (short, a count past the end or out of
-// range, bytes that are not CP932) is never half-applied: it is moved aside to
+// A file whose fields 1 to 30 or ConfigExtra do not parse completely (short, a
+// count past the end or out of range, bytes that are not CP932) is never half-applied: it is moved aside to
 // "Motorvale.cfg.damaged" (or "-2", "-3" ... so a kept copy is never overwritten),
 // reported once, and treated as missing so that the first-run path follows.
 
@@ -34,6 +37,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -79,8 +83,8 @@ void visitData(Visitor& v, Data& d)
     v.text(d.Owner_Fax_No, u"ＦＡＸ番号");
     v.text(d.Owner_Keitai_No, u"携帯電話番号");
     v.text(d.Owner_Comment, u"コメント");
-    v.number(d.Opt_Sound);
-    v.number(d.Opt_Open_Schedule);
+    v.check(d.Opt_Sound);
+    v.check(d.Opt_Open_Schedule);
     v.number(d.Def_Kubunn_Count, 0, 5);
     v.texts(d.Def_Kubunn, u"顧客情報の区分");
     v.number(d.Def_Lank_Count, 0, 5);
@@ -93,11 +97,11 @@ void visitData(Visitor& v, Data& d)
     v.texts(d.App_Path, u"ファイル");
     v.texts(d.App_Name, u"アプリケーション名（説明）");
     v.number(d.SpbMinite, 1, 59);
-    v.number(d.Sch_Notice_Flag);
-    v.number(d.Sch_Alarm_Flag);
-    v.number(d.Begin_TimeFlag);
+    v.check(d.Sch_Notice_Flag);
+    v.check(d.Sch_Alarm_Flag);
+    v.check(d.Begin_TimeFlag);
     v.time(d.Begin_Time);
-    v.number(d.Complete_TimeFlag);
+    v.check(d.Complete_TimeFlag);
 }
 
 // Fields 31 to 34, after the magic of the trailer.
@@ -106,7 +110,7 @@ void visitTrailer(Visitor& v, Data& d)
 {
     v.time(d.Complete_Time);
     v.number(d.SchSaveDates, 0, 365);
-    v.number(d.Sch_Regular_Reset_Flag);
+    v.check(d.Sch_Regular_Reset_Flag);
     v.number(d.NoticeMinites, 0, 360);
 }
 
@@ -142,6 +146,8 @@ public:
         if (value < low || value > high)
             fail();
     }
+    // A check value is 0 or 1; any other number is taken to the nearer of the two.
+    void check(std::int16_t& value) { value = std::clamp<std::int16_t>(integer<std::int16_t>(), 0, 1); }
     void time(double& value)
     {
         value = std::bit_cast<double>(integer<std::uint64_t>());
@@ -215,6 +221,7 @@ public:
     void raw(const QByteArray& value, qsizetype size) { bytes += value.leftJustified(size, '\0', true); }
     void int32(std::int32_t value) { integer(value); }
     void number(std::int16_t value, int = 0, int = 0) { integer(value); }
+    void check(std::int16_t value) { integer(value); }
     void time(double value) { integer(std::bit_cast<std::uint64_t>(value)); }
     void text(const QString& value, std::u16string_view label)
     {
@@ -272,7 +279,7 @@ std::optional<Records> parse(QByteArrayView bytes, const Settings& current)
 
     qsizetype trailerAt = -1;
     if (records.header.Format_Mark1 == 1 && records.header.Format_Mark2 > 0) {
-        reader.number(records.extra.Opt_IMEMode);
+        reader.check(records.extra.Opt_IMEMode);
         records.extra.reserved = reader.raw(ExtraReservedSize);
         if (!reader.ok())
             return std::nullopt;
@@ -288,10 +295,12 @@ std::optional<Records> parse(QByteArrayView bytes, const Settings& current)
         setTrailerDefaults(records.data);
         return records;
     }
+    // Fields 1 to 30 and ConfigExtra are whole: a short or out-of-range trailer
+    // costs only the fields it carries.
     reader.skip(trailerAt - reader.position() + TrailerMagic.size());
     visitTrailer(reader, records.data);
     if (!reader.ok())
-        return std::nullopt;
+        setTrailerDefaults(records.data);
     return records;
 }
 
@@ -339,6 +348,51 @@ void setAside(const QString& path, const QString& firstLine)
 
 } // namespace
 
+namespace {
+
+template <std::size_t N>
+int usedCount(std::int16_t count, const std::array<QString, N>&)
+{
+    return std::clamp<int>(count, 0, int(N) - 1);
+}
+
+template <std::size_t N>
+QStringList usedEntries(std::int16_t count, const std::array<QString, N>& values)
+{
+    QStringList used;
+    for (int i = 1; i <= usedCount(count, values); ++i)
+        used.append(values[std::size_t(i)]);
+    return used;
+}
+
+} // namespace
+
+QStringList ConfigData::customerClasses() const
+{
+    return usedEntries(Def_Kubunn_Count, Def_Kubunn);
+}
+
+QList<ConfigData::CustomerRank> ConfigData::customerRanks() const
+{
+    QList<CustomerRank> ranks;
+    for (int i = 1; i <= usedCount(Def_Lank_Count, Def_Lank); ++i)
+        ranks.append({Def_Lank[std::size_t(i)], Def_Lank_Comment[std::size_t(i)]});
+    return ranks;
+}
+
+QStringList ConfigData::partnerCategories() const
+{
+    return usedEntries(Company_Kubunn_Count, Company_Kubunn);
+}
+
+QList<ConfigData::Association> ConfigData::associations() const
+{
+    QList<Association> used;
+    for (int i = 1; i <= usedCount(App_Count, App_Extension); ++i)
+        used.append({App_Extension[std::size_t(i)], App_Path[std::size_t(i)], App_Name[std::size_t(i)]});
+    return used;
+}
+
 Settings& settings()
 {
     static Settings instance;
@@ -350,21 +404,25 @@ QString configFilePath()
     return platform::programFolder().file(QStringLiteral("\\Motorvale.cfg"));
 }
 
-std::int16_t Read_Config()
+ConfigRead readConfig()
 {
     const QString path = configFilePath();
-    if (!QFileInfo::exists(path))
-        return 1;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return ConfigRead::Missing;
 
     QFile file(path);
     QByteArray bytes;
-    const bool opened = file.open(QIODevice::ReadOnly);
-    if (opened)
+    bool readable = !info.isDir() && file.open(QIODevice::ReadOnly);
+    if (readable) {
         bytes = file.read(MaxMeaningfulSize);
-    if (!opened || file.error() != QFileDevice::NoError) {
-        file.close();
-        setAside(path, QStringLiteral("設定ファイル(") + path + QStringLiteral(")を開けないため、読み込めませんでした。"));
-        return 1;
+        readable = file.error() == QFileDevice::NoError;
+    }
+    if (!readable) {
+        const QString reason = info.isDir() ? QStringLiteral("同じ名前のフォルダがあります。") : file.errorString();
+        showWarning(QStringLiteral("設定ファイル(") + path + QStringLiteral(")を読み込めませんでした。\r\n") + reason
+                    + QStringLiteral("\r\nファイルはそのまま残してあります。読み込めるようにしてから再実行してください。"));
+        return ConfigRead::Unreadable;
     }
     file.close();
 
@@ -372,13 +430,23 @@ std::int16_t Read_Config()
     if (!records) {
         setAside(path,
                  QStringLiteral("設定ファイル(") + path + QStringLiteral(")が破損しているため、読み込めませんでした。"));
-        return 1;
+        return ConfigRead::Missing;
     }
     Settings& s = settings();
     s.header = std::move(records->header);
     s.data = std::move(records->data);
     s.extra = std::move(records->extra);
-    return 0;
+    return ConfigRead::Read;
+}
+
+std::int16_t Read_Config()
+{
+    switch (readConfig()) {
+    case ConfigRead::Read: return 0;
+    case ConfigRead::Missing: return 1;
+    case ConfigRead::Unreadable: break;
+    }
+    return 3;
 }
 
 bool Write_Config()
@@ -457,7 +525,10 @@ void Default_Config()
 
 std::int16_t Load_Config()
 {
-    if (Read_Config() == 1) {
+    const ConfigRead read = readConfig();
+    if (read == ConfigRead::Unreadable)
+        return 3;
+    if (read == ConfigRead::Missing) {
         platform::messages().show(nullptr, MessageTitle,
                                   QStringLiteral("ご利用ありがとうございます。まず実行環境の設定が必要となります。\r\n"
                                                  "［ＯＫ］を応答すると、環境設定ウィンドウを開きますので、環境情報を設定ください。"),
