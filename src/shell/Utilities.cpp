@@ -1,7 +1,7 @@
 #include "Utilities.h"
 
 #include "Config.h"
-#include "Messages.h"
+#include "CommandLine.h"
 #include "db/Dates.h"
 #include "platform/Platform.h"
 #include "platform/Width.h"
@@ -226,29 +226,14 @@ std::optional<Command> Make_Command(const QString& filePath)
     return command;
 }
 
-bool Start_Command(const Command& command, QWidget* parent)
-{
-    const QString source = QStringLiteral("Motorvale");
-    if (command.program.isEmpty()) {
-        // Nothing to start: the run time's "invalid procedure call or argument".
-        xMsg_Err_App_Start(5, QStringLiteral("プロシージャの呼び出し、または引数が不正です。"), source, parent);
-        return false;
-    }
-    if (const auto failure = platform::processes().startDetached(command.program, command.arguments)) {
-        xMsg_Err_App_Start(failure->number, failure->description, source, parent);
-        return false;
-    }
-    return true;
-}
-
-bool Start_Command_Line(const QString& commandLine, QWidget* parent)
+Command commandOfLine(const QString& commandLine)
 {
     QStringList parts = splitCommandLine(commandLine);
     Command command;
     if (!parts.isEmpty())
         command.program = parts.takeFirst();
     command.arguments = parts;
-    return Start_Command(command, parent);
+    return command;
 }
 
 } // namespace mv::shell
