@@ -52,6 +52,7 @@ form_Backup::form_Backup(QWidget* parent)
 {
     setObjectName(QStringLiteral("form_Backup"));
     setWindowTitle(QStringLiteral("バックアップ・リストア"));
+    shell::noDefaultButton(this);
 
     // Three lines: the operation, and the instruction that wraps once.
     m_comment = shell::descriptionBox(QStringLiteral("txt_Comment"), 3);

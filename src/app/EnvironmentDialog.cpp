@@ -50,6 +50,7 @@ form_Config::form_Config(QWidget* parent)
     setWindowTitle(QStringLiteral("環境設定"));
     setModal(true);
 
+    shell::noDefaultButton(this);
     m_tabs = shell::tabControl(QStringLiteral("SSTab1"));
 
     // ﾃﾞｰﾀﾍﾞｰｽ

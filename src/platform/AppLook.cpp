@@ -1,6 +1,7 @@
 #include "AppLook.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -18,6 +19,18 @@ QFont applicationFont()
 void useApplicationFont(QApplication& app)
 {
     app.setFont(applicationFont());
+}
+
+void useJapaneseSystemDates()
+{
+    // LC_ALL would override the time category: hand its value to LANG, the fallback
+    // of every category, so that only the time changes.
+    const QByteArray all = qgetenv("LC_ALL");
+    if (!all.isEmpty()) {
+        qputenv("LANG", all);
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_TIME", "ja_JP.UTF-8");
 }
 
 void useJapaneseConventions(QApplication& app)

@@ -14,6 +14,11 @@ QFont applicationFont();
 // Sets the application font.
 void useApplicationFont(QApplication& app);
 
+// Called before the application object exists: Qt's own dialogs format dates and
+// times by the system locale (the file dialog showed "13 Dec"), so its time category
+// is made Japanese whatever the desktop's locale is; the other categories keep theirs.
+void useJapaneseSystemDates();
+
 // Japanese as the default locale and Qt's Japanese translation where installed.
 void useJapaneseConventions(QApplication& app);
 

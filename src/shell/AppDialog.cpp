@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "shell/Config.h"
+#include "shell/DialogParts.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
@@ -22,6 +23,7 @@ form_App_Dialog::form_App_Dialog(QWidget* parent)
     setObjectName(QStringLiteral("form_App_Dialog"));
     setWindowTitle(QStringLiteral("アプリケーションの登録"));
     setModal(true);
+    noDefaultButton(this);
 
     m_name = new QLineEdit;
     m_name->setObjectName(QStringLiteral("txtName"));

@@ -1,6 +1,7 @@
 #include "shell/DialogParts.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QTabBar>
@@ -108,7 +109,28 @@ protected:
     }
 };
 
+class EnterSwallowed final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+};
+
 } // namespace
+
+void noDefaultButton(QDialog* dialog)
+{
+    // A key a child did not take reaches the dialog itself last; a focused push button
+    // takes Enter before that.
+    dialog->installEventFilter(new EnterSwallowed(dialog));
+}
 
 void pressOnEnter(QAbstractButton* button)
 {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 class QAbstractButton;
+class QDialog;
 class QGroupBox;
 class QTabWidget;
 class QWidget;
@@ -39,6 +40,12 @@ QHBoxLayout* okCancelRow(QPushButton*& ok, QPushButton*& cancel);
 // A tab control whose tab headers take no Tab stop: Tab moves through the fields of
 // the page shown and the buttons below, Ctrl+Tab changes the page.
 QTabWidget* tabControl(const QString& name);
+
+// For a dialog without a default button: Enter in a text box (or any control that
+// passes it on) presses nothing. Qt would otherwise make the last push button that had
+// the focus the dialog's default, so that Enter after tabbing over ＯＫ and on into a
+// text box would confirm a half-filled dialog. Enter on a focused button still presses it.
+void noDefaultButton(QDialog* dialog);
 
 // Tab visits `widgets` in this order (reading order where creation order differs).
 void tabOrder(std::initializer_list<QWidget*> widgets);

@@ -65,6 +65,7 @@ form_Option_Dialog::form_Option_Dialog(QWidget* parent)
     setWindowTitle(QStringLiteral("オプション設定"));
     setModal(true);
 
+    noDefaultButton(this);
     m_tabs = tabControl(QStringLiteral("SSTab1"));
 
     // ﾜｰｸｽｹｼﾞｭｰﾙ
