@@ -7,7 +7,9 @@
 #include "support/TestMain.h"
 #include "support/TextFit.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,7 +115,7 @@ private Q_SLOTS:
             names << p.section(u' ', 0, 0);
         names.sort();
         QCOMPARE(names, QStringList({"cmd_Ref", "dbg_Grid", "fra_Group", "lbl_Cut", "lbl_Hidden", "txt_Edit"}));
-        QVERIFY2(problems.filter(QStringLiteral("「参照...」")).size() == 1, qPrintable(problems.join(u'\n')));
+        QVERIFY2(problems.filter(QStringLiteral("「参照(R)...」")).size() == 1, qPrintable(problems.join(u'\n')));
         QVERIFY(!window.isVisible());
         QCOMPARE(tabs->currentIndex(), 0);
     }
