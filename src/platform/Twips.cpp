@@ -32,7 +32,8 @@ double twipsScaleX(const QFont& font, const QWidget& widget)
 double twipsScaleY(const QFont& font, const QWidget& widget)
 {
     const QFontMetricsF metrics(font, &widget);
-    return std::max(metrics.lineSpacing() / kLineTwips, widget.logicalDpiY() / 1440.0);
+    // Whole pixels: a line of text is drawn on whole pixels too.
+    return std::max(std::ceil(metrics.lineSpacing()) / kLineTwips, widget.logicalDpiY() / 1440.0);
 }
 
 int twipsX(const QWidget& widget, int twips)
