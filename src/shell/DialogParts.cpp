@@ -109,13 +109,27 @@ protected:
     }
 };
 
-class EnterSwallowed final : public QObject {
+// Keeps a dialog without a default button. Qt makes the first auto-default push button
+// the default when a dialog is shown, and the last one that had the focus afterwards;
+// so no button is auto-default, each presses itself on Enter while it has the focus,
+// and Enter that no child took is dropped.
+class NoDefaultButton final : public QObject {
 public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Show) {
+            for (QPushButton* button : static_cast<QWidget*>(watched)->findChildren<QPushButton*>()) {
+                button->setDefault(false);
+                if (button->autoDefault()) {
+                    button->setAutoDefault(false);
+                    pressOnEnter(button);
+                }
+            }
+            return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -127,9 +141,7 @@ protected:
 
 void noDefaultButton(QDialog* dialog)
 {
-    // A key a child did not take reaches the dialog itself last; a focused push button
-    // takes Enter before that.
-    dialog->installEventFilter(new EnterSwallowed(dialog));
+    dialog->installEventFilter(new NoDefaultButton(dialog));
 }
 
 void pressOnEnter(QAbstractButton* button)
