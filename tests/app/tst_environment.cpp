@@ -372,7 +372,7 @@ private Q_SLOTS:
         // Focus passes over the buttons first, so that none stays the default.
         button(dialog, QStringLiteral("cmd_OK"))->setFocus();
         company->setFocus();
-        QTest::keyClicks(company, QStringLiteral("モータベール"));
+        company->insert(QStringLiteral("モータベール")); // as an input method commits it
         QTest::keyClick(company, Qt::Key_Return);
         QTest::keyClick(company, Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(dialog.isVisible());

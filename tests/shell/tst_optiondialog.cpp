@@ -627,7 +627,7 @@ private Q_SLOTS:
         QVERIFY(test::activate(dialog));
         auto* name = box(dialog, u"txtName"_s);
         name->setFocus();
-        QTest::keyClicks(name, u"ビューア"_s);
+        name->insert(u"ビューア"_s); // as an input method commits it
         QTest::keyClick(name, Qt::Key_Return);
         QVERIFY(dialog.isVisible());
         QVERIFY(tp->messages.shown.isEmpty());
