@@ -4,7 +4,13 @@
 
 #include <QString>
 
+#include <initializer_list>
+
+class QAbstractButton;
+class QDialog;
 class QGroupBox;
+class QTabWidget;
+class QWidget;
 class QHBoxLayout;
 class QPushButton;
 class QLabel;
@@ -22,11 +28,30 @@ QLabel* caption(const QString& name, const QString& text);
 // A read-only, grey description box `lines` lines high.
 QPlainTextEdit* descriptionBox(const QString& name, int lines);
 
-// The frame "説明" around a description box.
+// The frame "説明" around a description box; it keeps the box's height.
 QGroupBox* descriptionFrame(QPlainTextEdit* box);
 
-// The row of ＯＫ (cmd_OK, the default button) and キャンセル (cmd_Cancel) at the foot of a
-// settings dialog, right-aligned; the buttons are handed back for connecting.
+// The row of ＯＫ (cmd_OK) and キャンセル (cmd_Cancel) at the foot of a settings dialog,
+// right-aligned; the buttons are handed back for connecting. Neither is the default
+// button: Enter in a text box does nothing, Enter on a focused button presses it, and
+// Esc cancels.
 QHBoxLayout* okCancelRow(QPushButton*& ok, QPushButton*& cancel);
+
+// A tab control whose tab headers take no Tab stop: Tab moves through the fields of
+// the page shown and the buttons below, Ctrl+Tab changes the page.
+QTabWidget* tabControl(const QString& name);
+
+// For a dialog without a default button: Enter in a text box (or any control that
+// passes it on) presses nothing. Qt would otherwise make the last push button that had
+// the focus the dialog's default, so that Enter after tabbing over ＯＫ and on into a
+// text box would confirm a half-filled dialog. Enter on a focused button still presses it.
+void noDefaultButton(QDialog* dialog);
+
+// Tab visits `widgets` in this order (reading order where creation order differs).
+void tabOrder(std::initializer_list<QWidget*> widgets);
+
+// Enter and Return press `button` while it has the focus, as Space does (push
+// buttons in dialogs do this already; tool buttons do not).
+void pressOnEnter(QAbstractButton* button);
 
 } // namespace mv::shell

@@ -155,10 +155,9 @@ void form_Kokyaku::buildLayout()
 void form_Kokyaku::fillLists()
 {
     const auto& data = shell::settings().data;
-    for (int i = 1; i <= std::clamp<int>(data.Def_Lank_Count, 0, int(data.Def_Lank.size()) - 1); ++i)
-        cmb_Kokyaku_Lank->addItem(data.Def_Lank[std::size_t(i)]);
-    for (int i = 1; i <= std::clamp<int>(data.Def_Kubunn_Count, 0, int(data.Def_Kubunn.size()) - 1); ++i)
-        cmb_Kokyaku_Kubunn->addItem(data.Def_Kubunn[std::size_t(i)]);
+    for (const auto& rank : data.customerRanks())
+        cmb_Kokyaku_Lank->addItem(rank.rank);
+    cmb_Kokyaku_Kubunn->addItems(data.customerClasses());
     cmb_Kokyaku_Lank->setCurrentIndex(-1);
     cmb_Kokyaku_Kubunn->setCurrentIndex(-1);
 }
@@ -190,8 +189,7 @@ std::int16_t form_Kokyaku::Query_Insurance_Table(const QString& iID)
 void form_Kokyaku::Set_Initial_Mode()
 {
     EditWindow::Set_Initial_Mode();
-    const auto& data = shell::settings().data;
-    txt_Kokyaku_Kubunn->setText(data.Def_Kubunn_Count >= 1 ? data.Def_Kubunn[1] : QString());
+    txt_Kokyaku_Kubunn->setText(shell::settings().data.customerClasses().value(0));
     // No rank chosen is kept as one space.
     txt_Kokyaku_Lank->setText(QStringLiteral(" "));
 }
