@@ -103,27 +103,24 @@ private slots:
         QTest::addColumn<qint64>("id");
         QTest::addColumn<QStringList>("texts");
 
+        const QStringList heading{u"windowTitle=着手通知"_s, u"lbl_Heading=作業の着手予定をお知らせします。"_s};
+        const QString close = u"cmd_Close=閉じる"_s;
         QTest::newRow("every field") << qint64(1001)
-                                     << QStringList{u"windowTitle=着手通知"_s,
-                                                    u"lbl_Heading=作業の着手予定をお知らせします。"_s,
-                                                    u"lbl_Content=オイル交換\\n（エレメントも）"_s,
-                                                    u"lbl_Start_Caption=着手予定"_s,
-                                                    u"lbl_Start=2026/06/10(水) 10:00"_s,
-                                                    u"lbl_Place_Caption=場所"_s,
-                                                    u"lbl_Place=本社工場"_s,
-                                                    u"lbl_Subject_Caption=対象"_s,
-                                                    u"lbl_Subject=顧客： 山田 太郎 （ﾔﾏﾀﾞ ﾀﾛｳ）"_s,
-                                                    u"txt_Memo_Caption=メモ"_s,
-                                                    u"txt_Memo=ピットは２番。\\n部品は入荷済み"_s,
-                                                    u"cmd_Close=閉じる"_s};
-        // Empty place, subject and memo (one of them NULL) leave their rows out.
-        QTest::newRow("all day, nothing else") << qint64(1002)
-                                               << QStringList{u"windowTitle=着手通知"_s,
-                                                              u"lbl_Heading=作業の着手予定をお知らせします。"_s,
-                                                              u"lbl_Content=車検の見積"_s,
+                                     << heading + QStringList{u"lbl_Content=オイル交換\\n（エレメントも）"_s,
                                                               u"lbl_Start_Caption=着手予定"_s,
-                                                              u"lbl_Start=2026/06/11(木) 終日"_s,
-                                                              u"cmd_Close=閉じる"_s};
+                                                              u"lbl_Start=2026/06/10(水) 10:00"_s,
+                                                              u"lbl_Place_Caption=場所"_s,
+                                                              u"lbl_Place=本社工場"_s,
+                                                              u"lbl_Subject_Caption=対象"_s,
+                                                              u"lbl_Subject=顧客： 山田 太郎 （ﾔﾏﾀﾞ ﾀﾛｳ）"_s,
+                                                              u"txt_Memo_Caption=メモ"_s,
+                                                              u"txt_Memo=ピットは２番。\\n部品は入荷済み"_s,
+                                                              close};
+        // Empty place, subject and memo (one of them NULL) leave their rows out.
+        QTest::newRow("all day, nothing else")
+            << qint64(1002)
+            << heading + QStringList{u"lbl_Content=車検の見積"_s, u"lbl_Start_Caption=着手予定"_s,
+                                     u"lbl_Start=2026/06/11(木) 終日"_s, close};
     }
     void showsTheTask()
     {
