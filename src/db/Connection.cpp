@@ -254,8 +254,10 @@ Connection::~Connection()
     sqlite3_close_v2(m_db);
 }
 
-std::shared_ptr<Connection> Connection::open(const QString& absolutePath, bool create)
+std::shared_ptr<Connection> Connection::open(const QString& absolutePath, Access access)
 {
+    const bool create = access == Access::Create;
+    const bool readOnly = access == Access::ReadOnly;
     const QString source = QStringLiteral("Database.Open");
     const QFileInfo info(absolutePath);
     if (!create && !info.exists()) {
@@ -274,7 +276,8 @@ std::shared_ptr<Connection> Connection::open(const QString& absolutePath, bool c
     registerJapaneseCollation();
 
     sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE | (create ? SQLITE_OPEN_CREATE : 0);
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX
+        | SQLITE_OPEN_EXRESCODE | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(absolutePath.toUtf8().constData(), &raw, flags, nullptr);
     if (rc != SQLITE_OK) {
         const Error error{systemNumber(raw ? sqlite3_extended_errcode(raw) : rc),
@@ -291,8 +294,9 @@ std::shared_ptr<Connection> Connection::open(const QString& absolutePath, bool c
         // journal_mode reads the file header and the count reads the schema: a file that
         // is not a database, or is truncated or damaged there, fails here and not later.
         connection->withBusyRetry([&] {
-            connection->executeScript(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA journal_mode = DELETE;"
-                                                     " SELECT count(*) FROM sqlite_master;"),
+            connection->executeScript(readOnly ? QStringLiteral("PRAGMA query_only = ON; SELECT count(*) FROM sqlite_master;")
+                                               : QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA journal_mode = DELETE;"
+                                                                " SELECT count(*) FROM sqlite_master;"),
                                       source);
         });
     } catch (const Exception& e) {
@@ -300,7 +304,8 @@ std::shared_ptr<Connection> Connection::open(const QString& absolutePath, bool c
         error.description = QStringLiteral("%1 (%2)").arg(error.description, absolutePath);
         throw Exception(error);
     }
-    connection->reindexForCollator();
+    if (!readOnly)
+        connection->reindexForCollator();
     return connection;
 }
 

@@ -58,10 +58,13 @@ private:
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
+    enum class Access { ReadWrite, Create, ReadOnly };
+
     // Opens an existing database file read-write and shared (or creates it when asked),
     // turns foreign keys on, keeps the rollback journal and reads the schema once, so that
-    // a file that is not a database, or is damaged, is reported here.
-    static std::shared_ptr<Connection> open(const QString& absolutePath, bool create);
+    // a file that is not a database, or is damaged, is reported here. ReadOnly opens the
+    // file so that SQLite itself refuses every write, and changes nothing at opening.
+    static std::shared_ptr<Connection> open(const QString& absolutePath, Access access);
     // Rebuilds the Japanese-collation indexes when the collator version changed.
     void reindexForCollator();
     ~Connection();

@@ -70,13 +70,33 @@ std::optional<Row> Snapshot::first() const
     return m_rows.front();
 }
 
+namespace {
+
+detail::Connection::Access accessOf(Database::OpenMode mode)
+{
+    switch (mode) {
+    case Database::OpenMode::CreateIfMissing:
+        return detail::Connection::Access::Create;
+    case Database::OpenMode::ReadOnly:
+        return detail::Connection::Access::ReadOnly;
+    case Database::OpenMode::Existing:
+        break;
+    }
+    return detail::Connection::Access::ReadWrite;
+}
+
+} // namespace
+
 Database Database::open(const QString& path, OpenMode mode)
 {
+    // A read-only view must not become the writers' shared connection, nor borrow theirs.
+    if (mode == OpenMode::ReadOnly)
+        return openPrivate(path, mode);
     const QString key = normalisedPath(path);
     auto& shared = sharedConnections();
     if (auto existing = shared.value(key).lock())
         return Database(std::move(existing));
-    auto connection = detail::Connection::open(key, mode == OpenMode::CreateIfMissing);
+    auto connection = detail::Connection::open(key, accessOf(mode));
     // The file exists now; key it by its canonical name from here on.
     const QString canonical = normalisedPath(path);
     shared.insert(canonical, connection);
@@ -87,7 +107,7 @@ Database Database::open(const QString& path, OpenMode mode)
 
 Database Database::openPrivate(const QString& path, OpenMode mode)
 {
-    return Database(detail::Connection::open(normalisedPath(path), mode == OpenMode::CreateIfMissing));
+    return Database(detail::Connection::open(normalisedPath(path), accessOf(mode)));
 }
 
 QString Database::path() const
