@@ -5,6 +5,7 @@
 
 #include "datafile/Registry.h"
 #include "schedule/ScheduleWindow.h"
+#include "shell/OptionDialog.h"
 
 namespace mv::app {
 
@@ -14,7 +15,11 @@ MainWindowLinks defaultLinks()
 {
     MainWindowLinks links;
     // The data-file window needs the data-file context: main() links it.
-    links.makeSchedule = schedule::makeScheduleWindow;
+    links.makeSchedule = [] {
+        schedule::ScheduleContext context;
+        context.runOptions = shell::runOptionDialog;
+        return schedule::makeScheduleWindow(context);
+    };
     links.runEnvironment = runEnvironmentDialog;
     links.runBackup = runBackupDialog;
     links.buildRegistry = datafile::Make_Object_Collection;

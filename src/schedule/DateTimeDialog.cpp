@@ -144,7 +144,7 @@ form_DateTime_Dialog::form_DateTime_Dialog(QWidget* parent)
     m_setDate->setFixedWidth(m_setDate->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00(水)")) + 16);
     m_calendar = new QPushButton(QStringLiteral("C"));
     m_calendar->setObjectName(QStringLiteral("cmdSetCalender"));
-    m_calendar->setAutoDefault(false);
+    m_calendar->setAutoDefault(true); // Enter on the focused "C" presses it
     m_calendar->setFixedWidth(m_calendar->sizeHint().height());
     connect(m_calendar, &QPushButton::clicked, this, [this] { pickDate(); });
 
