@@ -333,7 +333,7 @@ void TestTaskLists::deleteAllFailingInTheMiddleDeletesNothing()
     const qint64 items = sdb.count("FROM T_チェックリスト WHERE 作業_ＩＤ = 5");
     const qint64 docs = sdb.count("FROM T_ドキュメント WHERE 作業_ＩＤ = 5");
 
-    QVERIFY(!(documents ? Delete_Document_All(rs, 5) : Delete_CheckList_All(rs, 5)));
+    QVERIFY(!showStoreErrors(documents ? Delete_Document_All(rs, 5) : Delete_CheckList_All(rs, 5)));
     QCOMPARE(sdb.count("FROM T_チェックリスト WHERE 作業_ＩＤ = 5"), items);
     QCOMPARE(sdb.count("FROM T_ドキュメント WHERE 作業_ＩＤ = 5"), docs);
     QCOMPARE(tp.messages.shown.size(), 1);
