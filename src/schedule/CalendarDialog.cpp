@@ -5,6 +5,7 @@
 
 #include "platform/Platform.h"
 #include "shell/Messages.h"
+#include "shell/Windows.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -32,16 +33,6 @@ const QString kOkViewer = QStringLiteral("終了");
 const QString kNoDateSelected = QStringLiteral("日付が選択されていません。");
 const QString kYearError = QStringLiteral("年の指定に誤りがあります。");
 const QString kMonthError = QStringLiteral("月の指定に誤りがあります。");
-
-void centreOnScreen(QWidget* window)
-{
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-}
 
 QLabel* heading(const QString& name, const QString& text, const QColor& colour)
 {
@@ -317,7 +308,7 @@ void form_Calender::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_placed) {
         m_placed = true;
-        centreOnScreen(this);
+        shell::Centre_On_Screen(this);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "shell/Config.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
+#include "shell/Windows.h"
 #include "shell/Utilities.h"
 
 #include <QCloseEvent>
@@ -38,16 +39,6 @@ const QString kMinute = QStringLiteral("時刻（分）");
 constexpr int kHourMaximum = 23;   // the hour box's tag
 constexpr int kMinuteMaximum = 59; // the minute box's tag
 constexpr int kHourStep = 1;       // the hour spin button's tag
-
-void centreOnScreen(QWidget* window)
-{
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-}
 
 QLineEdit* textBox(const QString& name)
 {
@@ -372,7 +363,7 @@ void form_DateTime_Dialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_placed) {
         m_placed = true;
-        centreOnScreen(this);
+        shell::Centre_On_Screen(this);
     }
 }
 

@@ -16,10 +16,12 @@
 #include "shell/Messages.h"
 #include "shell/Windows.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -202,6 +204,19 @@ form_Schedule::form_Schedule(ScheduleContext context, QWidget* parent)
 }
 
 form_Schedule::~form_Schedule() = default;
+
+void form_Schedule::keyPressEvent(QKeyEvent* event)
+{
+    // Enter presses the focused button, as on every desktop; the window has no default
+    // button, so Enter anywhere else does nothing.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget()); button && button->isEnabled())
+            button->click();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
 
 // ---- building -------------------------------------------------------------------------
 
@@ -753,26 +768,31 @@ void form_Schedule::runCommand(const QString& tag)
 
 void form_Schedule::beginTask(Work task)
 {
-    form_DateTime_Dialog dialog(this);
-    dialog.Open_Dialog(kBeginCaption, task.着手予定_日付, task.着手予定_時刻);
-    platform::runModal(dialog);
-    if (dialog.iRetValue != -1)
-        return;
-    const bool generated = task.状態フラグ == state::RegularMaster;
-    applyBegin(task, dialog.dRetDate, dialog.dRetTime);
-    storeTask(task, generated);
-    Schedule_Update_Proc();
+    stampTask(std::move(task), TaskCommand::Begin);
 }
 
 void form_Schedule::completeTask(Work task)
 {
+    stampTask(std::move(task), TaskCommand::Complete);
+}
+
+// 着手 and 完了: the date and time asked for (the planned ones offered), stored, shown.
+void form_Schedule::stampTask(Work task, TaskCommand command)
+{
+    const bool begin = command == TaskCommand::Begin;
     form_DateTime_Dialog dialog(this);
-    dialog.Open_Dialog(kCompleteCaption, task.完了予定_日付, task.完了予定_時刻);
+    if (begin)
+        dialog.Open_Dialog(kBeginCaption, task.着手予定_日付, task.着手予定_時刻);
+    else
+        dialog.Open_Dialog(kCompleteCaption, task.完了予定_日付, task.完了予定_時刻);
     platform::runModal(dialog);
     if (dialog.iRetValue != -1)
         return;
     const bool generated = task.状態フラグ == state::RegularMaster;
-    applyComplete(task, dialog.dRetDate, dialog.dRetTime);
+    if (begin)
+        applyBegin(task, dialog.dRetDate, dialog.dRetTime);
+    else
+        applyComplete(task, dialog.dRetDate, dialog.dRetTime);
     storeTask(task, generated);
     Schedule_Update_Proc();
 }

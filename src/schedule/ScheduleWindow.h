@@ -97,6 +97,9 @@ public:
     QTableWidget* grid() const { return m_grid; }
     QTimer* timer() const { return m_timer; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void buildWindow();
     void buildMenus();
@@ -124,6 +127,7 @@ private:
     // a dialog is up).
     void beginTask(Work task);
     void completeTask(Work task);
+    void stampTask(Work task, TaskCommand command);
     void purgeTask(Work task);
     void openTask(const Work& task);
     qint32 addTask();

@@ -15,6 +15,7 @@
 #include "support/TestPlatform.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -204,6 +205,7 @@ private slots:
     void dayList();
     void stateMarksReadApart();
     void plannedTimesAreNeverCut();
+    void keyboardInReadingOrder();
     void gridTextsMarksAndRowHeights();
     void calendarCommands();
     void addFollowsTheDayAndEditorLinks();
@@ -334,6 +336,49 @@ void TestScheduleWindow::plannedTimesAreNeverCut()
                      qPrintable(QStringLiteral("row %1 column %2: %3 in %4").arg(row).arg(column).arg(needed).arg(g->columnWidth(column))));
         }
     }
+}
+
+// Tab goes from the grid through the calendar's buttons, the commands as their frames read
+// (開く, 追加; 着手, 完了, 取り消し) and the view options back to the grid; Enter presses the
+// focused button, tool buttons included.
+void TestScheduleWindow::keyboardInReadingOrder()
+{
+    Fixture f;
+    f.insert({QStringLiteral("点検"), state::NotStarted, QDate(2026, 6, 10), QTime(9, 0), QDate(2026, 6, 10), QTime(10, 0)});
+    int adds = 0;
+    ScheduleContext context;
+    context.addTask = [&](QWidget*, const QDate&) {
+        ++adds;
+        return TaskEditorResult{};
+    };
+    context.openTask = [](QWidget*, const Work&) { return TaskEditorResult{}; };
+    form_Schedule& w = f.open(context);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.grid()->setFocus();
+
+    QStringList visited;
+    for (int i = 0; i < 10; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, QStringList({"cmdMonth(0)", "cmdMonthToday", "cmdMonth(1)", "cmdEdit(0)", "cmdEdit(1)", "cmdEdit(4)",
+                                   "cmdEdit(3)", "cmdEdit(2)", "optView(0)", "grdSchedule"}));
+
+    control<QToolButton>(w, "cmdMonth(1)")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(w.displayedDate(), QDate(2026, 7, 1));
+    control<QToolButton>(w, "cmdMonthToday")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QCOMPARE(w.displayedDate(), QDate(2026, 6, 10));
+    control<QPushButton>(w, "cmdEdit(1)")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(adds, 1);
+    // Enter in the grid presses nothing.
+    w.grid()->setFocus();
+    QTest::keyClick(w.grid(), Qt::Key_Return);
+    QCOMPARE(adds, 1);
+    QVERIFY(f.tp.messages.shown.isEmpty());
 }
 
 void TestScheduleWindow::dayList_data()
