@@ -5,6 +5,7 @@
 
 #include "app/MainWindow.h"
 #include "datafile/DataFileContext.h"
+#include "schedule/ScheduleWindow.h"
 
 namespace mv::platform {
 struct Services;
@@ -24,6 +25,7 @@ struct AppContext {
     shell::Settings* settings = nullptr;    // the settings records and the initialisation files' paths
     platform::Services* platform = nullptr; // the seams to the operating system
     datafile::DataFileContext dataFile;     // what the data-file windows reach outside themselves
+    schedule::ScheduleContext schedule;     // what the schedule window reaches outside itself
     MainWindowLinks mainWindow;             // the windows the main window opens
 };
 

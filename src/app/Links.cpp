@@ -21,8 +21,7 @@ namespace mv::app {
 MainWindowLinks defaultLinks()
 {
     MainWindowLinks links;
-    // The data-file window needs the data-file context: buildAppContext links it.
-    links.makeSchedule = schedule::makeScheduleWindow;
+    // The data-file and schedule windows need their contexts: buildAppContext links them.
     links.runEnvironment = runEnvironmentDialog;
     links.runBackup = runBackupDialog;
     links.buildRegistry = datafile::Make_Object_Collection;
@@ -49,6 +48,10 @@ void buildAppContext(AppContext& context)
 
     context.mainWindow = defaultLinks();
     context.mainWindow.makeDataFile = [&dataFile] { return datafile::makeDataFileWindow(dataFile); };
+
+    // What the schedule window reaches outside itself.
+    context.schedule.runOptions = shell::runOptionDialog;
+    context.mainWindow.makeSchedule = [&context] { return schedule::makeScheduleWindow(context.schedule); };
 }
 
 } // namespace mv::app

@@ -1,4 +1,5 @@
 #include "Dates.h"
+#include "DayFraction.h"
 
 #include <QRegularExpression>
 
@@ -7,6 +8,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <cmath>
 #include <memory>
 
 namespace mv::db::dates {
@@ -221,6 +223,20 @@ std::optional<QDate> parseTyped(const QString& typed, const QDate& today)
         return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
     }
     return std::nullopt;
+}
+
+QTime timeFromDayFraction(double fraction)
+{
+    if (!std::isfinite(fraction))
+        return QTime(0, 0);
+    const double day = fraction - std::floor(fraction);
+    const int seconds = int(std::lround(day * 86400.0)) % 86400;
+    return QTime(0, 0).addSecs(seconds);
+}
+
+double dayFractionFromTime(const QTime& time)
+{
+    return time.isValid() ? QTime(0, 0).secsTo(time) / 86400.0 : 0.0;
 }
 
 QString displayFromStorage(const QString& stored)

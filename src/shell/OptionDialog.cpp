@@ -1,4 +1,6 @@
 #include "shell/OptionDialog.h"
+
+#include "db/DayFraction.h"
 #include "shell/DialogParts.h"
 
 #include "platform/Platform.h"
@@ -37,18 +39,6 @@ constexpr int kKeyRole = Qt::UserRole;
 QString indexed(const char* name, int i)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
-
-// The settings keep times of day as fractions of a day; rounded to the second.
-QTime timeFromFraction(double fraction)
-{
-    const auto seconds = static_cast<long long>(std::llround(fraction * 86400.0));
-    return QTime(0, 0).addSecs(static_cast<int>(((seconds % 86400) + 86400) % 86400));
-}
-
-double fractionFromTime(const QTime& time)
-{
-    return QTime(0, 0).secsTo(time) / 86400.0;
 }
 
 // Two-digit hour and minute, as the schedule writes them.
@@ -275,7 +265,7 @@ void form_Option_Dialog::Set_Control_Data()
     } times[2] = {{d.Begin_TimeFlag, d.Begin_Time}, {d.Complete_TimeFlag, d.Complete_Time}};
     for (int i = 0; i < 2; ++i) {
         m_timeFlag[i]->setChecked(times[i].flag == 1);
-        const QTime time = timeFromFraction(times[i].time);
+        const QTime time = db::dates::timeFromDayFraction(times[i].time);
         m_hh[i]->setText(formatHour(time));
         m_nn[i]->setText(formatMinute(time));
         applyTimeVisibility(i);
@@ -364,10 +354,10 @@ std::int16_t form_Option_Dialog::Set_Config_Data()
     ConfigData& d = settings().data;
     d.Begin_TimeFlag = m_timeFlag[0]->isChecked() ? 1 : 0;
     if (times[0])
-        d.Begin_Time = fractionFromTime(*times[0]);
+        d.Begin_Time = db::dates::dayFractionFromTime(*times[0]);
     d.Complete_TimeFlag = m_timeFlag[1]->isChecked() ? 1 : 0;
     if (times[1])
-        d.Complete_Time = fractionFromTime(*times[1]);
+        d.Complete_Time = db::dates::dayFractionFromTime(*times[1]);
     d.SpbMinite = spb;
     d.SchSaveDates = saveDates;
     d.Sch_Notice_Flag = noticeOn ? 1 : 0;
