@@ -183,13 +183,16 @@ int Database::execute(const QString& sql, const QVariantList& values) const
 {
     const QString source = QStringLiteral("Database.Execute");
     auto& connection = checkedConnection(source);
-    return connection.withBusyRetry([&] {
+    const int changed = connection.withBusyRetry([&] {
         auto stmt = connection.prepare(sql, source);
         stmt.bind(values, source);
         while (stmt.step(source)) {
         }
         return sqlite3_changes(connection.handle());
     });
+    // Not retried with the statement: the statement has been done.
+    connection.fillWrittenSortKeys(source);
+    return changed;
 }
 
 void Database::executeScript(const QString& sql) const
