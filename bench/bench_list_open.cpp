@@ -11,7 +11,6 @@
 #include "DataGenerator.h"
 
 #include "datafile/Registry.h"
-#include "db/JapaneseCollation.h"
 #include "db/RecordModel.h"
 #include "db/RecordSource.h"
 #include "shell/Config.h"
@@ -96,7 +95,6 @@ int main(int argc, char** argv)
         {
             QElapsedTimer timer;
             timer.start();
-            mv::db::registerJapaneseCollation();
             sqlite3* db = nullptr;
             sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
             sqlite3_stmt* stmt = nullptr;

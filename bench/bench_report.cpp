@@ -7,16 +7,22 @@
 //   ratio: X      postcards / floor (goal: 1.5 or less)
 // The PDFs are kept in `folder` when one is given, with a customer detail sheet beside
 // them (detail.pdf) for looking at the layouts.
+// bench_report folder --window: also opens the real preview window of the overview on the
+// screen and prints `window_ms`, from the request to its first page shown; it stays open
+// for 20 seconds (for a screenshot).
 
 #include "DataGenerator.h"
 
 #include "db/Database.h"
+#include "platform/RealPlatform.h"
 #include "report/Report.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -115,7 +121,7 @@ qint64 floorPostcards(const std::vector<Card>& cards, const QString& path)
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QString keep = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     QTemporaryDir temp;
     const QString folder = keep.isEmpty() ? temp.path() : keep;
@@ -208,6 +214,20 @@ int main(int argc, char** argv)
             if (auto* d = std::get_if<std::shared_ptr<report::Document>>(&detail))
                 platform::writePdf(**d, QDir(folder).filePath(QStringLiteral("detail.pdf")));
         }
+    }
+
+    if (argc > 2 && QByteArrayView(argv[2]) == "--window") {
+        platform::installRealServices();
+        QElapsedTimer shown;
+        shown.start();
+        auto again = report::prepare(overviewRequest);
+        platform::printDialogs().preview(nullptr, QStringLiteral("顧客一覧リストの印刷"),
+                                         std::get<std::shared_ptr<report::Document>>(again));
+        QCoreApplication::processEvents();
+        std::printf("window_ms: %lld\n", static_cast<long long>(shown.elapsed()));
+        std::fflush(stdout);
+        QTimer::singleShot(20000, &app, &QCoreApplication::quit);
+        app.exec();
     }
 
     std::printf("postcards_ms: %lld\n", static_cast<long long>(postcards));

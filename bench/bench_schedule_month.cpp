@@ -2,8 +2,9 @@
 // three years with 500 regular-schedule rules: each day's list loaded as the window loads
 // it (the day's query read into Work records through the task store, and the tasks the
 // rules make for that day in memory, merged in), against the same queries stepped with
-// the SQLite C API; and the daily upkeep catching up 30 missed days. Medians of several
-// runs in one process. Prints its figures; never fails on time.
+// the SQLite C API; the daily upkeep catching up 30 missed days; and a catch-up of 365
+// missed days, timed against plain inserts of the very rows it stored, in one transaction.
+// Medians of several runs in one process. Prints its figures; never fails on time.
 //
 //   bench_schedule_month [tasks] [rules]
 
@@ -36,6 +37,8 @@ namespace {
 constexpr int kDays = 30;
 constexpr int kViewRuns = 9;
 constexpr int kUpkeepRuns = 3;
+constexpr int kCatchUpDays = 365;
+constexpr int kCatchUpRuns = 3;
 
 long long sink = 0; // keeps the reads from being optimised away
 
@@ -96,12 +99,12 @@ int loadFutureDay(Sources& sources, const QDate& day)
     const QueryResult found = Query_Data_Proc(sources.schedule, kFutureDayQuery, {day, day, day, day});
     for (; found && !sources.schedule.eof(); sources.schedule.moveNext()) {
         Work task;
-        Read_Work_Proc(task, sources.schedule);
+        (void)Read_Work_Proc(task, sources.schedule);
         list.add(std::move(task));
     }
     Works made;
     bool flag = false;
-    Make_Regular_Tasks(sources.refs, day, made, flag);
+    (void)Make_Regular_Tasks(sources.refs, day, made, flag);
     if (flag)
         Merge_Regular_Tasks(list, made);
     for (const Work& task : list)
@@ -158,6 +161,83 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+// The rows a catch-up stored, read back so that the same rows can be inserted plainly.
+struct StoredRows {
+    QString table;
+    QStringList columns;
+    std::vector<QVariantList> rows;
+};
+
+StoredRows readRows(const db::Database& database, const QString& table, const QString& where, const QVariantList& values)
+{
+    StoredRows out;
+    out.table = table;
+    database.forEach(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY ＩＤ").arg(table, where), values,
+                     [&](const db::Row& row) {
+                         if (out.columns.isEmpty())
+                             out.columns = row.columns().names();
+                         out.rows.push_back(row.values());
+                         return true;
+                     });
+    return out;
+}
+
+// Inserts `sets` row by row with prepared statements in one transaction on the C API:
+// the least any catch-up that stores these rows has to do. Returns the milliseconds.
+double plainInserts(const QString& path, const std::vector<StoredRows>& sets)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (const StoredRows& set : sets) {
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(set.table, set.columns.join(QStringLiteral(", ")),
+                                     QStringLiteral("?, ").repeated(int(set.columns.size())).chopped(2));
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "plain insert: %s\n", sqlite3_errmsg(db));
+        for (const QVariantList& row : set.rows) {
+            for (int i = 0; i < row.size(); ++i) {
+                const QVariant& v = row[i];
+                if (v.isNull()) {
+                    sqlite3_bind_null(stmt, i + 1);
+                } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+                    sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+                } else if (v.typeId() == QMetaType::Double) {
+                    sqlite3_bind_double(stmt, i + 1, v.toDouble());
+                } else {
+                    const QByteArray text = v.toString().toUtf8();
+                    sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                }
+            }
+            if (sqlite3_step(stmt) != SQLITE_DONE)
+                std::fprintf(stderr, "plain insert: %s\n", sqlite3_errmsg(db));
+            sqlite3_reset(stmt);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double ms = msSince(timer);
+    sqlite3_close_v2(db);
+    return ms;
+}
+
+// A copy of the generated file whose last upkeep ran `daysAgo` days before today.
+// Returns the highest task ID before the upkeep.
+qint64 prepareCopy(const QString& generated, const QString& copy, const QDate& today, int daysAgo, const QDate& limit)
+{
+    QFile::remove(copy);
+    QFile::copy(generated, copy);
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    const db::Database database = db::Database::open(copy);
+    database.execute(QStringLiteral("INSERT INTO T_スケジュール管理 (最終スケジュール日, 保存満期日) VALUES (?, ?)"),
+                     {today.addDays(-daysAgo), limit});
+    return database.firstRow(QStringLiteral("SELECT max(ＩＤ) FROM T_作業"))->value(0).toLongLong();
+}
+
 // The raw form of one day: the day's query, then what generation reads.
 void rawDay(Raw& raw, const QDate& day, const std::vector<qint32>& masters)
 {
@@ -212,7 +292,7 @@ int main(int argc, char** argv)
     for (const QDate& day : days) {
         Works made;
         bool flag = false;
-        Make_Regular_Tasks(sources.refs, day, made, flag);
+        (void)Make_Regular_Tasks(sources.refs, day, made, flag);
         std::vector<qint32> ids;
         for (const Work& w : made)
             ids.push_back(w.ID);
@@ -240,7 +320,7 @@ int main(int argc, char** argv)
             const QueryResult found = Query_Data_Proc(sources.schedule, kFutureDayQuery, {day, day, day, day});
             for (; found && !sources.schedule.eof(); sources.schedule.moveNext()) {
                 Work task;
-                Read_Work_Proc(task, sources.schedule);
+                (void)Read_Work_Proc(task, sources.schedule);
                 sink += task.ID;
             }
         }
@@ -281,7 +361,7 @@ int main(int argc, char** argv)
         Sources upkeepSources(copy);
         ScheduleManage manage;
         timer.restart();
-        const bool ok = Daily_Upkeep_Proc(upkeepSources.refs, manage, today, settings);
+        const bool ok = Daily_Upkeep_Proc(upkeepSources.refs, manage, today, settings).result.ok();
         upkeepRuns.push_back(msSince(timer));
         if (!ok)
             std::fprintf(stderr, "the upkeep reported a failure\n");
@@ -289,6 +369,51 @@ int main(int argc, char** argv)
         stored = database.firstRow(QStringLiteral("SELECT count(*) FROM T_作業 WHERE ＩＤ > ?"), {lastId})->value(0).toLongLong();
         if (database.exists(QStringLiteral("SELECT 1 FROM T_作業 WHERE 状態フラグ IN (2, 3) AND 着手予定_日付 < ?"), {limit}))
             std::fprintf(stderr, "the upkeep left old tasks behind\n");
+    }
+
+    // ---- a year away: 365 days caught up ----------------------------------------------------
+    // Nothing is old enough to go, so the upkeep's time is the making and storing of tasks.
+    shell::ConfigData yearAway;
+    yearAway.Sch_Regular_Reset_Flag = 1;
+    yearAway.SchSaveDates = qint16(volume.first.daysTo(today));
+    std::vector<double> catchUpRuns, insertRuns;
+    qint64 yearTasks = 0, yearLines = 0;
+    for (int run = 0; run < kCatchUpRuns; ++run) {
+        const QString copy = dir.filePath(QStringLiteral("year%1.mdb").arg(run));
+        const qint64 lastId = prepareCopy(generated, copy, today, kCatchUpDays, volume.first);
+        std::vector<StoredRows> sets;
+        {
+            Sources catchUpSources(copy);
+            ScheduleManage manage;
+            timer.restart();
+            const bool ok = Daily_Upkeep_Proc(catchUpSources.refs, manage, today, yearAway).result.ok();
+            catchUpRuns.push_back(msSince(timer));
+            if (!ok || manage.最終スケジュール日 != today)
+                std::fprintf(stderr, "the catch-up reported a failure\n");
+            const db::Database database = db::Database::open(copy);
+            sets.push_back(readRows(database, QStringLiteral("T_作業"), QStringLiteral("ＩＤ > ?"), {lastId}));
+            sets.push_back(readRows(database, QStringLiteral("T_チェックリスト"), QStringLiteral("作業_ＩＤ > ?"), {lastId}));
+            sets.push_back(readRows(database, QStringLiteral("T_ドキュメント"), QStringLiteral("作業_ＩＤ > ?"), {lastId}));
+        }
+        yearTasks = qint64(sets[0].rows.size());
+        yearLines = qint64(sets[1].rows.size() + sets[2].rows.size());
+        const QString plain = dir.filePath(QStringLiteral("plain%1.mdb").arg(run));
+        prepareCopy(generated, plain, today, kCatchUpDays, volume.first);
+        insertRuns.push_back(plainInserts(plain, sets));
+    }
+
+    // The same catch-up the way it was done before: one transaction a day.
+    double perDayMs = 0;
+    {
+        const QString copy = dir.filePath(QStringLiteral("perday.mdb"));
+        prepareCopy(generated, copy, today, kCatchUpDays, volume.first);
+        Sources perDay(copy);
+        timer.restart();
+        for (QDate day = today.addDays(1 - kCatchUpDays); day <= today; day = day.addDays(1)) {
+            if (!Store_Regular_Tasks(perDay.refs, day))
+                std::fprintf(stderr, "a day of the catch-up failed\n");
+        }
+        perDayMs = msSince(timer);
     }
 
     const double dayView = median(viewRuns);
@@ -300,9 +425,17 @@ int main(int argc, char** argv)
     std::printf("  upkeep: %lld old tasks removed, %lld tasks of %d days stored\n", expiring, stored, kDays);
     std::printf("  plan of the day query:\n%s", qPrintable(raw.plan(kFutureDayQuery)));
     std::printf("  plan of the rule links of a day:\n%s", qPrintable(raw.plan(QString::fromUtf8(kRuleLinksOfDay))));
+    std::printf("  catch-up of %d days: %lld tasks and %lld checklist items and documents stored\n", kCatchUpDays,
+                yearTasks, yearLines);
     std::printf("day_view_ms: %.2f\n", dayView);
     std::printf("upkeep_ms: %.1f\n", median(upkeepRuns));
     std::printf("raw_ms: %.2f\n", rawMs);
-    std::printf("ratio: %.2f\n", dayView / rawMs);
+    std::printf("day_view_ratio: %.2f\n", dayView / rawMs);
+    const double catchUp = median(catchUpRuns);
+    const double inserts = median(insertRuns);
+    std::printf("  the same catch-up with one transaction a day: %.1f ms\n", perDayMs);
+    std::printf("catchup_ms: %.1f\n", catchUp);
+    std::printf("inserts_ms: %.1f\n", inserts);
+    std::printf("ratio: %.2f\n", catchUp / inserts);
     return messages.count > 0 || sink == 42 ? 1 : 0;
 }

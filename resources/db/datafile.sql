@@ -172,29 +172,21 @@ CREATE TABLE T_データドキュメント (
 );
 
 -- Sort keys of the lists and link columns. Every link column is indexed: besides the joins,
--- a delete of a parent row looks its children up through them.
--- Lists sort readings and names in Japanese order: these indexes use the program's
--- JAPANESE collation (ICU's Japanese collator), so writing these tables needs a
--- connection that carries it (every connection of the program and of make_template does).
-CREATE INDEX IX_顧客_フリガナ       ON T_顧客 (顧客_名前_フリガナ COLLATE JAPANESE);
+-- a delete of a parent row looks its children up through them. Readings and names sorted
+-- in Japanese order get sort-key columns and their indexes in datafile_sortkeys.sql.
 CREATE INDEX IX_車両_車両番号       ON T_車両 (車両_車両番号);
 CREATE INDEX IX_車両_区分_車両番号  ON T_車両 (車両_区分, 車両_車両番号);
 CREATE INDEX IX_車両_顧客           ON T_車両 (車両_顧客_ＩＤ);
 CREATE INDEX IX_車両_車種           ON T_車両 (車両_車種_ＩＤ);
 CREATE INDEX IX_車両_ディーラー     ON T_車両 (車両_ディーラー_ＩＤ);
-CREATE INDEX IX_車種_メーカー_名前  ON T_車種 (車種_メーカー_ＩＤ, 車種_名前 COLLATE JAPANESE, 車種_グレード COLLATE JAPANESE);
-CREATE INDEX IX_メーカー_名前       ON T_メーカー (メーカー_名前 COLLATE JAPANESE);
 CREATE INDEX IX_保険_証券番号       ON T_保険 (保険_証券番号);
 CREATE INDEX IX_保険_保険種類       ON T_保険 (保険_保険種類_ＩＤ);
 CREATE INDEX IX_保険_契約者         ON T_保険 (保険_契約者_ＩＤ);
 CREATE INDEX IX_保険_車両           ON T_保険 (保険_車両_ＩＤ);
 CREATE INDEX IX_保険明細_保険       ON T_保険明細 (保険明細_保険_ＩＤ);
 CREATE INDEX IX_保険明細_損保種目   ON T_保険明細 (保険明細_損保種目_ＩＤ);
-CREATE INDEX IX_保険種類_名前       ON T_保険種類 (保険種類_名前 COLLATE JAPANESE);
 CREATE INDEX IX_保険種類_損保会社   ON T_保険種類 (保険種類_損保会社_ＩＤ);
 CREATE INDEX IX_損保種目_保険種類   ON T_損保種目 (損保種目_保険種類_ＩＤ);
-CREATE INDEX IX_取引先_区分_フリガナ ON T_取引先 (取引先_区分, 取引先_名前_フリガナ COLLATE JAPANESE);
-CREATE INDEX IX_従業員_フリガナ     ON T_従業員 (従業員_名前_フリガナ COLLATE JAPANESE);
 CREATE INDEX IX_データドキュメント_対象 ON T_データドキュメント (オブジェクト_ＩＤ, テーブル_ＩＤ);
 
 -- Placeholder rows (ID 1): "none" in links, never listed, never deleted. Empty names so

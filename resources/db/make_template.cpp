@@ -1,13 +1,16 @@
 // Build tool: makes a template database from a .sql file.
 //
-//   make_template <schema.sql> <output.mdb>
+//   make_template <schema.sql>... <output.mdb>
 //
-// Runs the statements one by one with foreign keys on and a rollback journal (the user's
-// copy must stay one self-contained file), checks the links and the file, VACUUMs, and only
-// then moves the result into place. Any SQL error names the statement's line and fails the
-// build, leaving no half-made template behind.
+// Runs the statements of each file in order, with foreign keys on, double-quoted strings
+// refused and a rollback journal (the user's copy must stay one self-contained file), then
+// opens the result as the program does (which makes the sort keys of db/SortKeys.h and
+// records their version), checks the links and the file, VACUUMs, and only then moves the
+// result into place. Any SQL error names the statement's line and fails the build,
+// leaving no half-made template behind.
 
-#include "db/JapaneseCollation.h"
+#include "db/Database.h"
+#include "db/Error.h"
 
 #include <sqlite3.h>
 
@@ -18,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -97,12 +101,20 @@ void expectClean(sqlite3* db, const char* sql, bool okRowAllowed)
         throw Failure(std::string(sql) + ": " + sqlite3_errmsg(db));
 }
 
-void build(const std::filesystem::path& sqlPath, const std::filesystem::path& target)
+Db openRaw(const std::filesystem::path& path, int flags)
 {
-    std::ifstream in(sqlPath, std::ios::binary);
-    if (!in)
-        throw Failure("cannot read " + sqlPath.string());
-    const std::string sql((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.string().c_str(), &raw, flags, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK)
+        throw Failure("cannot open " + path.string() + ": " + (raw ? sqlite3_errmsg(raw) : "out of memory"));
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr));
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int*>(nullptr));
+    return db;
+}
+
+void build(const std::vector<std::filesystem::path>& sqlPaths, const std::filesystem::path& target)
+{
 
     // A failed run must not leave the previous template looking current.
     std::error_code ignored;
@@ -112,19 +124,25 @@ void build(const std::filesystem::path& sqlPath, const std::filesystem::path& ta
     std::filesystem::create_directories(target.parent_path(), ignored);
 
     {
-        sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(partial.string().c_str(), &raw,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        Db db(raw);
-        if (rc != SQLITE_OK)
-            throw Failure("cannot create " + partial.string() + ": " + (raw ? sqlite3_errmsg(raw) : "out of memory"));
-
+        Db db = openRaw(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         runAll(db.get(), "PRAGMA foreign_keys = ON; PRAGMA journal_mode = DELETE;", "setup");
         runAll(db.get(), "BEGIN;", "setup");
-        runAll(db.get(), sql, sqlPath.string());
+        for (const auto& sqlPath : sqlPaths) {
+            std::ifstream in(sqlPath, std::ios::binary);
+            if (!in)
+                throw Failure("cannot read " + sqlPath.string());
+            const std::string sql((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            runAll(db.get(), sql, sqlPath.string());
+        }
         runAll(db.get(), "COMMIT;", "setup");
-        // The sort indexes were built with this collator version (see db/JapaneseCollation.h).
-        runAll(db.get(), "PRAGMA user_version = " + std::to_string(mv::db::japaneseCollationVersion()) + ";", "setup");
+    }
+    try {
+        mv::db::Database::openPrivate(QString::fromStdString(partial.string()));
+    } catch (const mv::db::Exception& e) {
+        throw Failure("opening " + partial.string() + ": " + e.error().description.toStdString());
+    }
+    {
+        Db db = openRaw(partial, SQLITE_OPEN_READWRITE);
         expectClean(db.get(), "PRAGMA foreign_key_check;", false);
         expectClean(db.get(), "PRAGMA integrity_check;", true);
         runAll(db.get(), "VACUUM;", "setup");
@@ -137,15 +155,14 @@ void build(const std::filesystem::path& sqlPath, const std::filesystem::path& ta
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_template <schema.sql> <output database>\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: make_template <schema.sql>... <output database>\n");
         return 2;
     }
-    const std::filesystem::path target(argv[2]);
-    // The data file's sort indexes use the program's Japanese collation.
-    mv::db::registerJapaneseCollation();
+    const std::filesystem::path target(argv[argc - 1]);
+    const std::vector<std::filesystem::path> sqlPaths(argv + 1, argv + argc - 1);
     try {
-        build(argv[1], target);
+        build(sqlPaths, target);
     } catch (const Failure& failure) {
         std::fprintf(stderr, "make_template: %s\n", failure.text().c_str());
         std::error_code ignored;

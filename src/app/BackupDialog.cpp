@@ -5,6 +5,7 @@
 
 #include "platform/Platform.h"
 #include "shell/Config.h"
+#include "shell/DialogParts.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
 
@@ -51,13 +52,10 @@ form_Backup::form_Backup(QWidget* parent)
 {
     setObjectName(QStringLiteral("form_Backup"));
     setWindowTitle(QStringLiteral("バックアップ・リストア"));
+    shell::noDefaultButton(this);
 
-    m_comment = new QPlainTextEdit;
-    m_comment->setObjectName(QStringLiteral("txt_Comment"));
-    m_comment->setReadOnly(true);
-    m_comment->setFocusPolicy(Qt::NoFocus);
-    m_comment->setFixedHeight(56);
-    m_comment->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #f0f0f0; }"));
+    // Three lines: the operation, and the instruction that wraps once.
+    m_comment = shell::descriptionBox(QStringLiteral("txt_Comment"), 3);
 
     auto* frame = new QGroupBox(QStringLiteral("データベースの選択"));
     frame->setObjectName(QStringLiteral("Frame2"));
@@ -85,8 +83,6 @@ form_Backup::form_Backup(QWidget* parent)
     m_backup->setObjectName(QStringLiteral("txt_Backup"));
     auto* refer = new QPushButton(QStringLiteral("参照"));
     refer->setObjectName(QStringLiteral("cmd_Refer"));
-    for (QPushButton* b : {refer1, refer})
-        b->setAutoDefault(false);
     for (int i = 0; i < 2; ++i) {
         m_arrow[i] = new QLabel;
         m_arrow[i]->setObjectName(QStringLiteral("pic_Arrow(%1)").arg(i));
@@ -113,8 +109,6 @@ form_Backup::form_Backup(QWidget* parent)
     exec->setObjectName(QStringLiteral("cmd_Exec"));
     auto* end = new QPushButton(QStringLiteral("終了"));
     end->setObjectName(QStringLiteral("cmd_End"));
-    exec->setAutoDefault(false);
-    end->setAutoDefault(false);
     for (QPushButton* b : {exec, end})
         b->setMinimumWidth(100);
     connect(exec, &QPushButton::clicked, this, &form_Backup::execute);

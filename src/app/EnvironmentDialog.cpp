@@ -50,8 +50,8 @@ form_Config::form_Config(QWidget* parent)
     setWindowTitle(QStringLiteral("環境設定"));
     setModal(true);
 
-    m_tabs = new QTabWidget;
-    m_tabs->setObjectName(QStringLiteral("SSTab1"));
+    shell::noDefaultButton(this);
+    m_tabs = shell::tabControl(QStringLiteral("SSTab1"));
 
     // ﾃﾞｰﾀﾍﾞｰｽ
     auto* dbPage = new QWidget;
@@ -69,8 +69,6 @@ form_Config::form_Config(QWidget* parent)
         create->setObjectName(QStringLiteral("cmd_DB_Create(%1)").arg(n));
         auto* update = new QPushButton(QStringLiteral("登録"));
         update->setObjectName(QStringLiteral("cmd_DB_Update(%1)").arg(n));
-        create->setAutoDefault(false);
-        update->setAutoDefault(false);
         grid->addWidget(create, 1, 2);
         grid->addWidget(update, 1, 3);
         grid->setColumnStretch(1, 1);
@@ -80,8 +78,8 @@ form_Config::form_Config(QWidget* parent)
         dbLayout->addWidget(frame);
     }
     m_dbSetumei = shell::descriptionBox(QStringLiteral("txt_DB_Setumei"), 4);
-    dbLayout->addStretch();
     dbLayout->addWidget(shell::descriptionFrame(m_dbSetumei));
+    dbLayout->addStretch();
     m_tabs->addTab(dbPage, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ"));
 
     // ｵｰﾅｰ情報
@@ -112,9 +110,9 @@ form_Config::form_Config(QWidget* parent)
     for (QLineEdit* phone : {m_tel, m_fax, m_keitai})
         phone->setMaximumWidth(160);
     ownerLayout->addLayout(ownerGrid);
-    ownerLayout->addStretch();
     m_ownerSetumei = shell::descriptionBox(QStringLiteral("txt_Owner_Setumei"), 4);
     ownerLayout->addWidget(shell::descriptionFrame(m_ownerSetumei));
+    ownerLayout->addStretch();
     m_tabs->addTab(ownerPage, QStringLiteral("ｵｰﾅｰ情報"));
 
     // ﾃﾞﾌｫﾙﾄ
@@ -134,9 +132,9 @@ form_Config::form_Config(QWidget* parent)
     optionLayout->addWidget(m_option[1]);
     optionLayout->addWidget(m_option[2]);
     optionLayout->addWidget(m_option[0]);
-    optionLayout->addStretch();
-    m_optSetumei = shell::descriptionBox(QStringLiteral("txt_Opt_Setumei"), 4);
+    m_optSetumei = shell::descriptionBox(QStringLiteral("txt_Opt_Setumei"), 2);
     optionLayout->addWidget(shell::descriptionFrame(m_optSetumei));
+    optionLayout->addStretch();
     m_tabs->addTab(optionPage, QStringLiteral("ﾃﾞﾌｫﾙﾄ"));
 
     // 取引先
@@ -153,9 +151,9 @@ form_Config::form_Config(QWidget* parent)
         kindsGrid->addWidget(m_object[i], i % 10, column + 1);
     }
     partnerLayout->addWidget(kinds);
-    partnerLayout->addStretch();
     m_data2Setumei = shell::descriptionBox(QStringLiteral("txt_Data2_Setumei"), 4);
     partnerLayout->addWidget(shell::descriptionFrame(m_data2Setumei));
+    partnerLayout->addStretch();
     m_tabs->addTab(partnerPage, QStringLiteral("取引先"));
 
     QPushButton* ok = nullptr;
@@ -169,8 +167,13 @@ form_Config::form_Config(QWidget* parent)
 
     // Load: descriptions, the settings as the file holds them, the input modes.
     Init_Control();
-    if (shell::Read_Config() == 1)
+    const shell::ConfigRead read = shell::readConfig();
+    if (read == shell::ConfigRead::Missing)
         shell::Default_Config();
+    // A settings file that cannot be read was reported and must not be written over:
+    // the dialog closes at once, as cancelled.
+    m_closedAtLoad = read == shell::ConfigRead::Unreadable;
+    m_done = m_closedAtLoad;
     Set_Control_Data();
     shell::settings().header.Format_Mark1 = 1;
     shell::settings().header.Format_Mark2 = 1;
@@ -422,6 +425,8 @@ void form_Config::closeEvent(QCloseEvent* event)
 int runEnvironmentDialog(QWidget* parent)
 {
     form_Config dialog(parent);
+    if (dialog.closedAtLoad())
+        return dialog.iRetValue;
     platform::runModal(dialog);
     return dialog.iRetValue;
 }

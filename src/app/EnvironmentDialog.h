@@ -48,6 +48,8 @@ public:
     void registerDatabase(int n);
 
     void setSchedulePreparer(SchedulePreparer preparer) { m_prepareSchedule = std::move(preparer); }
+    // True when the settings file could not be read at load: the dialog is not shown.
+    bool closedAtLoad() const { return m_closedAtLoad; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -77,6 +79,7 @@ private:
     QPlainTextEdit* m_data2Setumei = nullptr;
     SchedulePreparer m_prepareSchedule;
     bool m_done = false;
+    bool m_closedAtLoad = false;
 };
 
 // Runs the dialog modally as the main window does; its result flag.

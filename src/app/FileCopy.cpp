@@ -40,6 +40,14 @@ int numberForErrno(int error)
     }
 }
 
+// Qt reports a full disk (ENOSPC) as a resource error; errno may be gone by then.
+int numberForWriteFailure(QFileDevice::FileError fileError, int error)
+{
+    if (fileError == QFileDevice::ResourceError)
+        return 61;
+    return numberForErrno(error);
+}
+
 } // namespace
 
 bool isSameFile(const QString& a, const QString& b)
@@ -63,11 +71,10 @@ std::optional<CopyFailure> copyWholeFile(const QString& source, const QString& t
     if (!QFileInfo(target).absoluteDir().exists())
         return failure(76);
 
+    // A source that exists but cannot be opened is protected or in use.
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        errno = 0;
-        return failure(in.error() == QFileDevice::PermissionsError ? 70 : 75);
-    }
+    if (!in.open(QIODevice::ReadOnly))
+        return failure(70);
 
     QSaveFile out(target);
     // The temporary file must sit beside the target so that the final rename is atomic.
@@ -87,13 +94,16 @@ std::optional<CopyFailure> copyWholeFile(const QString& source, const QString& t
         errno = 0;
         if (out.write(buffer) != buffer.size()) {
             const int error = errno;
+            const QFileDevice::FileError fileError = out.error();
             out.cancelWriting();
-            return failure(numberForErrno(error));
+            return failure(numberForWriteFailure(fileError, error));
         }
     }
     errno = 0;
-    if (!out.commit())
-        return failure(numberForErrno(errno ? errno : EIO));
+    if (!out.commit()) {
+        // Writes are buffered: a full disk usually shows only here.
+        return failure(numberForWriteFailure(out.error(), errno ? errno : EIO));
+    }
     return std::nullopt;
 }
 

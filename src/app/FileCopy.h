@@ -18,8 +18,8 @@ struct CopyFailure {
 enum class Overwrite { Replace, Refuse };
 
 // Nothing when the copy was made. Failure numbers follow the system's file errors:
-// 53 the source file does not exist; 70 permission denied (the file is in use or
-// protected); 76 the target's folder does not exist; 61 the disk is full; 58 the
+// 53 the source file does not exist; 70 permission denied (the source cannot be
+// read, or the target is in use or protected); 76 the target's folder does not exist; 61 the disk is full; 58 the
 // target exists and Overwrite::Refuse was asked; 75 any other file access error.
 std::optional<CopyFailure> copyWholeFile(const QString& source, const QString& target,
                                          Overwrite overwrite = Overwrite::Replace);

@@ -5,6 +5,7 @@
 
 #include "platform/Platform.h"
 #include "shell/Config.h"
+#include "shell/DialogParts.h"
 #include "shell/Messages.h"
 #include "shell/Sounds.h"
 #include "shell/Windows.h"
@@ -86,6 +87,10 @@ form_Main::form_Main(MainWindowLinks links, QWidget* parent)
     layout->addLayout(buttons);
     setCentralWidget(central);
 
+    // Reading order, left to right; Enter presses the focused button as Space does.
+    shell::tabOrder({m_cmdSchedule, m_cmdMgList});
+    shell::pressOnEnter(m_cmdSchedule);
+    shell::pressOnEnter(m_cmdMgList);
     connect(m_cmdSchedule, &QToolButton::clicked, this, &form_Main::openSchedule);
     connect(m_cmdMgList, &QToolButton::clicked, this, &form_Main::openDataFile);
 

@@ -1,6 +1,6 @@
 #pragma once
-// The program's own pictures, drawn at run time: the car of the splash window,
-// the logo and the pictures of the main window's two buttons.
+// The pictures of the splash window (the car), the main window (the logo and the
+// pictures of its two buttons) and the About window, drawn from resources/icons.
 
 #include <QPixmap>
 

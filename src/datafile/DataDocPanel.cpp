@@ -1,7 +1,7 @@
 #include "datafile/DataDocPanel.h"
 
-#include "datafile/Twips.h"
-#include "datafile/edit/EditFields.h"
+#include "platform/Twips.h"
+#include "datafile/EditField.h"
 #include "docs/DocumentDialog.h"
 #include "docs/DocumentOpen.h"
 #include "platform/Platform.h"
@@ -26,22 +26,16 @@ DataDocPanel::DataDocPanel(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("pnl_DataDoc"));
-    lvwDataDoc = new QTreeWidget;
-    lvwDataDoc->setObjectName(QStringLiteral("lvwDataDoc"));
-    lvwDataDoc->setRootIsDecorated(false);
-    lvwDataDoc->setUniformRowHeights(true);
-    lvwDataDoc->setAllColumnsShowFocus(true);
-    lvwDataDoc->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvwDataDoc->setHeaderLabels({QStringLiteral("ドキュメント"), QStringLiteral("ファイル")});
-    lvwDataDoc->setColumnWidth(0, twipsX(*lvwDataDoc, 3000));
-    lvwDataDoc->setColumnWidth(1, twipsX(*lvwDataDoc, 6000));
+    lvwDataDoc = shell::detailsList(QStringLiteral("lvwDataDoc"), {QStringLiteral("ドキュメント"), QStringLiteral("ファイル")});
+    lvwDataDoc->setColumnWidth(0, platform::twipsX(*lvwDataDoc, 3000));
+    lvwDataDoc->setColumnWidth(1, platform::twipsX(*lvwDataDoc, 6000));
     lvwDataDoc->setMinimumHeight(120);
     lvwDataDoc->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     connect(lvwDataDoc, &QTreeWidget::itemDoubleClicked, this, [this] { DataDoc_Command_Proc(3); });
 
     auto* buttons = new QVBoxLayout;
     for (int i = 0; i < 4; ++i) {
-        cmdDataDoc[i] = smallButton(QStringLiteral("cmdDataDoc(%1)").arg(i), QString::fromUtf8(kTexts[i]));
+        cmdDataDoc[i] = shell::plainButton(QStringLiteral("cmdDataDoc(%1)").arg(i), QString::fromUtf8(kTexts[i]));
         cmdDataDoc[i]->setProperty("Tag", QString::fromLatin1(kTags[i]));
         cmdDataDoc[i]->setMinimumWidth(80);
         connect(cmdDataDoc[i], &QPushButton::clicked, this, [this, i] { DataDoc_Command_Proc(i); });
@@ -54,10 +48,14 @@ DataDocPanel::DataDocPanel(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(lvwDataDoc, 1);
     layout->addLayout(buttons);
-    setTabOrder(lvwDataDoc, cmdDataDoc[1]);
-    setTabOrder(cmdDataDoc[1], cmdDataDoc[0]);
-    setTabOrder(cmdDataDoc[0], cmdDataDoc[2]);
-    setTabOrder(cmdDataDoc[2], cmdDataDoc[3]);
+    const auto chain = tabChain();
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
+std::vector<QWidget*> DataDocPanel::tabChain() const
+{
+    return {lvwDataDoc, cmdDataDoc[1], cmdDataDoc[0], cmdDataDoc[2], cmdDataDoc[3]};
 }
 
 void DataDocPanel::bindAndLoad(const db::Database& database, const QString& objectId, qint64 tableId)
@@ -79,20 +77,8 @@ void DataDocPanel::showList()
 
 void DataDocPanel::reselect(const QString& key)
 {
-    for (int i = 0; i < lvwDataDoc->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = lvwDataDoc->topLevelItem(i);
-        const bool match = !key.isEmpty() && item->data(0, Qt::UserRole).toString() == key;
-        item->setSelected(match);
-        if (match)
-            lvwDataDoc->setCurrentItem(item);
-    }
+    shell::selectKey(lvwDataDoc, key);
     lvwDataDoc->setFocus();
-}
-
-QString DataDocPanel::selectedKey() const
-{
-    const auto selected = lvwDataDoc->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->data(0, Qt::UserRole).toString();
 }
 
 void DataDocPanel::DataDoc_Command_Proc(int index)
@@ -100,7 +86,7 @@ void DataDocPanel::DataDoc_Command_Proc(int index)
     if (index < 0 || index > 3)
         return;
     const QString tag = cmdDataDoc[index]->property("Tag").toString();
-    const QString key = selectedKey();
+    const QString key = shell::selectedKey(lvwDataDoc);
     if (tag != u"Add") {
         if (m_documents.isEmpty()) {
             shell::Show_Message(QStringLiteral("ドキュメントが登録されていません。"), shell::Icon::Exclamation,

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QPushButton;
 class QTreeWidget;
@@ -28,11 +29,12 @@ public:
 
     // The commands by their tags "Update", "Add", "Delete", "Open" (cmdDataDoc(0..3)).
     void DataDoc_Command_Proc(int index);
+    // The page's controls in reading order: the list, then 追加, 変更, 削除, 開く.
+    std::vector<QWidget*> tabChain() const;
 
 private:
     void showList();
     void reselect(const QString& key);
-    QString selectedKey() const;
     void updateDocument(const QString& key);
     void addDocument(const QString& previousKey);
     void deleteDocument(const QString& key);

@@ -2,26 +2,35 @@
 #include "datafile/print/PrintDialog.h"
 
 #include "datafile/DataDocPanel.h"
+#include "datafile/DataFileContext.h"
 #include "datafile/Registry.h"
-
+#include "datafile/ReferDialog.h"
+#include "datafile/Twips.h"
 #include "db/Dates.h"
 #include "db/Error.h"
 #include "db/Transaction.h"
 #include "platform/Platform.h"
 #include "shell/Config.h"
 #include "shell/DbErrors.h"
+#include "shell/DialogParts.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
+#include "shell/TextLimit.h"
 #include "shell/Utilities.h"
 #include "shell/Windows.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,8 +38,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTextCursor>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace mv::datafile {
 namespace {
@@ -72,37 +88,9 @@ QString toShown(QString stored)
     return stored.replace(u'\r', u'\n');
 }
 
-// A multi-line box holds at most `maxLength` characters in its stored form (a line
-// break counts two); what goes beyond is taken back from just before the cursor, where
-// the typing or pasting happened.
-void limitLength(QPlainTextEdit* box, int maxLength)
-{
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
-        int excess = int(toStored(box->toPlainText()).size()) - maxLength;
-        if (excess <= 0)
-            return;
-        QTextCursor cursor = box->textCursor();
-        cursor.clearSelection();
-        while (excess > 0) {
-            if (!cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor)) {
-                cursor.movePosition(QTextCursor::End);
-                cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-            }
-            const QString taken = cursor.selectedText();
-            cursor.removeSelectedText();
-            excess -= taken == QChar(QChar::ParagraphSeparator) ? 2 : int(taken.size());
-        }
-        box->setTextCursor(cursor);
-    });
-}
-
 QPushButton* commandButton(const QString& name, const QString& text)
 {
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    // No button answers Enter in an edit window.
-    button->setAutoDefault(false);
-    button->setDefault(false);
+    QPushButton* button = shell::plainButton(name, text);
     button->setMinimumWidth(96);
     return button;
 }
@@ -111,12 +99,19 @@ QPushButton* commandButton(const QString& name, const QString& text)
 
 void limitMemoLength(QPlainTextEdit* box, int maxLength)
 {
-    limitLength(box, maxLength);
+    shell::TextLimit::attach(box, maxLength, 2);
 }
 
 QString memoToStored(QString shown)
 {
     return toStored(std::move(shown));
+}
+
+DataDocPanel* EditWindow::documentsPage()
+{
+    if (!m_documents)
+        m_documents = new DataDocPanel;
+    return m_documents;
 }
 
 EditWindow::EditWindow(const DataFileContext& context, Options options, QWidget* parent)
@@ -227,11 +222,52 @@ QWidget* EditWindow::datesRow()
     return row;
 }
 
-DataDocPanel* EditWindow::documentsPage()
+void EditWindow::setBody(QWidget* header, QWidget* content, int minimumWidth)
 {
-    if (!m_documents)
-        m_documents = new DataDocPanel;
-    return m_documents;
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(header);
+    layout->addWidget(content);
+    body->setMinimumWidth(minimumWidth);
+    setBody(body);
+}
+
+QFrame* EditWindow::headerPanel(QGridLayout*& grid)
+{
+    auto* header = new QFrame;
+    header->setObjectName(QStringLiteral("pnl_Header"));
+    header->setFrameShape(QFrame::StyledPanel);
+    header->setFrameShadow(QFrame::Raised);
+    grid = new QGridLayout(header);
+    return header;
+}
+
+QTabWidget* EditWindow::tabControl()
+{
+    auto* tabs = new QTabWidget;
+    tabs->setObjectName(QStringLiteral("SSTab1"));
+    // Tab moves through the fields of the page shown; Ctrl+Tab changes the page.
+    tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
+    return tabs;
+}
+
+QGridLayout* EditWindow::addPage(QTabWidget* tabs, const QString& caption)
+{
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    tabs->addTab(page, caption);
+    return grid;
+}
+
+QGroupBox* EditWindow::frame(const QString& name, const QString& title, QGridLayout*& grid)
+{
+    auto* box = new QGroupBox(title);
+    box->setObjectName(name);
+    grid = new QGridLayout(box);
+    return box;
 }
 
 void EditWindow::Form_Load()
@@ -241,9 +277,325 @@ void EditWindow::Form_Load()
         source->setDatabasePath(QString());
     Set_IMEMode();
     fillLists();
+    alignLabels();
+    orderTabStops();
     adjustSize();
     setFixedSize(sizeHint());
     shell::Centre_On_Screen(this);
+}
+
+// ---- the field table ---------------------------------------------------------------------------
+
+FieldTable addressBlock(const QString& who, const QString& kind, int area, int firstRow, int mailRow)
+{
+    auto field = [&](const char* name, const char16_t* caption, const char16_t* column, int maxLength, int ime,
+                     int row, int pair, int span, FieldWidth width) {
+        return Field{.name = QStringLiteral("txt_%1_%2").arg(who, QLatin1String(name)),
+                     .caption = QString::fromUtf16(caption),
+                     .column = kind + u'_' + QString::fromUtf16(column),
+                     .maxLength = maxLength,
+                     .ime = ime,
+                     .area = area,
+                     .row = row,
+                     .pair = pair,
+                     .span = span,
+                     .width = width};
+    };
+    return {
+        field("Yubinn", u"郵便番号", u"郵便番号", 10, kHalfAlnum, firstRow, 0, 1, FieldWidth::Short),
+        field("Todoufukenn", u"都道府県", u"都道府県", 8, kHiragana, firstRow + 1, 0, 1, FieldWidth::Short),
+        field("Shichousonn", u"市町村名", u"市町村名", 50, kHiragana, firstRow + 2, 0, 3, FieldWidth::Fill),
+        field("Tatemono", u"建物内住所", u"建物内住所", 50, kHiragana, firstRow + 3, 0, 3, FieldWidth::Fill),
+        field("Tel_No", u"電話番号", u"電話番号", 14, kHalfAlnum, firstRow + 4, 0, 1, FieldWidth::Phone),
+        field("Fax_No", u"ＦＡＸ番号", u"ＦＡＸ番号", 14, kHalfAlnum, firstRow + 4, 1, 1, FieldWidth::Phone),
+        field("Keitai_No", u"携帯電話", u"携帯電話番号", 14, kHalfAlnum, firstRow + 5, 0, 1, FieldWidth::Phone),
+        field("Mail", u"ﾒｰﾙｱﾄﾞﾚｽ", u"メールアドレス", 0, kHalfAlnum, mailRow, 0, 3, FieldWidth::Fill),
+    };
+}
+
+namespace {
+
+// Widths that follow the text a field holds, in the window's font.
+int fixedWidth(const QWidget& w, FieldWidth width)
+{
+    const QFontMetrics metrics = w.fontMetrics();
+    switch (width) {
+    case FieldWidth::Id:
+        return 90;
+    case FieldWidth::Short:
+        return metrics.horizontalAdvance(QStringLiteral("000-0000000")) + 16;
+    case FieldWidth::Phone:
+        return metrics.horizontalAdvance(QStringLiteral("0000-0000-00000")) + 16;
+    case FieldWidth::Date:
+        return metrics.horizontalAdvance(QStringLiteral("0000/00/00")) + 16;
+    case FieldWidth::Money:
+        return metrics.horizontalAdvance(QStringLiteral("￥000,000,000,000")) + 16;
+    case FieldWidth::Fill:
+    case FieldWidth::Name:
+        break;
+    }
+    return 0;
+}
+
+QString showText(const QVariant& v)
+{
+    return shell::Null_To_Str(v);
+}
+
+} // namespace
+
+void EditWindow::buildFields(const FieldTable& fields, const std::vector<QGridLayout*>& areas)
+{
+    m_areas = areas;
+    for (const Field& field : fields)
+        buildField(field, areas.at(std::size_t(field.area)));
+    // Fields gather at the top of a page; a memo takes the page's height itself.
+    for (std::size_t area = 1; area < areas.size(); ++area) {
+        QGridLayout* grid = areas[area];
+        if (!grid)
+            continue; // an area without fields of the table
+        const bool memo = std::any_of(fields.begin(), fields.end(), [&](const Field& f) {
+            return f.area == int(area) && f.kind == FieldKind::Memo;
+        });
+        if (!memo)
+            grid->setRowStretch(grid->rowCount(), 1);
+    }
+}
+
+void EditWindow::buildField(const Field& field, QGridLayout* grid)
+{
+    const int labelColumn = 2 * field.pair;
+    const int column = labelColumn + 1;
+    const int fixed = fixedWidth(*this, field.width);
+    const Qt::Alignment align = fixed > 0 ? Qt::AlignLeft : Qt::Alignment();
+    if (!field.caption.isEmpty())
+        grid->addWidget(shell::caption(QStringLiteral("lbl_") + field.name.mid(4), field.caption), field.row, labelColumn);
+
+    TabStop stop{field.area, field.row, field.pair, {}};
+    QWidget* imeTarget = nullptr;
+    switch (field.kind) {
+    case FieldKind::Memo:
+    case FieldKind::Note: {
+        auto* memo = new QPlainTextEdit;
+        memo->setObjectName(field.name);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setTabChangesFocus(true);
+        // The file keeps CR LF, so a line break weighs two against the limit.
+        shell::TextLimit* limit = field.maxLength > 0 ? shell::TextLimit::attach(memo, field.maxLength, 2) : nullptr;
+        if (field.kind == FieldKind::Memo) {
+            memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+            memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            memo->setMinimumHeight(fontMetrics().height() * 7);
+            grid->addWidget(memo, field.row, 0, 1, -1);
+            grid->setRowStretch(field.row, 1);
+            grid->addWidget(datesRow(), field.row + 1, 0, 1, -1);
+        } else {
+            memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 2 + 2 * memo->frameWidth() + 8);
+            grid->addWidget(memo, field.row, column, 1, field.span);
+        }
+        if (!field.column.isEmpty()) {
+            bindValue(
+                field.column,
+                [memo, limit](const QVariant& v) {
+                    const QString shown = toShown(showText(v));
+                    if (limit)
+                        limit->setTextUnchecked(shown);
+                    else
+                        memo->setPlainText(shown);
+                },
+                [memo] { return QVariant(toStored(memo->toPlainText())); });
+        }
+        stop.widgets = {memo};
+        imeTarget = memo;
+        break;
+    }
+    case FieldKind::Combo: {
+        auto* combo = new QComboBox;
+        combo->setObjectName(field.name);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        if (field.maxLength > 0)
+            combo->lineEdit()->setMaxLength(field.maxLength);
+        if (fixed > 0)
+            combo->setFixedWidth(fixed);
+        grid->addWidget(combo, field.row, column, 1, field.span, align);
+        stop.widgets = {combo};
+        imeTarget = combo;
+        break;
+    }
+    case FieldKind::ShownDate: {
+        QLineEdit* date = shell::textBox(field.name, 0, fixedWidth(*this, FieldWidth::Date));
+        QLineEdit* era = shell::textBox(field.name + u'1', 0,
+                                        fontMetrics().horizontalAdvance(QStringLiteral("平成00年00月00日")) + 16);
+        for (QLineEdit* box : {date, era})
+            lockField(box);
+        auto* row = new QHBoxLayout;
+        row->addWidget(date);
+        row->addWidget(era);
+        row->addStretch();
+        grid->addLayout(row, field.row, column, 1, field.span);
+        break;
+    }
+    case FieldKind::Date: {
+        QLineEdit* date = shell::textBox(field.name, field.maxLength, fixedWidth(*this, FieldWidth::Date));
+        QLineEdit* era = shell::textBox(field.name + u'1', 0,
+                                        fontMetrics().horizontalAdvance(QStringLiteral("平成00年00月00日")) + 16);
+        lockField(era);
+        QPushButton* pick = shell::plainButton(field.button, QStringLiteral("Ｃ"));
+        pick->setFixedWidth(pick->fontMetrics().horizontalAdvance(QStringLiteral("Ｃ")) + 20);
+        // The picker belongs to the work schedule; without it the button has nothing to open.
+        pick->setEnabled(bool(m_context.calendarPicker));
+        connect(pick, &QPushButton::clicked, this, [this, date, era] {
+            QDate picked;
+            if (m_context.Open_Calender_Modal(platform::clock().today(), picked) != 0 || !picked.isValid())
+                return;
+            date->setText(db::dates::toDisplay(picked));
+            era->setText(db::dates::toEra(picked));
+        });
+        auto* row = new QHBoxLayout;
+        row->addWidget(date);
+        row->addWidget(era);
+        row->addWidget(pick);
+        row->addStretch();
+        grid->addLayout(row, field.row, column, 1, field.span);
+        if (!field.column.isEmpty())
+            bindDate(date, field.column);
+        stop.widgets = {date, pick};
+        imeTarget = date;
+        break;
+    }
+    default: {
+        QLineEdit* box = shell::textBox(field.name, field.maxLength, fixed);
+        if (field.width == FieldWidth::Name)
+            box->setMinimumWidth(320);
+        imeTarget = box;
+        switch (field.kind) {
+        case FieldKind::Hidden:
+            // Kept with the area's controls, never laid out or shown.
+            box->setParent(grid->parentWidget());
+            box->setVisible(false);
+            break;
+        case FieldKind::Locked:
+            lockField(box);
+            break;
+        case FieldKind::Counter:
+            lockField(box);
+            box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            break;
+        case FieldKind::Lookup:
+            box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            break;
+        default:
+            stop.widgets = {box};
+            break;
+        }
+        if (field.kind == FieldKind::Lookup) {
+            QPushButton* refer = shell::plainButton(field.button, QStringLiteral("選択"));
+            grid->addWidget(box, field.row, column);
+            grid->addWidget(refer, field.row, column + 1);
+            stop.widgets = {box, refer};
+        } else if (field.kind != FieldKind::Hidden) {
+            grid->addWidget(box, field.row, column, 1, field.span, align);
+        }
+        if (field.column.isEmpty())
+            break;
+        if (field.kind == FieldKind::Counter) {
+            bindValue(field.column, [box](const QVariant& v) { box->setText(showText(v)); }, {});
+        } else if (field.kind == FieldKind::Lookup) {
+            // A link is stored as the number it was checked as ("０２" and "2.0" are record
+            // 2); text that is no number is kept as typed (the check refuses it first).
+            bindValue(
+                field.column, [box](const QVariant& v) { box->setText(showText(v)); },
+                [box] {
+                    const auto id = readRecordId(box->text());
+                    return id ? QVariant(*id) : QVariant(box->text());
+                });
+        } else {
+            bindValue(field.column, [box](const QVariant& v) { box->setText(showText(v)); },
+                      [box] { return QVariant(box->text()); });
+        }
+        break;
+    }
+    }
+    if (field.ime != shell::ime::NoControl && imeTarget)
+        addImeField(imeTarget, field.ime);
+    if (!stop.widgets.empty())
+        m_tabStops.push_back(std::move(stop));
+}
+
+std::vector<QGridLayout*> EditWindow::buildWindow(const FieldTable& fields, int headerStretch,
+                                                  const std::vector<std::pair<QString, QWidget*>>& pages,
+                                                  int minimumWidth, const std::vector<QGridLayout*>& frames)
+{
+    std::vector<QGridLayout*> areas(1);
+    QFrame* header = headerPanel(areas[0]);
+    areas[0]->setColumnStretch(headerStretch, 1);
+    QWidget* content = nullptr;
+    if (pages.empty()) {
+        QGridLayout* memo = nullptr;
+        content = frame(QStringLiteral("fra_Memo"), QStringLiteral("メモ"), memo);
+        areas.push_back(memo);
+    } else {
+        QTabWidget* tabs = tabControl();
+        for (const auto& [caption, own] : pages) {
+            if (own)
+                tabs->addTab(own, caption);
+            areas.push_back(own ? nullptr : addPage(tabs, caption));
+            if (own && own == m_documents) {
+                const int area = int(areas.size()) - 1;
+                for (QWidget* widget : m_documents->tabChain())
+                    addTabStop(widget, area, 0);
+            }
+        }
+        content = tabs;
+    }
+    areas.insert(areas.end(), frames.begin(), frames.end());
+    buildFields(fields, areas);
+    setBody(header, content, minimumWidth);
+    return areas;
+}
+
+void EditWindow::addTabStop(QWidget* widget, int area, int row, int pair)
+{
+    m_tabStops.push_back(TabStop{area, row, pair, {widget}});
+}
+
+void EditWindow::orderTabStops()
+{
+    // Reading order: area by area, row by row, left before right; ties keep the table's order.
+    std::stable_sort(m_tabStops.begin(), m_tabStops.end(), [](const TabStop& a, const TabStop& b) {
+        return std::tie(a.area, a.row, a.pair) < std::tie(b.area, b.row, b.pair);
+    });
+    std::vector<QWidget*> chain;
+    for (const TabStop& stop : m_tabStops)
+        chain.insert(chain.end(), stop.widgets.begin(), stop.widgets.end());
+    // The buttons below close the round.
+    for (QPushButton* button : {cmd_OK, cmd_Cancel, cmd_Print}) {
+        if (button)
+            chain.push_back(button);
+    }
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void EditWindow::alignLabels()
+{
+    // One label column down the header and the pages, wide enough for the widest label;
+    // areas without labels in that column (a frame of links) keep theirs.
+    int width = 0;
+    std::vector<QGridLayout*> labelled;
+    for (QGridLayout* grid : m_areas) {
+        for (int row = 0; grid && row < grid->rowCount(); ++row) {
+            QLayoutItem* item = grid->itemAtPosition(row, 0);
+            if (auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr) {
+                width = std::max(width, label->fontMetrics().horizontalAdvance(label->text()));
+                if (labelled.empty() || labelled.back() != grid)
+                    labelled.push_back(grid);
+            }
+        }
+    }
+    for (QGridLayout* grid : labelled)
+        grid->setColumnMinimumWidth(0, width + 12);
 }
 
 // ---- bindings ------------------------------------------------------------------------------
@@ -254,32 +606,10 @@ void EditWindow::bindValue(const QString& column, std::function<void(const QVari
     m_bindings.push_back(Binding{column, std::move(show), std::move(read)});
 }
 
-void EditWindow::bindId(QLineEdit* field)
-{
-    lockField(field);
-    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    bindValue(m_tableKind + QStringLiteral("_ＩＤ"), [field](const QVariant& v) { field->setText(shell::Null_To_Str(v)); },
-              {});
-}
-
-void EditWindow::bindText(QLineEdit* field, const QString& column)
-{
-    bindValue(column, [field](const QVariant& v) { field->setText(shell::Null_To_Str(v)); },
-              [field] { return QVariant(field->text()); });
-}
-
-void EditWindow::bindText(QPlainTextEdit* field, const QString& column, int maxLength)
-{
-    if (maxLength > 0)
-        limitLength(field, maxLength);
-    bindValue(column, [field](const QVariant& v) { field->setPlainText(toShown(shell::Null_To_Str(v))); },
-              [field] { return QVariant(toStored(field->toPlainText())); });
-}
-
 void EditWindow::bindDate(QLineEdit* field, const QString& column)
 {
     bindValue(
-        column, [field](const QVariant& v) { field->setText(db::dates::displayFromStorage(shell::Null_To_Str(v))); },
+        column, [field](const QVariant& v) { field->setText(db::dates::displayFromStorage(showText(v))); },
         [field]() -> QVariant {
             if (field->text().isEmpty())
                 return {};
@@ -356,6 +686,119 @@ QVariant EditWindow::idValue(const QString& sID)
     return ok ? QVariant(id) : QVariant(sID);
 }
 
+std::optional<qint64> EditWindow::readRecordId(const QString& text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*([+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?)\\s*$"));
+    QString half = text;
+    for (QChar& c : half) {
+        // Full-width digits, signs and point read like their half-width forms.
+        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
+            c = QChar(char16_t(c.unicode() - 0xFEE0));
+        else if (c.unicode() == 0x3000)
+            c = u' ';
+    }
+    const auto match = number.match(half);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double read = match.captured(1).toDouble(&ok);
+    if (!ok || !std::isfinite(read))
+        return std::nullopt;
+    // Halves go to the even neighbour, as Check_Numeric rounds.
+    double rounded = std::floor(read);
+    const double rest = read - rounded;
+    if (rest > 0.5 || (rest == 0.5 && std::fmod(rounded, 2.0) != 0.0))
+        rounded += 1.0;
+    // Whole numbers a double holds exactly; no counter comes near.
+    constexpr double limit = 9007199254740992.0; // 2^53
+    if (rounded < -limit || rounded > limit)
+        return std::nullopt;
+    return static_cast<qint64>(rounded);
+}
+
+void EditWindow::refer(QLineEdit* idField, const QString& kind, const std::function<void(const QString&)>& show,
+                       const std::function<void(form_Refer_Dialog&)>& prepare)
+{
+    idField->setReadOnly(true);
+    form_Refer_Dialog dialog(m_context, this);
+    dialog.Open_Dialog(kind, m_dbName);
+    if (prepare)
+        prepare(dialog);
+    platform::runModal(dialog);
+    if (dialog.iRef_Action == -1) {
+        idField->setText(QString::number(dialog.iRef_Object1));
+        show(idField->text());
+    }
+    idField->setReadOnly(false);
+}
+
+QTableView* EditWindow::readOnlyGrid(const QString& name, QAbstractItemModel& model,
+                                     const QList<db::ColumnSpec>& columns)
+{
+    auto* view = new QTableView;
+    view->setObjectName(name);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setTabKeyNavigation(false);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setHighlightSections(false);
+    view->setAlternatingRowColors(true);
+    view->setMinimumHeight(view->verticalHeader()->defaultSectionSize() * 5 + 28);
+    view->setModel(&model);
+    for (int i = 0; i < columns.size(); ++i)
+        view->setColumnWidth(i, twipsX(*view, columns.at(i).widthTwips));
+    return view;
+}
+
+bool EditWindow::checkListSelection(const QTreeWidget* list, const QString& action)
+{
+    if (list->topLevelItemCount() == 0) {
+        shell::xMsg_No_Data(action, this);
+        return false;
+    }
+    if (shell::selectedKey(list).isEmpty()) {
+        shell::xMsg_No_Row_Selected(action, this);
+        return false;
+    }
+    return true;
+}
+
+void EditWindow::focusField(QWidget* field)
+{
+    for (QTabWidget* tabs : findChildren<QTabWidget*>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->widget(i)->isAncestorOf(field))
+                tabs->setCurrentIndex(i);
+        }
+    }
+    field->setFocus();
+}
+
+bool EditWindow::checkLink(QLineEdit* idField, const QString& shown, const QString& subject,
+                           const std::function<std::optional<bool>(const QString&)>& find)
+{
+    if (m_mode != AddMode && idField->text() == shown)
+        return true;
+    const auto id = readRecordId(idField->text());
+    if (!id) {
+        shell::xMsg_Input_Error(subject, this);
+        focusField(idField);
+        return false;
+    }
+    const auto found = find(QString::number(*id));
+    if (!found)
+        return false; // the look-up itself failed and has said so
+    if (!*found) {
+        shell::xMsg_Data_Not_Found(subject, this);
+        focusField(idField);
+        return false;
+    }
+    return true;
+}
+
 bool EditWindow::openRecord(const QVariant& id)
 {
     auto [sql, values] = recordStatement(id);
@@ -394,6 +837,11 @@ bool EditWindow::Update_Proc(const QString& sID)
     sDataID = sID;
     if (!openRecord(idValue(sID)))
         return false;
+    if (dat_Edit.isEmpty()) {
+        // Deleted meanwhile, from another window or another program.
+        shell::xMsg_Not_Found(this);
+        return false;
+    }
     if (!runStep([&] {
             dat_Edit.edit();
             showBoundFields();
@@ -438,6 +886,10 @@ std::int16_t EditWindow::Delete_Proc(const QString& sID)
     const QVariant id = idValue(sID);
     if (!openRecord(id))
         return 0;
+    if (dat_Edit.isEmpty()) {
+        shell::xMsg_Not_Found(this);
+        return 0;
+    }
     QString name;
     if (!runStep([&] { name = shell::Null_To_Str(dat_Edit.value(nameColumn())); }))
         return 0;
@@ -505,6 +957,11 @@ bool EditWindow::runStep(const std::function<void()>& step)
 
 void EditWindow::reportError(const db::Error& error)
 {
+    // The record in hand was deleted meanwhile: the user is told so in the system's words.
+    if (error.number == db::RowDeleted) {
+        shell::xMsg_Not_Found(this);
+        return;
+    }
     // A busy file (3426) has been waited for and retried by the database layer already.
     shell::Report_DB_Error(error, m_objID, this);
 }
@@ -576,6 +1033,21 @@ void EditWindow::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         windowActivated();
+}
+
+void EditWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Enter on a focused button presses it; no button presses itself from a text box.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget()); button && button->isEnabled()) {
+            button->click();
+            return;
+        }
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void EditWindow::showEvent(QShowEvent* event)

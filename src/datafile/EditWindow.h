@@ -5,12 +5,16 @@
 // one of Add_Proc / Update_Proc (then shows it modally) or Delete_Proc (never shown),
 // and reads iReturn_Value, sDataID, sDataName and sDataNext.
 //
-// A derived window builds its controls, binds them to columns of its table, and calls
-// Form_Load() at the end of its constructor. The base keeps the rest: the record source
-// dat_Edit on the family's table, modes and captions, OK / Cancel / close box /
-// "終了(&X)", created and updated dates, the delete question, engine error reports,
-// the edit menu, input-method modes and centring.
+// A derived window lists its fields in a field table (EditField.h), has them built
+// into its header panel and pages by buildWindow() (or buildFields() into containers
+// of its own), and calls Form_Load() at the end of its constructor. The base keeps the
+// rest: the record source dat_Edit on the family's table, modes and captions, OK /
+// Cancel / close box / "終了(&X)", created and updated dates, the delete question,
+// engine error reports, the edit menu, input-method modes, the Tab order, the keys and
+// centring.
 
+#include "datafile/EditField.h"
+#include "db/RecordModel.h"
 #include "db/RecordSource.h"
 
 #include <QDialog>
@@ -20,15 +24,23 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
+class QAbstractItemModel;
 class QAction;
+class QFrame;
+class QGridLayout;
+class QGroupBox;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
+class QTreeWidget;
 class QPushButton;
+class QTabWidget;
+class QTableView;
 
 namespace mv::db {
 struct Error;
@@ -44,6 +56,7 @@ class DataDocPanel;
 void limitMemoLength(QPlainTextEdit* box, int maxLength);
 // Memo text as the file keeps it (CR LF between lines).
 QString memoToStored(QString shown);
+class form_Refer_Dialog;
 
 class EditWindow : public QDialog {
     Q_OBJECT
@@ -105,22 +118,52 @@ protected:
 
     // Layout: the derived window's controls go between the menu bar and the buttons.
     void setBody(QWidget* body);
+    // The usual body: the header panel above the tab control or frame, at least
+    // `minimumWidth` pixels wide.
+    void setBody(QWidget* header, QWidget* content, int minimumWidth);
+    // The header panel above the tabs, with its grid (area kHeader).
+    QFrame* headerPanel(QGridLayout*& grid);
+    // The tab control, its headers out of the Tab chain, and a page with its grid.
+    QTabWidget* tabControl();
+    QGridLayout* addPage(QTabWidget* tabs, const QString& caption);
+    // A titled frame with its grid.
+    static QGroupBox* frame(const QString& name, const QString& title, QGridLayout*& grid);
     // "作成日" and "更新日" with their locked fields, for the derived window to place.
     QWidget* datesRow();
+    // Creates, places, binds and limits each field of the table and gives it its input
+    // mode; areas[i] is the grid of area i (kHeader first). A memo has the created and
+    // updated dates under it.
+    void buildFields(const FieldTable& fields, const std::vector<QGridLayout*>& areas);
+    // The usual window: the header panel (area kHeader, its column `headerStretch` taking
+    // the spare width) above a tab control. Each page is the next area: a caption alone
+    // is a page of fields, a caption with a widget is the window's own page (no grid).
+    // Without pages the header stands above one frame "メモ" (area 1). `frames` are
+    // further areas inside the window's own pages. Builds the fields into them and
+    // answers the areas' grids.
+    std::vector<QGridLayout*> buildWindow(const FieldTable& fields, int headerStretch,
+                                          const std::vector<std::pair<QString, QWidget*>>& pages, int minimumWidth,
+                                          const std::vector<QGridLayout*>& frames = {});
+    // A control that is no field (a grid, an option) in the Tab order at its place.
+    void addTabStop(QWidget* widget, int area, int row, int pair = 0);
+    // A control of the window by its objectName.
+    template <typename T>
+    T* control(const QString& name) const
+    {
+        return findChild<T*>(name);
+    }
     // The load step; call at the end of the derived constructor.
     void Form_Load();
 
     // Fields bound to the row in hand: shown when the record is opened, written into
-    // the row when it is saved.
-    void bindId(QLineEdit* field); // the counter: shown, never written
-    void bindText(QLineEdit* field, const QString& column);
-    void bindText(QPlainTextEdit* field, const QString& column, int maxLength); // CR LF line breaks
-    void bindDate(QLineEdit* field, const QString& column); // shown "yyyy/m/d", stored ISO
+    // the row when it is saved. buildFields binds the table's columns; a window binds
+    // what needs its own reading or writing.
     void bindValue(const QString& column, std::function<void(const QVariant&)> show, std::function<QVariant()> read);
     // A field's input-method mode (Set_IMEMode).
     void addImeField(QWidget* field, int mode);
     // A lookup or list source that receives the database path with dat_Edit.
     void addSource(db::RecordSource& source);
+    // The label column of every area as wide as its widest label.
+    void alignLabels();
 
     // Hooks of the family.
     virtual void fillLists() {}
@@ -150,6 +193,28 @@ protected:
     virtual void reportError(const db::Error& error);
     // A record ID given as text, bound as an integer when it is one.
     static QVariant idValue(const QString& sID);
+    // A typed record ID as a whole number: the number rules of Check_Numeric (full-width
+    // digits, a decimal part rounded half to even), without its 16-bit limit, so records
+    // past 32767 can be linked. Nothing for text that is not such a number.
+    static std::optional<qint64> readRecordId(const QString& text);
+    // Checks a typed link that changed since the record was shown (a new record's links
+    // count as changed): a whole number naming an existing row. `find` runs the look-up
+    // with the number and answers whether the row exists, nothing when the look-up
+    // failed (it has said so). On failure: the message, the focus on the field, false.
+    bool checkLink(QLineEdit* idField, const QString& shown, const QString& subject,
+                   const std::function<std::optional<bool>(const QString&)>& find);
+    // 選択: locks the ID field, lets the user pick a record of `kind` in the selection
+    // dialog (`prepare` may change its list first) and, when one was picked, puts its ID
+    // into the field and runs `show` with it so that what the link brings follows at once.
+    void refer(QLineEdit* idField, const QString& kind, const std::function<void(const QString&)>& show,
+               const std::function<void(form_Refer_Dialog&)>& prepare = {});
+    // A read-only grid of `model` with the given columns' captions and widths.
+    static QTableView* readOnlyGrid(const QString& name, QAbstractItemModel& model, const QList<db::ColumnSpec>& columns);
+    // "変更" and "削除" of a window's own list answer like the list windows: nothing to
+    // act on, or no row selected (`action` names the command). True when a row is selected.
+    bool checkListSelection(const QTreeWidget* list, const QString& action);
+    // Brings the tab page that holds `field` to the front and gives it the focus.
+    void focusField(QWidget* field);
     // A locked field: read-only, grey, out of the tab chain.
     static void lockField(QLineEdit* field);
 
@@ -157,6 +222,7 @@ protected:
     void reject() override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     db::RecordSource dat_Edit;
     QLineEdit* txt_Create_Date = nullptr;
@@ -167,17 +233,23 @@ protected:
     QAction* mnu_Print = nullptr;
 
 private:
-    const DataFileContext& m_context;
-
     struct Binding {
         QString column;
         std::function<void(const QVariant&)> show;
         std::function<QVariant()> read; // empty: shown only
     };
 
+    struct TabStop {
+        int area, row, pair;
+        std::vector<QWidget*> widgets;
+    };
+
     bool openRecord(const QVariant& id);
     bool loadDocuments();
     QStringList familyKinds() const;
+    void bindDate(QLineEdit* field, const QString& column); // shown "yyyy/m/d", stored ISO
+    void buildField(const Field& field, QGridLayout* grid);
+    void orderTabStops();
     void showBoundFields();
     void writeBoundFields();
     void finish(std::int16_t result);
@@ -186,6 +258,7 @@ private:
     void editCommand(int command);
     QWidget* focusedTextField() const;
 
+    const DataFileContext& m_context;
     QString m_tableKind;
     bool m_escCancels = false;
     int m_mode = NoMode;
@@ -198,6 +271,8 @@ private:
     std::vector<Binding> m_bindings;
     std::vector<std::pair<QWidget*, int>> m_imeFields;
     std::vector<db::RecordSource*> m_sources;
+    std::vector<TabStop> m_tabStops;
+    std::vector<QGridLayout*> m_areas;
 
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_editMenu = nullptr;

@@ -1,6 +1,7 @@
 #include "datafile/Family.h"
 
 #include "db/JapaneseCollation.h"
+#include "db/SortKeys.h"
 #include "shell/ImeMode.h"
 
 #include <initializer_list>
@@ -10,6 +11,7 @@ namespace mv::datafile {
 namespace {
 
 using db::japaneseOrder;
+using db::sortKeyOf;
 using Kind = SearchItem::Kind;
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -181,8 +183,9 @@ QList<FamilyInfo> buildFamilies()
     const QString partner = QStringLiteral("取引先");
     const QString employee = QStringLiteral("従業員");
 
-    // Readings and names are put in Japanese order; codes (plate and policy numbers) keep
-    // the plain order, so their lists read page by page along their index.
+    // Readings and names are put in Japanese order through their sort keys (db/SortKeys.h);
+    // codes (plate and policy numbers) keep the plain order. Either way a list reads page
+    // by page along its index.
     //
     // Every selected row carries its table's key, so the rows are distinct as they come:
     // no DISTINCT, which would make SQLite read and sort the whole list before showing its
@@ -199,7 +202,7 @@ QList<FamilyInfo> buildFamilies()
                         col(u"ＦＡＸ番号", u"顧客_ＦＡＸ番号", 1300), col(u"携帯電話番号", u"顧客_携帯電話番号", 1300),
                         col(u"メモ", u"顧客_メモ", 5000)},
             .filter = allRows(customer),
-            .sort = QStringLiteral("ORDER BY ") + japaneseOrder(QStringLiteral("T_顧客.顧客_名前_フリガナ")) + u' ',
+            .sort = QStringLiteral("ORDER BY ") + sortKeyOf(QStringLiteral("T_顧客.顧客_名前_フリガナ")) + u' ',
             .searchItems = {idItem(QStringLiteral("顧客ＩＤ"), QStringLiteral("顧客_ＩＤ"),
                                    QStringLiteral("顧客ＩＤを入力してください。")),
                             personName(QStringLiteral("氏名"), QStringLiteral("顧客_名前"),
@@ -261,8 +264,8 @@ QList<FamilyInfo> buildFamilies()
                         col(u"グレード", u"車種_グレード", 2400), col(u"メーカー", u"メーカー_名前", 1500),
                         col(u"型式", u"車種_型式", 1800), col(u"メモ", u"車種_メモ", 5000)},
             .filter = allRows(vehicleType),
-            .sort = QStringLiteral("ORDER BY T_車種.車種_メーカー_ＩＤ, ") + japaneseOrder(QStringLiteral("T_車種.車種_名前"))
-                + QStringLiteral(", ") + japaneseOrder(QStringLiteral("T_車種.車種_グレード")) + u' ',
+            .sort = QStringLiteral("ORDER BY T_車種.車種_メーカー_ＩＤ, ") + sortKeyOf(QStringLiteral("T_車種.車種_名前"))
+                + QStringLiteral(", ") + sortKeyOf(QStringLiteral("T_車種.車種_グレード")) + u' ',
             .searchItems = {idItem(QStringLiteral("車種ＩＤ"), QStringLiteral("車種_ＩＤ"),
                                    QStringLiteral("車種ＩＤを入力してください。")),
                             carName(), carGrade(),
@@ -279,7 +282,7 @@ QList<FamilyInfo> buildFamilies()
             .columns = {col(u"ＩＤ", u"メーカー_ＩＤ", 500), col(u"メーカー", u"メーカー_名前", 2100),
                         col(u"メモ", u"メーカー_メモ", 5000)},
             .filter = allRows(maker),
-            .sort = QStringLiteral("ORDER BY ") + japaneseOrder(QStringLiteral("T_メーカー.メーカー_名前")) + u' ',
+            .sort = QStringLiteral("ORDER BY ") + sortKeyOf(QStringLiteral("T_メーカー.メーカー_名前")) + u' ',
             .searchItems = {idItem(QStringLiteral("メーカーＩＤ"), QStringLiteral("メーカー_ＩＤ"),
                                    QStringLiteral("メーカーＩＤを入力してください。")),
                             wildcard(QStringLiteral("メーカー"), QStringLiteral("メーカー_名前"), kNameLength, shell::ime::FullKatakana,
@@ -336,7 +339,7 @@ QList<FamilyInfo> buildFamilies()
             .columns = {col(u"ＩＤ", u"保険種類_ＩＤ", 500), col(u"保険種類", u"保険種類_名前", 2000),
                         col(u"損保会社", u"取引先_名前", 2000), col(u"メモ", u"保険種類_メモ", 5000)},
             .filter = allRows(insuranceKindWord),
-            .sort = QStringLiteral("ORDER BY ") + japaneseOrder(QStringLiteral("T_保険種類.保険種類_名前")) + u' ',
+            .sort = QStringLiteral("ORDER BY ") + sortKeyOf(QStringLiteral("T_保険種類.保険種類_名前")) + u' ',
             .searchItems = {idItem(QStringLiteral("保険種類ＩＤ"), QStringLiteral("保険種類_ＩＤ"),
                                    QStringLiteral("保険種類ＩＤを入力してください。")),
                             insuranceKind()},
@@ -357,7 +360,7 @@ QList<FamilyInfo> buildFamilies()
                         col(u"携帯電話番号", u"取引先_携帯電話番号", 1300),
                         col(u"メモ", u"取引先_メモ", 5000)},
             .filter = rowsOfClass(partner, QStringLiteral("T_取引先.取引先_区分 =  ")),
-            .sort = QStringLiteral("ORDER BY ") + japaneseOrder(QStringLiteral("T_取引先.取引先_名前_フリガナ")) + u' ',
+            .sort = QStringLiteral("ORDER BY ") + sortKeyOf(QStringLiteral("T_取引先.取引先_名前_フリガナ")) + u' ',
             .searchItems = {idItem(QStringLiteral("%1ＩＤ"), QStringLiteral("取引先_ＩＤ"),
                                    QStringLiteral("%1ＩＤを入力してください。")),
                             wildcard(QStringLiteral("%1名"), QStringLiteral("取引先_名前"), kNameLength, shell::ime::Hiragana,
@@ -386,7 +389,7 @@ QList<FamilyInfo> buildFamilies()
                         col(u"携帯電話番号", u"従業員_携帯電話番号", 1300),
                         col(u"メモ", u"従業員_メモ", 5000)},
             .filter = allRows(employee),
-            .sort = QStringLiteral("ORDER BY ") + japaneseOrder(QStringLiteral("T_従業員.従業員_名前_フリガナ")) + u' ',
+            .sort = QStringLiteral("ORDER BY ") + sortKeyOf(QStringLiteral("T_従業員.従業員_名前_フリガナ")) + u' ',
             .searchItems = {idItem(QStringLiteral("従業員ＩＤ"), QStringLiteral("従業員_ＩＤ"),
                                    QStringLiteral("従業員ＩＤを入力してください。")),
                             personName(QStringLiteral("氏名"), QStringLiteral("従業員_名前"),

@@ -1,6 +1,6 @@
 #pragma once
 // The pictures of the data-file window: its toolbar (by button key), the file tree
-// ("Closed", "Open", "Motorvale") and the window icons. Drawn here, at 16 and 32 pixels.
+// ("Closed", "Open", "Motorvale") and the window icons, drawn from resources/icons.
 
 #include <QIcon>
 #include <QString>

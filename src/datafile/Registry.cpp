@@ -103,11 +103,8 @@ void Make_Object_Collection()
     for (const MgObj& object : fixed)
         r.add(kind(object));
 
-    const shell::ConfigData& config = shell::configData();
-    const int count = std::clamp<int>(config.Company_Kubunn_Count, 0, int(config.Company_Kubunn.size()) - 1);
-    for (int i = 1; i <= count; ++i) {
+    for (const QString& name : shell::configData().partnerCategories()) {
         // A category named like a kind already there leaves that kind as it is.
-        const QString& name = config.Company_Kubunn[std::size_t(i)];
         if (!r.contains(name))
             r.add(partnerCategory(name));
     }

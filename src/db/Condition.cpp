@@ -1,6 +1,7 @@
 #include "db/Condition.h"
 
 #include "db/Dates.h"
+#include "db/WidthFold.h"
 
 namespace mv::db {
 
@@ -40,7 +41,18 @@ Condition Condition::equals(const QString& column, const QVariant& value)
 
 Condition Condition::like(const QString& column, const QString& wildcardText)
 {
+    if (wildcardText.contains(QChar(0))) {
+        // LIKE stops at a NUL: both sides get the stand-in of db/WidthFold.h.
+        return Condition(QStringLiteral("%1(%2) LIKE ? ESCAPE '\\'").arg(kNulStandInFunction, quoteIdentifier(column)),
+                         {likePattern(withNulStandIn(wildcardText))});
+    }
     return Condition(quoteIdentifier(column) + QStringLiteral(" LIKE ? ESCAPE '\\'"), {likePattern(wildcardText)});
+}
+
+Condition Condition::likeAnyWidth(const QString& column, const QString& wildcardText)
+{
+    return Condition(QStringLiteral("%1(%2) LIKE ? ESCAPE '\\'").arg(kWidthFoldFunction, quoteIdentifier(column)),
+                     {likePattern(foldWidth(wildcardText))});
 }
 
 Condition Condition::dateBetween(const QString& column, const QDate& from, const QDate& to)

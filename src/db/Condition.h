@@ -22,8 +22,12 @@ public:
 
     // column = value (an ID is bound as an integer: pass a qint64 or int)
     static Condition equals(const QString& column, const QVariant& value);
-    // column LIKE pattern ESCAPE '\', the pattern made by likePattern()
+    // column LIKE pattern ESCAPE '\', the pattern made by likePattern(). A NUL in the text
+    // matches a NUL (db/WidthFold.h tells why it needs care).
     static Condition like(const QString& column, const QString& wildcardText);
+    // The same, blind to character width as the Japanese order is: both sides folded by
+    // foldWidth() (db/WidthFold.h), so "カ*" finds "ｶｷｸ" and "Ａ" finds "A".
+    static Condition likeAnyWidth(const QString& column, const QString& wildcardText);
     // column BETWEEN from AND to, on dates stored as "yyyy-mm-dd"
     static Condition dateBetween(const QString& column, const QDate& from, const QDate& to);
 

@@ -5,9 +5,15 @@
 #include "db/Dates.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace mv::db {
 namespace {
@@ -108,6 +114,30 @@ void bindOne(sqlite3_stmt* stmt, int index, const QVariant& value, int& rc)
         return;
     }
     }
+}
+
+// The system keeps no read-only database: a file or folder it cannot write is reported
+// when the database is opened, in the operating system's words, not at the first save.
+void checkWritable(sqlite3* db, const QString& path, const QString& source)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    QString what;
+    QString why;
+    if (::access(file.constData(), W_OK) != 0) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        what = QStringLiteral("データベースファイルに書き込めません");
+    } else if (::access(folder.constData(), W_OK | X_OK) != 0) {
+        // The rollback journal is made beside the file.
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        what = QStringLiteral("データベースファイルのフォルダーに書き込めません");
+    } else if (sqlite3_db_readonly(db, "main") == 1) {
+        why = QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY));
+        what = QStringLiteral("データベースファイルに書き込めません");
+    } else {
+        return;
+    }
+    throw Exception(Error{SQLITE_READONLY, QStringLiteral("%1: %2 (%3)").arg(what, why, path), source});
 }
 
 } // namespace
@@ -254,8 +284,10 @@ Connection::~Connection()
     sqlite3_close_v2(m_db);
 }
 
-std::shared_ptr<Connection> Connection::open(const QString& absolutePath, bool create)
+std::shared_ptr<Connection> Connection::open(const QString& absolutePath, Access access)
 {
+    const bool create = access == Access::Create;
+    const bool readOnly = access == Access::ReadOnly;
     const QString source = QStringLiteral("Database.Open");
     const QFileInfo info(absolutePath);
     if (!create && !info.exists()) {
@@ -270,11 +302,9 @@ std::shared_ptr<Connection> Connection::open(const QString& absolutePath, bool c
                               source});
     }
 
-    // Every connection carries the Japanese collation its sort indexes are built with.
-    registerJapaneseCollation();
-
     sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE | (create ? SQLITE_OPEN_CREATE : 0);
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX
+        | SQLITE_OPEN_EXRESCODE | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(absolutePath.toUtf8().constData(), &raw, flags, nullptr);
     if (rc != SQLITE_OK) {
         const Error error{systemNumber(raw ? sqlite3_extended_errcode(raw) : rc),
@@ -287,42 +317,36 @@ std::shared_ptr<Connection> Connection::open(const QString& absolutePath, bool c
     std::shared_ptr<Connection> connection(new Connection(absolutePath, raw));
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, engineOptions().busyTimeoutMs);
-    try {
-        // journal_mode reads the file header and the count reads the schema: a file that
-        // is not a database, or is truncated or damaged there, fails here and not later.
+    // A double-quoted name that is no column is an error, never a string.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr));
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int*>(nullptr));
+    // The Japanese sort key, collation and width folding, for the program's own
+    // statements; the files never depend on them (db/SortKeys.h).
+    registerJapaneseFunctions(raw);
+    sqlite3_update_hook(raw, &Connection::recordWrite, connection.get());
+    auto withPath = [&](auto&& step) {
+        try {
+            step();
+        } catch (const Exception& e) {
+            Error error = e.error();
+            error.description = QStringLiteral("%1 (%2)").arg(error.description, absolutePath);
+            throw Exception(error);
+        }
+    };
+    // The count reads the header and the schema: a file that is not a database, or is
+    // truncated or damaged there, fails here and not later.
+    withPath([&] {
         connection->withBusyRetry([&] {
-            connection->executeScript(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA journal_mode = DELETE;"
-                                                     " SELECT count(*) FROM sqlite_master;"),
+            connection->executeScript(readOnly ? QStringLiteral("PRAGMA query_only = ON; SELECT count(*) FROM sqlite_schema;")
+                                               : QStringLiteral("PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_schema;"),
                                       source);
         });
-    } catch (const Exception& e) {
-        Error error = e.error();
-        error.description = QStringLiteral("%1 (%2)").arg(error.description, absolutePath);
-        throw Exception(error);
-    }
-    connection->reindexForCollator();
+    });
+    if (readOnly)
+        return connection;
+    checkWritable(raw, absolutePath, source);
+    withPath([&] { connection->bringSortKeysUpToDate(); });
     return connection;
-}
-
-void Connection::reindexForCollator()
-{
-    // Indexes built in another collator version may hold another order: rebuild them once
-    // and remember the version. A database that is busy now is tried again at its next opening.
-    const int current = japaneseCollationVersion();
-    sqlite3_stmt* stmt = nullptr;
-    int stored = -1;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-        stored = sqlite3_column_int(stmt, 0);
-    sqlite3_finalize(stmt);
-    if (stored == current || current == 0)
-        return;
-    const QByteArray sql = "REINDEX " + kJapaneseCollation.toUtf8() + "; PRAGMA user_version = " + QByteArray::number(current) + ";";
-    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return;
-    if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
-        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-    else
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 Error Connection::errorFor(int code, const QString& source) const
@@ -405,6 +429,7 @@ void Connection::executeScript(const QString& sql, const QString& source)
         }
         sqlite3_finalize(raw);
     }
+    fillWrittenSortKeys(source);
 }
 
 } // namespace mv::db::detail

@@ -58,12 +58,15 @@ private:
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
+    enum class Access { ReadWrite, Create, ReadOnly };
+
     // Opens an existing database file read-write and shared (or creates it when asked),
-    // turns foreign keys on, keeps the rollback journal and reads the schema once, so that
-    // a file that is not a database, or is damaged, is reported here.
-    static std::shared_ptr<Connection> open(const QString& absolutePath, bool create);
-    // Rebuilds the Japanese-collation indexes when the collator version changed.
-    void reindexForCollator();
+    // turns foreign keys on and reads the schema once, so that a file that is not a
+    // database, is damaged, or cannot be written (a read-only file or folder) is reported
+    // here. The file's journal mode and version are left as they are; only the sort keys
+    // of db/SortKeys.h are brought up to date, when the file asks for it. ReadOnly opens
+    // the file so that SQLite itself refuses every write, and changes nothing at opening.
+    static std::shared_ptr<Connection> open(const QString& absolutePath, Access access);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -99,10 +102,31 @@ public:
 
     static int busyAttempts();
 
+    // Fills the sort keys of the rows the statements since the last call wrote
+    // (db/SortKeys.h). Every write of the layer calls it once its statement is done.
+    void fillWrittenSortKeys(const QString& source);
+
 private:
     friend class Statement;
     Connection(QString path, sqlite3* db);
     void giveBack(const QByteArray& sql, sqlite3_stmt* stmt);
+
+    // A table with sort keys, its statements and the rows written since the last fill.
+    struct SortKeyTable {
+        QByteArray name; // UTF-8, as the update hook names it
+        QString fillRow; // the missing keys of one row (rowid = ?)
+        QString fillAll; // every missing key of the table
+        QString anyMissing;
+        QString clearAll;
+        std::vector<qint64> written;
+        bool writtenMany = false; // too many rows to list: fill the whole table
+    };
+    void findSortKeys();
+    void bringSortKeysUpToDate();
+    static void recordWrite(void* self, int operation, const char* database, const char* table, qint64 rowid);
+    std::vector<SortKeyTable> m_sortKeys;
+    bool m_fillingKeys = false;
+    bool m_keysWritten = false;
 
     QString m_path;
     sqlite3* m_db = nullptr;

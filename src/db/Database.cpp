@@ -70,13 +70,33 @@ std::optional<Row> Snapshot::first() const
     return m_rows.front();
 }
 
+namespace {
+
+detail::Connection::Access accessOf(Database::OpenMode mode)
+{
+    switch (mode) {
+    case Database::OpenMode::CreateIfMissing:
+        return detail::Connection::Access::Create;
+    case Database::OpenMode::ReadOnly:
+        return detail::Connection::Access::ReadOnly;
+    case Database::OpenMode::Existing:
+        break;
+    }
+    return detail::Connection::Access::ReadWrite;
+}
+
+} // namespace
+
 Database Database::open(const QString& path, OpenMode mode)
 {
+    // A read-only view must not become the writers' shared connection, nor borrow theirs.
+    if (mode == OpenMode::ReadOnly)
+        return openPrivate(path, mode);
     const QString key = normalisedPath(path);
     auto& shared = sharedConnections();
     if (auto existing = shared.value(key).lock())
         return Database(std::move(existing));
-    auto connection = detail::Connection::open(key, mode == OpenMode::CreateIfMissing);
+    auto connection = detail::Connection::open(key, accessOf(mode));
     // The file exists now; key it by its canonical name from here on.
     const QString canonical = normalisedPath(path);
     shared.insert(canonical, connection);
@@ -87,7 +107,7 @@ Database Database::open(const QString& path, OpenMode mode)
 
 Database Database::openPrivate(const QString& path, OpenMode mode)
 {
-    return Database(detail::Connection::open(normalisedPath(path), mode == OpenMode::CreateIfMissing));
+    return Database(detail::Connection::open(normalisedPath(path), accessOf(mode)));
 }
 
 QString Database::path() const
@@ -163,13 +183,16 @@ int Database::execute(const QString& sql, const QVariantList& values) const
 {
     const QString source = QStringLiteral("Database.Execute");
     auto& connection = checkedConnection(source);
-    return connection.withBusyRetry([&] {
+    const int changed = connection.withBusyRetry([&] {
         auto stmt = connection.prepare(sql, source);
         stmt.bind(values, source);
         while (stmt.step(source)) {
         }
         return sqlite3_changes(connection.handle());
     });
+    // Not retried with the statement: the statement has been done.
+    connection.fillWrittenSortKeys(source);
+    return changed;
 }
 
 void Database::executeScript(const QString& sql) const

@@ -63,6 +63,8 @@ public:
     enum class OpenMode {
         Existing,        // the system's way: a missing file is an error, never created
         CreateIfMissing, // template building and test fixtures
+        ReadOnly,        // a missing file is an error, and the file is never written, not
+                         // even its journal mode or indexes (always a connection of its own)
     };
 
     Database() = default;

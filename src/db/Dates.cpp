@@ -1,12 +1,10 @@
 #include "Dates.h"
+#include "DayFraction.h"
 
 #include <QRegularExpression>
 
-#include <unicode/calendar.h>
-#include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
 
+#include <cmath>
 #include <memory>
 
 namespace mv::db::dates {
@@ -113,24 +111,16 @@ QString toDisplay(const QDate& date)
 
 QString toEra(const QDate& date)
 {
-    if (!date.isValid())
-        return {};
-    UErrorCode status = U_ZERO_ERROR;
-    static const icu::Locale locale("ja_JP@calendar=japanese");
-    // Formatting in UTC from a UTC noon keeps the day whatever the local zone is.
-    std::unique_ptr<icu::TimeZone> utc(icu::TimeZone::createTimeZone("UTC"));
-    std::unique_ptr<icu::Calendar> gregorian(
-        icu::Calendar::createInstance(utc->clone(), icu::Locale("en_US@calendar=gregorian"), status));
-    gregorian->clear();
-    gregorian->set(date.year(), date.month() - 1, date.day(), 12, 0, 0);
-    const UDate instant = gregorian->getTime(status);
-    icu::SimpleDateFormat format(icu::UnicodeString::fromUTF8("GGGGy年M月d日"), locale, status);
-    format.adoptTimeZone(utc.release());
-    icu::UnicodeString out;
-    format.format(instant, out);
-    if (U_FAILURE(status))
-        return {};
-    return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
+    // From the era table the reader uses, so that what is shown reads back as the same
+    // date. Before Meiji there is no era text (the calendar of those years was another).
+    for (const Era& era : kEras) {
+        if (date.isValid() && date >= era.start) {
+            const int year = date.year() - era.start.year() + 1;
+            return QString::fromUtf16(era.name) + (year == 1 ? QStringLiteral("元") : QString::number(year))
+                + QStringLiteral("年%1月%2日").arg(date.month()).arg(date.day());
+        }
+    }
+    return {};
 }
 
 QString weekdayName(const QDate& date)
@@ -221,6 +211,20 @@ std::optional<QDate> parseTyped(const QString& typed, const QDate& today)
         return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
     }
     return std::nullopt;
+}
+
+QTime timeFromDayFraction(double fraction)
+{
+    if (!std::isfinite(fraction))
+        return QTime(0, 0);
+    const double day = fraction - std::floor(fraction);
+    const int seconds = int(std::lround(day * 86400.0)) % 86400;
+    return QTime(0, 0).addSecs(seconds);
+}
+
+double dayFractionFromTime(const QTime& time)
+{
+    return time.isValid() ? QTime(0, 0).secsTo(time) / 86400.0 : 0.0;
 }
 
 QString displayFromStorage(const QString& stored)

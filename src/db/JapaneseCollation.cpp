@@ -1,12 +1,13 @@
 #include "db/JapaneseCollation.h"
 
+#include "db/WidthFold.h"
+
 #include <sqlite3.h>
 #include <unicode/ucol.h>
 
 #include <QByteArray>
 
 #include <algorithm>
-#include <mutex>
 
 namespace mv::db {
 namespace {
@@ -81,34 +82,24 @@ void sortKey(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_result_blob(context, large.constData(), size, SQLITE_TRANSIENT);
 }
 
+} // namespace
+
 // One collator per connection: a collator is not to be used from two threads at once,
 // and each connection belongs to one thread.
-int addToConnection(sqlite3* db, const char**, const sqlite3_api_routines*)
+void registerJapaneseFunctions(sqlite3* db)
 {
+    detail::registerWidthFold(db);
     UCollator* collator = openCollator();
     const QByteArray name = kJapaneseCollation.toUtf8();
-    const int rc = sqlite3_create_collation_v2(db, name.constData(), SQLITE_UTF16, collator, collate, closeCollator);
-    if (rc != SQLITE_OK) {
+    if (sqlite3_create_collation_v2(db, name.constData(), SQLITE_UTF16, collator, collate, closeCollator) != SQLITE_OK) {
         if (collator)
             ucol_close(collator);
-        return SQLITE_OK;
+        return;
     }
     // The collation owns the collator; the function borrows it for the connection's life.
     const QByteArray function = kJapaneseSortKey.toUtf8();
     sqlite3_create_function_v2(db, function.constData(), 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, collator, sortKey,
                                nullptr, nullptr, nullptr);
-    return SQLITE_OK;
-}
-
-} // namespace
-
-void registerJapaneseCollation()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // sqlite3_auto_extension takes the entry point in the loadable-extension form.
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&addToConnection));
-    });
 }
 
 int japaneseCollationVersion()

@@ -1,22 +1,24 @@
 #pragma once
-// The collation "JAPANESE": text compared the way a Japanese reader orders it, by
-// ICU's Japanese collator. Readings are typed in half-width katakana (ｶﾞｯｺｳ), names
-// in full-width katakana or hiragana; with BINARY they would sort by code point (all
-// half-width katakana after every full-width form, ｶﾞ split into ｶ and a separate
-// voiced mark). With this collation width and kana script only break ties, and a
-// voiced kana follows its plain form: ｱｲｳ, ｶ, ｶﾞ, ｶｷ, ガギ, ｻ ...
+// Japanese order: text compared the way a Japanese reader orders it, by ICU's Japanese
+// collator. Readings are typed in half-width katakana (ｶﾞｯｺｳ), names in full-width
+// katakana or hiragana; by code point they would sort wrongly (all half-width katakana
+// after every full-width form, ｶﾞ split into ｶ and a separate voiced mark). Here width
+// and kana script only break ties, and a voiced kana follows its plain form:
+// ｱｲｳ, ｶ, ｶﾞ, ｶｷ, ガギ, ｻ ...
 //
-// Lists sort with "column COLLATE JAPANESE", and the data file's sort indexes are built
-// with the same collation, so a list of 100 000 readings walks its index in order instead
-// of sorting. Also the function JAPANESE_KEY(text): the collator's sort key of the text
-// as a blob, ordered by plain byte comparison exactly as the collation orders the texts.
+// The data file keeps this order in sort-key columns (db/SortKeys.h) made with the
+// function JAPANESE_KEY(text): the collator's sort key of the text as a blob, ordered by
+// plain byte comparison exactly as the collator orders the texts. The collation
+// "JAPANESE" sorts a column directly in a query ("column COLLATE JAPANESE", for short
+// lists without keys).
 //
-// Every SQLite connection the process opens carries both (sqlite3_auto_extension), so
-// any statement may use them on any connection. Because indexes hold the collator's
-// order, a database remembers the collator version its indexes were built with (in
-// PRAGMA user_version) and is re-indexed when it is opened with another version.
+// Every connection the database layer opens carries both, and WIDTH_FOLD
+// (db/WidthFold.h); no file depends on them, and other connections (the sqlite3 tool,
+// a test's plain connection) do without.
 
 #include <QString>
+
+struct sqlite3;
 
 namespace mv::db {
 
@@ -24,18 +26,18 @@ inline const QString kJapaneseCollation = QStringLiteral("JAPANESE");
 inline const QString kJapaneseSortKey = QStringLiteral("JAPANESE_KEY");
 
 // "column COLLATE JAPANESE": an ORDER BY term that sorts the column in Japanese order
-// (and can walk an index built with the collation).
+// (sorting as it reads; lists with sort keys order by the key column instead).
 inline QString japaneseOrder(const QString& column)
 {
     return column + QStringLiteral(" COLLATE ") + kJapaneseCollation;
 }
 
-// The collator's version as one number, as databases record it in PRAGMA user_version.
+// The collator's version as one number, as data files record it in PRAGMA user_version
+// for their sort keys.
 int japaneseCollationVersion();
 
-// Registers the collation and the key function for every connection opened from now on. Idempotent; runs
-// by itself when the program starts, so that no connection is opened without it.
-void registerJapaneseCollation();
+// Adds the collation and the functions to one connection.
+void registerJapaneseFunctions(sqlite3* db);
 
 // The same comparison outside SQL (negative, zero, positive).
 int compareJapanese(const QString& a, const QString& b);

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTabWidget>
@@ -70,13 +72,13 @@ HelpWindow::HelpWindow(QWidget* parent)
     m_text->setObjectName(QStringLiteral("txt_Help"));
     m_text->setOpenExternalLinks(false);
 
-    auto* splitter = new QSplitter;
-    splitter->addWidget(m_tabs);
-    splitter->addWidget(m_text);
-    splitter->setStretchFactor(1, 3);
-    splitter->setSizes({230, 630});
+    m_splitter = new QSplitter;
+    m_splitter->addWidget(m_tabs);
+    m_splitter->addWidget(m_text);
+    m_splitter->setStretchFactor(1, 3);
+    m_splitter->setSizes({230, 630});
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(splitter);
+    layout->addWidget(m_splitter);
 
     connect(m_contents, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row < m_document.topics.size())
@@ -110,6 +112,19 @@ void HelpWindow::load(const QString& helpFile)
     for (const HelpTopic& topic : std::as_const(m_document.topics))
         m_contents->addItem(topic.title);
     fillKeywords(m_search->text());
+    fitContents();
+}
+
+void HelpWindow::fitContents()
+{
+    // The contents column is as wide as its longest topic, so that no title is cut.
+    const int needed = m_contents->sizeHintForColumn(0) + 2 * m_contents->frameWidth()
+                       + m_contents->verticalScrollBar()->sizeHint().width() + 2 * m_tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+    const int left = std::max(230, needed);
+    const int right = std::max(m_splitter->sizes().value(1), 630);
+    if (width() < left + right + 30)
+        resize(left + right + 30, height());
+    m_splitter->setSizes({left, right});
 }
 
 void HelpWindow::showContents()

@@ -10,6 +10,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QSplitter;
 class QTabWidget;
 class QTextBrowser;
 
@@ -48,10 +49,12 @@ public:
 
 private:
     void fillKeywords(const QString& prefix);
+    void fitContents();
 
     QString m_file;
     HelpDocument m_document;
     QTabWidget* m_tabs = nullptr;
+    QSplitter* m_splitter = nullptr;
     QListWidget* m_contents = nullptr;
     QLineEdit* m_search = nullptr;
     QListWidget* m_keywords = nullptr;

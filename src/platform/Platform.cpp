@@ -1,6 +1,5 @@
 #include "Platform.h"
 
-#include <QDialog>
 #include <QDir>
 
 namespace mv::platform {
@@ -25,13 +24,6 @@ QString ProgramFolder::withSeparator() const
     if (!folder.endsWith(u'/'))
         folder += u'/';
     return folder;
-}
-
-int runModal(QDialog& dialog)
-{
-    if (ModalRunner* runner = services().modal)
-        return runner->run(dialog);
-    return dialog.exec();
 }
 
 } // namespace mv::platform

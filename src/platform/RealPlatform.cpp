@@ -185,6 +185,13 @@ public:
 
 } // namespace
 
+int runModal(QDialog& dialog)
+{
+    if (ModalRunner* runner = services().modal)
+        return runner->run(dialog);
+    return dialog.exec();
+}
+
 void installRealServices()
 {
     static SystemClock clock;

@@ -1,9 +1,11 @@
 #include "CalendarDialog.h"
 
 #include "Calendar.h"
+#include "MonthCalendar.h"
 
 #include "platform/Platform.h"
 #include "shell/Messages.h"
+#include "shell/Windows.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -14,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -33,45 +34,6 @@ const QString kNoDateSelected = QStringLiteral("日付が選択されていま�
 const QString kYearError = QStringLiteral("年の指定に誤りがあります。");
 const QString kMonthError = QStringLiteral("月の指定に誤りがあります。");
 
-constexpr const char* kCellProperty = "calendarCell";
-
-void centreOnScreen(QWidget* window)
-{
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-}
-
-// Day cells react to a click like a button: press and release on the same cell.
-class CellClickFilter : public QObject {
-public:
-    CellClickFilter(QObject* parent, std::function<void(int)> onClick)
-        : QObject(parent)
-        , m_onClick(std::move(onClick))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::MouseButtonRelease)
-            return false;
-        auto* cell = qobject_cast<QWidget*>(watched);
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!cell || !cell->isEnabled() || mouse->button() != Qt::LeftButton
-            || !cell->rect().contains(mouse->position().toPoint()))
-            return false;
-        m_onClick(cell->property(kCellProperty).toInt());
-        return true;
-    }
-
-private:
-    std::function<void(int)> m_onClick;
-};
-
 QLabel* heading(const QString& name, const QString& text, const QColor& colour)
 {
     auto* label = new QLabel(text);
@@ -89,12 +51,12 @@ QLabel* heading(const QString& name, const QString& text, const QColor& colour)
 
 QColor form_Calender::todayTextColour()
 {
-    return QColor(0, 0, 255);
+    return MonthCalendar::todayTextColour();
 }
 
 QColor form_Calender::selectionColour()
 {
-    return QColor(240, 255, 15);
+    return MonthCalendar::selectionColour();
 }
 
 form_Calender::form_Calender(QWidget* parent)
@@ -130,7 +92,8 @@ form_Calender::form_Calender(QWidget* parent)
     selectors->addStretch();
 
     // The grid sits on the base colour so that the button-face cells read as tiles.
-    auto* grid = new QFrame;
+    m_grid = new MonthCalendar(MonthCalendar::Look{});
+    auto* grid = m_grid;
     grid->setObjectName(QStringLiteral("frm_Days"));
     grid->setFrameShape(QFrame::Box);
     grid->setAutoFillBackground(true);
@@ -139,34 +102,7 @@ form_Calender::form_Calender(QWidget* parent)
         palette.setColor(QPalette::Window, palette.color(QPalette::Base));
         grid->setPalette(palette);
     }
-    auto* cells = new QGridLayout(grid);
-    cells->setContentsMargins(1, 1, 1, 1);
-    cells->setSpacing(1);
-    const QString weekdays[7] = {QStringLiteral("日"), QStringLiteral("月"), QStringLiteral("火"),
-                                 QStringLiteral("水"), QStringLiteral("木"), QStringLiteral("金"),
-                                 QStringLiteral("土")};
-    for (int i = 0; i < 7; ++i) {
-        const QColor colour = i == 0 ? QColor(255, 0, 0) : i == 6 ? QColor(0, 128, 0) : QColor();
-        QLabel* label = heading(QStringLiteral("Label1(%1)").arg(i), weekdays[i], colour);
-        label->setMinimumHeight(20);
-        cells->addWidget(label, 0, i);
-    }
-    auto* filter = new CellClickFilter(this, [this](int cell) { clickDay(cell); });
-    for (int i = 0; i < CalendarMonth::kCells; ++i) {
-        auto* cell = new QLabel;
-        cell->setObjectName(QStringLiteral("lbl_Days(%1)").arg(i));
-        cell->setAlignment(Qt::AlignCenter);
-        cell->setMinimumSize(34, 24);
-        cell->setAutoFillBackground(true);
-        cell->setProperty(kCellProperty, i);
-        cell->installEventFilter(filter);
-        // A hidden cell keeps its place so the weeks stay in their columns.
-        QSizePolicy policy = cell->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        cell->setSizePolicy(policy);
-        cells->addWidget(cell, 1 + i / CalendarMonth::kColumns, i % CalendarMonth::kColumns);
-        m_days[i] = cell;
-    }
+    connect(m_grid, &MonthCalendar::dayClicked, this, &form_Calender::clickDay);
 
     m_curDate = new QLineEdit;
     m_curDate->setObjectName(QStringLiteral("txt_Cur_Date"));
@@ -197,7 +133,8 @@ form_Calender::form_Calender(QWidget* parent)
     m_ok->setAutoDefault(true);
     m_cancel = new QPushButton(QStringLiteral("キャンセル"));
     m_cancel->setObjectName(QStringLiteral("cmd_Cancel"));
-    m_cancel->setAutoDefault(false);
+    // Enter on a focused button presses that button; elsewhere it presses ＯＫ.
+    m_cancel->setAutoDefault(true);
     connect(m_ok, &QPushButton::clicked, this, [this] { confirm(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         iCal_Return = 1;
@@ -274,51 +211,23 @@ void form_Calender::Set_Year_Month_Proc(const QDate& dDate)
     m_month->setCurrentIndex(dDate.month() - 1);
 }
 
-void form_Calender::setCellBackground(int cell, const QColor& colour)
-{
-    QLabel* label = m_days[cell];
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, colour);
-    label->setPalette(palette);
-}
-
 void form_Calender::Set_Date_Proc(const QDate& iDspDate, std::int16_t iParm)
 {
-    const QColor face = palette().color(QPalette::Button);
-    const QColor text = palette().color(QPalette::WindowText);
-    for (QLabel* cell : m_days) {
-        cell->clear();
-        cell->hide();
-        cell->setFrameShape(QFrame::NoFrame);
-        QPalette colours = cell->palette();
-        colours.setColor(QPalette::Window, face);
-        colours.setColor(QPalette::WindowText, text);
-        cell->setPalette(colours);
-        cell->setEnabled(false);
-    }
-
     const CalendarMonth month = CalendarMonth::of(iDspDate);
-    for (int day = 1; day <= month.dayCount(); ++day) {
-        QLabel* cell = m_days[month.cellOf(day)];
-        cell->setText(QString::number(day));
-        cell->show();
-        cell->setEnabled(true);
-    }
-
-    auto markToday = [&](int day) {
-        QLabel* cell = m_days[month.cellOf(day)];
-        QPalette colours = cell->palette();
-        colours.setColor(QPalette::WindowText, todayTextColour());
-        cell->setPalette(colours);
-    };
+    m_grid->drawMonth(month);
     if (iParm == 0) {
-        markToday(iDspDate.day());
+        m_grid->markToday(iDspDate.day());
         m_todayYear = iDspDate.year();
         m_todayMonth = iDspDate.month();
         m_todayDay = iDspDate.day();
     } else if (month.year() == m_todayYear && month.month() == m_todayMonth) {
-        markToday(m_todayDay);
+        m_grid->markToday(m_todayDay);
     }
+}
+
+int form_Calender::selectedCell() const
+{
+    return m_grid->selectedCell();
 }
 
 void form_Calender::Set_Cur_Date_Proc(const QDate& dCurDate)
@@ -354,10 +263,8 @@ void form_Calender::Set_Sel_Date_Proc(const QDate& dSelDate)
 
 void form_Calender::clickDay(int cell)
 {
-    setCellBackground(m_selectedCell, palette().color(QPalette::Button));
-    setCellBackground(cell, selectionColour());
-    m_selectedCell = cell;
-    m_selectedDay = m_days[cell]->text().toInt();
+    m_grid->selectCell(cell);
+    m_selectedDay = m_grid->cell(cell)->text().toInt();
     dCal_Select_Date = QDate(m_shownYear, m_shownMonth, m_selectedDay);
     Set_Sel_Date_Proc(dCal_Select_Date);
 }
@@ -401,7 +308,7 @@ void form_Calender::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_placed) {
         m_placed = true;
-        centreOnScreen(this);
+        shell::Centre_On_Screen(this);
     }
 }
 

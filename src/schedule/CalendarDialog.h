@@ -19,6 +19,8 @@ class QPushButton;
 
 namespace mv::schedule {
 
+class MonthCalendar;
+
 class form_Calender : public QDialog {
     Q_OBJECT
 public:
@@ -45,7 +47,7 @@ public:
     int shownYear() const { return m_shownYear; }
     int shownMonth() const { return m_shownMonth; }
     int selectedDay() const { return m_selectedDay; }
-    int selectedCell() const { return m_selectedCell; }
+    int selectedCell() const;
 
     // The colours of the cells.
     static QColor todayTextColour();     // blue
@@ -60,11 +62,10 @@ private:
     void clickDay(int cell);
     // The OK button; false when the picker has no date yet and stays open.
     bool confirm();
-    void setCellBackground(int cell, const QColor& colour);
 
     QComboBox* m_year = nullptr;
     QComboBox* m_month = nullptr;
-    std::array<QLabel*, 42> m_days{};
+    MonthCalendar* m_grid = nullptr;
     QLabel* m_selLabel = nullptr;
     QLineEdit* m_curDate = nullptr;
     QLineEdit* m_selDate = nullptr;
@@ -79,7 +80,6 @@ private:
     int m_shownYear = 0;
     int m_shownMonth = 0;
     int m_selectedDay = 0;
-    int m_selectedCell = 0;
     bool m_placed = false;
 };
 

@@ -9,6 +9,7 @@
 #include "shell/Config.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
+#include "shell/Windows.h"
 #include "shell/Utilities.h"
 
 #include <QCloseEvent>
@@ -38,16 +39,6 @@ const QString kMinute = QStringLiteral("時刻（分）");
 constexpr int kHourMaximum = 23;   // the hour box's tag
 constexpr int kMinuteMaximum = 59; // the minute box's tag
 constexpr int kHourStep = 1;       // the hour spin button's tag
-
-void centreOnScreen(QWidget* window)
-{
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-}
 
 QLineEdit* textBox(const QString& name)
 {
@@ -144,7 +135,7 @@ form_DateTime_Dialog::form_DateTime_Dialog(QWidget* parent)
     m_setDate->setFixedWidth(m_setDate->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00(水)")) + 16);
     m_calendar = new QPushButton(QStringLiteral("C"));
     m_calendar->setObjectName(QStringLiteral("cmdSetCalender"));
-    m_calendar->setAutoDefault(false);
+    m_calendar->setAutoDefault(true); // Enter on the focused "C" presses it
     m_calendar->setFixedWidth(m_calendar->sizeHint().height());
     connect(m_calendar, &QPushButton::clicked, this, [this] { pickDate(); });
 
@@ -372,7 +363,7 @@ void form_DateTime_Dialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_placed) {
         m_placed = true;
-        centreOnScreen(this);
+        shell::Centre_On_Screen(this);
     }
 }
 

@@ -4,7 +4,6 @@
 #include "db/Dates.h"
 #include "db/RecordSource.h"
 #include "schedule/TaskStore.h"
-#include "shell/DbErrors.h"
 
 namespace mv::schedule {
 
@@ -41,35 +40,34 @@ DayListQuery dayListQuery(DayView view, const QDate& displayed, int relation)
     return {sql, {displayed, displayed, displayed, displayed}};
 }
 
-bool loadDayList(db::RecordSource& rs, DayView view, const QDate& displayed, const QDate& today,
-                 Works& list)
+StoreResult loadDayList(db::RecordSource& rs, DayView view, const QDate& displayed, const QDate& today,
+                        Works& list)
 {
     list.clear();
     const DayListQuery query = dayListQuery(view, displayed, dayRelation(displayed, today));
     const QueryResult found = Query_Data_Proc(rs, query.sql, query.values);
     if (found.failed())
-        return false;
+        return found.result();
     try {
         while (!rs.eof()) {
             Work task;
-            if (!Read_Work_Proc(task, rs))
-                return false;
+            if (StoreResult r = Read_Work_Proc(task, rs); !r)
+                return r;
             list.add(std::move(task));
             rs.moveNext();
         }
     } catch (const db::Exception& e) {
-        shell::Report_DB_Error(e.error(), kWordWork);
-        return false;
+        return StoreError{e.error(), kWordWork};
     }
-    return true;
+    return {};
 }
 
-std::set<int> daysWithTasks(const QString& databasePath, int year, int month)
+StoreResult daysWithTasks(const QString& databasePath, int year, int month, std::set<int>& days)
 {
-    std::set<int> days;
+    days.clear();
     const QDate first(year, month, 1);
     if (!first.isValid() || databasePath.isEmpty())
-        return days;
+        return {};
     try {
         const db::Database database = db::Database::open(databasePath);
         database.forEach(QStringLiteral("SELECT DISTINCT 着手予定_日付 FROM T_作業 "
@@ -81,10 +79,10 @@ std::set<int> daysWithTasks(const QString& databasePath, int year, int month)
                              return true;
                          });
     } catch (const db::Exception& e) {
-        shell::Report_DB_Error(e.error(), kWordWork);
         days.clear();
+        return StoreError{e.error(), kWordWork};
     }
-    return days;
+    return {};
 }
 
 // ---- the commands' state changes -----------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "schedule/Records.h"
 #include "schedule/RegularSchedules.h"
+#include "schedule/TaskStore.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -42,13 +43,13 @@ struct DayListQuery {
 DayListQuery dayListQuery(DayView view, const QDate& displayed, int relation);
 
 // Runs the query on `rs` and reads every row into `list` (emptied first), in order.
-// False when the database refused (already reported); `list` then holds what was read.
-bool loadDayList(db::RecordSource& rs, DayView view, const QDate& displayed, const QDate& today,
-                 Works& list);
+// Fails with the engine's error when the database refused; `list` then holds what was read.
+StoreResult loadDayList(db::RecordSource& rs, DayView view, const QDate& displayed, const QDate& today,
+                        Works& list);
 
 // The days of a month on which a task (not started, in progress, completed or cancelled)
-// is planned to start, for the calendar's marks. Errors are reported; nothing is marked.
-std::set<int> daysWithTasks(const QString& databasePath, int year, int month);
+// is planned to start, for the calendar's marks, into `days`; none after an error.
+StoreResult daysWithTasks(const QString& databasePath, int year, int month, std::set<int>& days);
 
 // ---- the commands' state changes -----------------------------------------------------
 

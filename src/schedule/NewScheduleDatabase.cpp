@@ -9,8 +9,12 @@ namespace mv::schedule {
 
 std::optional<std::pair<int, QString>> Prepare_New_Schedule_Database(const QString& path, const QDate& today)
 {
-    const auto failure = [](const db::Error& error) { return std::make_pair(error.number, error.description); };
-    CapturedErrors errors; // the caller reports a failure as a copy error, not we
+    // The caller reports a failure as a copy error, by the engine's number and text.
+    const auto failure = [](const StoreResult& result) {
+        const StoreError* first = result.first();
+        return first ? std::make_pair(first->error.number, first->error.description)
+                     : std::make_pair(0, QString());
+    };
     try {
         // The connection lives only in this scope, so the file is free again on return.
         const db::Database database = db::Database::open(path);
@@ -19,26 +23,26 @@ std::optional<std::pair<int, QString>> Prepare_New_Schedule_Database(const QStri
         const QueryResult found =
             Query_Data_Proc(rs, QStringLiteral("SELECT * FROM T_作業 WHERE (((T_作業.状態フラグ)=?));"), {int(state::NotStarted)});
         if (found.failed())
-            return failure(*errors.first());
+            return failure(found.result());
         if (found) {
             rs.rowCount(); // every row read before the first change, so no row is met twice
             for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
                 Work task;
-                if (!Read_Work_Proc(task, rs))
-                    return failure(*errors.first());
+                if (StoreResult r = Read_Work_Proc(task, rs); !r)
+                    return failure(r);
                 task.着手予定_日付 = today;
                 task.着手実績_日付 = today;
                 task.完了予定_日付 = today;
                 task.完了実績_日付 = today;
                 task.着手通知_状態コード = 0;
-                if (!Update_Work_Proc(task, rs))
-                    return failure(*errors.first());
+                if (StoreResult r = Update_Work_Proc(task, rs); !r)
+                    return failure(r);
             }
         }
         tx.commit();
         return std::nullopt;
     } catch (const db::Exception& e) {
-        return failure(e.error());
+        return std::make_pair(e.error().number, e.error().description);
     }
 }
 

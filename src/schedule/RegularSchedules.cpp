@@ -28,7 +28,6 @@ const QString kRulesActiveOn = QStringLiteral(
 // Only the rule links of the day's tasks are needed to tell which rules already have one.
 const QString kRuleLinksOfDay =
     QStringLiteral("SELECT ＩＤ, 定期_ＩＤ FROM T_作業 WHERE (((T_作業.着手予定_日付)=?));");
-const QString kWorkById = QStringLiteral("SELECT * FROM T_作業 WHERE (((T_作業.ＩＤ)=?));");
 const QString kManageRow = QStringLiteral("SELECT * FROM T_スケジュール管理 ;");
 const QString kOldTasks = QStringLiteral(
     "SELECT ＩＤ FROM T_作業 "
@@ -53,26 +52,38 @@ db::Database databaseOf(const db::RecordSource& rs)
     return current.isOpen() ? current : db::Database::open(rs.databasePath());
 }
 
-// Runs `body` (which returns whether all of it worked) in one transaction. AllOrNothing
-// commits only a body that worked; KeepDone commits whatever the body did, since each of
-// its rows was written or undone whole in a scope of its own. Engine errors of the scope
-// itself (begin, commit) are reported like the store's. The result is false when anything
-// failed.
+// Runs `body` (which returns what it did) in one transaction. AllOrNothing commits only a
+// body that worked; KeepDone commits whatever the body did, since each of its rows was
+// written or undone whole in a scope of its own. Engine errors of the scope itself (begin,
+// commit) come back with `word` after the body's own.
 enum class Commit { AllOrNothing, KeepDone };
 
 template <typename Body>
-bool inTransaction(const db::RecordSource& rs, const QString& word, Commit mode, Body&& body)
+StoreResult inTransaction(const db::RecordSource& rs, const QString& word, Commit mode, Body&& body)
 {
+    StoreResult result;
     try {
         db::Transaction tx(databaseOf(rs));
-        const bool ok = body();
-        if (!ok && mode == Commit::AllOrNothing)
-            return false;
+        result += body();
+        if (!result && mode == Commit::AllOrNothing)
+            return result;
         tx.commit();
-        return ok;
     } catch (const db::Exception& e) {
-        Report_Store_Error(e.error(), word);
-        return false;
+        result += StoreError{e.error(), word};
+    }
+    return result;
+}
+
+// Runs a step that reads a record source; an engine error comes back with the rules' word.
+template <typename Action>
+StoreResult trap(db::RecordSource& rs, Action&& action)
+{
+    try {
+        action();
+        return {};
+    } catch (const db::Exception& e) {
+        rs.cancel();
+        return StoreError{e.error(), kWordRegular};
     }
 }
 
@@ -140,94 +151,85 @@ bool ruleMatches(const Regular& R, const QDate& P)
 }
 
 // Reads every row of a query whose first column is a key.
-std::optional<std::vector<qint32>> keysOf(db::RecordSource& rs, const QString& sql, const QVariantList& values)
+StoreResult keysOf(db::RecordSource& rs, const QString& sql, const QVariantList& values, std::vector<qint32>& keys)
 {
+    keys.clear();
     const QueryResult found = Query_Data_Proc(rs, sql, values);
     if (found.failed())
-        return std::nullopt;
-    std::vector<qint32> keys;
-    for (; found && !rs.eof(); rs.moveNext())
-        keys.push_back(qint32(rs.value(0).toLongLong()));
-    return keys;
+        return found.result();
+    return trap(rs, [&] {
+        for (; found && !rs.eof(); rs.moveNext())
+            keys.push_back(qint32(rs.value(0).toLongLong()));
+    });
 }
 
-
 // Removes a task with its checklist items and documents, all or nothing.
-bool removeTask(RegularSources& sources, qint32 taskKey)
+StoreResult removeTask(RegularSources& sources, qint32 taskKey)
 {
-    return inTransaction(sources.datWork, kWordWork, Commit::AllOrNothing, [&] {
-        return Delete_CheckList_All(sources.datWork1, taskKey) && Delete_Document_All(sources.datWork1, taskKey)
-            && Delete_Work_Record(sources.datWork, taskKey);
+    return inTransaction(sources.datWork, kWordWork, Commit::AllOrNothing, [&]() -> StoreResult {
+        if (StoreResult r = Delete_CheckList_All(sources.datWork1, taskKey); !r)
+            return r;
+        if (StoreResult r = Delete_Document_All(sources.datWork1, taskKey); !r)
+            return r;
+        return Delete_Work_Record(sources.datWork, taskKey);
     });
 }
 
 // Completed and cancelled tasks planned before the limit, whatever their completion date.
 // A task that cannot be removed stays whole, and the others still go.
-bool removeOldTasks(RegularSources& sources, const QDate& limit)
+StoreResult removeOldTasks(RegularSources& sources, const QDate& limit)
 {
-    return inTransaction(sources.datWork, kWordWork, Commit::KeepDone, [&] {
-        const auto keys = keysOf(sources.datWork, kOldTasks, {limit});
-        if (!keys)
-            return false;
-        bool all = true;
-        for (const qint32 key : *keys)
-            all = removeTask(sources, key) && all;
+    return inTransaction(sources.datWork, kWordWork, Commit::KeepDone, [&]() -> StoreResult {
+        std::vector<qint32> keys;
+        StoreResult all = keysOf(sources.datWork, kOldTasks, {limit}, keys);
+        for (const qint32 key : keys)
+            all += removeTask(sources, key);
         return all;
     });
 }
 
 // Rules whose last day lies before the limit, with their masters, once no task made from
 // them is stored any more.
-bool removeEndedRules(RegularSources& sources, const QDate& limit)
+StoreResult removeEndedRules(RegularSources& sources, const QDate& limit)
 {
-    return inTransaction(sources.datRegular, kWordRegular, Commit::KeepDone, [&] {
+    return inTransaction(sources.datRegular, kWordRegular, Commit::KeepDone, [&]() -> StoreResult {
         const QueryResult found = Query_Data_Proc(sources.datRegular, kEndedRules, {limit});
         if (found.failed())
-            return false;
+            return found.result();
         // Read them all first: the removals below move the sources.
         std::vector<Regular> rules;
         for (; found && !sources.datRegular.eof(); sources.datRegular.moveNext()) {
             Regular R;
-            if (!Read_Regular_Proc(R, sources.datRegular))
-                return false;
+            if (StoreResult r = Read_Regular_Proc(R, sources.datRegular); !r)
+                return r;
             rules.push_back(std::move(R));
         }
 
-        bool all = true;
+        StoreResult all;
         for (const Regular& R : rules) {
             const QueryResult made = Query_Data_Proc(sources.datWork, kTasksOfRule, {R.ID, R.作業_ID});
             if (made.failed()) {
-                all = false;
+                all += made.result();
                 continue;
             }
             if (made.found())
                 continue; // tasks made from it are still stored
-            all = inTransaction(sources.datRegular, kWordRegular, Commit::AllOrNothing, [&] {
-                      const QueryResult master = Query_Data_Proc(sources.datWork, kWorkById, {R.作業_ID});
-                      if (master.failed())
-                          return false;
-                      if (master.found() && !removeTask(sources, R.作業_ID))
-                          return false;
-                      return Query_Data_Proc(sources.datRegular, kRuleById, {R.ID}).found()
-                          && Delete_Regular_Proc(sources.datRegular);
-                  })
-                && all;
+            all += inTransaction(sources.datRegular, kWordRegular, Commit::AllOrNothing, [&]() -> StoreResult {
+                const QueryResult master = Query_Work_By_Id(sources.datWork, R.作業_ID);
+                if (master.failed())
+                    return master.result();
+                if (master.found()) {
+                    if (StoreResult r = removeTask(sources, R.作業_ID); !r)
+                        return r;
+                }
+                const QueryResult rule = Query_Data_Proc(sources.datRegular, kRuleById, {R.ID});
+                if (!rule.found())
+                    return rule.failed() ? rule.result() : StoreResult::failure();
+                return Delete_Regular_Proc(sources.datRegular);
+            });
         }
         return all;
     });
-}
-
-// The day P's tasks made and stored, then the day after, up to `last`. Returns the last
-// day whose tasks were all stored (the day before `first` when the first one failed).
-QDate storeDays(RegularSources& sources, const QDate& first, const QDate& last)
-{
-    QDate done = first.addDays(-1);
-    for (QDate day = first; day <= last; day = day.addDays(1)) {
-        if (!Store_Regular_Tasks(sources, day))
-            break;
-        done = day;
-    }
-    return done;
 }
 
 } // namespace
@@ -245,6 +247,15 @@ int unitOfYear(const QDate& date, ElapsedUnit unit)
 
 int Count_Elapsed(int Y, int S, int c, int d, ElapsedUnit unit)
 {
+    if (unit == ElapsedUnit::Weeks) {
+        // Whole weeks between the Sundays that begin the two weeks: a week that holds
+        // 1 January is one week, not the old year's last and the new year's first.
+        const auto sundayOfWeek = [](int year, int week) {
+            const QDate first(year, 1, 1);
+            return first.addDays(7 * (week - 1) - weekdayFromSunday(first));
+        };
+        return int(sundayOfWeek(S, d).daysTo(sundayOfWeek(Y, c)) / 7);
+    }
     if (Y <= S)
         return c - d;
     int elapsed = lastUnitOfYear(S, unit) - d;
@@ -255,7 +266,7 @@ int Count_Elapsed(int Y, int S, int c, int d, ElapsedUnit unit)
 
 // ---- generation ----------------------------------------------------------------------------
 
-bool Make_Regular_Tasks(RegularSources& sources, const QDate& P, Works& made, bool& flag)
+StoreResult Make_Regular_Tasks(RegularSources& sources, const QDate& P, Works& made, bool& flag)
 {
     flag = false;
     made.clear();
@@ -263,19 +274,23 @@ bool Make_Regular_Tasks(RegularSources& sources, const QDate& P, Works& made, bo
     // The rules that already have a task on P (the master counts on its own start date).
     const QueryResult ofDay = Query_Data_Proc(sources.datWork, kRuleLinksOfDay, {P});
     if (ofDay.failed())
-        return false;
+        return ofDay.result();
     std::set<qint32> linked;
-    for (; ofDay && !sources.datWork.eof(); sources.datWork.moveNext())
-        linked.insert(qint32(sources.datWork.value(1).toLongLong()));
+    if (StoreResult r = trap(sources.datWork, [&] {
+            for (; ofDay && !sources.datWork.eof(); sources.datWork.moveNext())
+                linked.insert(qint32(sources.datWork.value(1).toLongLong()));
+        });
+        !r)
+        return r;
 
     // The rules active on P, earliest start time first. A rule is read whole only when its
     // weekday or date list lets it match: most of them do not on any one day.
     db::RecordSource& rs = sources.datRegular;
     const QueryResult active = Query_Data_Proc(rs, kRulesActiveOn, {P, P, P});
     if (!active)
-        return !active.failed();
+        return active.result();
     std::vector<Regular> matched;
-    try {
+    StoreResult read = trap(rs, [&] {
         for (; !rs.eof(); rs.moveNext()) {
             if (linked.count(qint32(rs.value(QStringLiteral("ＩＤ")).toLongLong()))
                 || !patternAllows(rs.value(QStringLiteral("パターン区分")).toInt(),
@@ -284,17 +299,18 @@ bool Make_Regular_Tasks(RegularSources& sources, const QDate& P, Works& made, bo
                                   rs.value(QStringLiteral("月_日付")).toString(), P))
                 continue;
             Regular R;
-            if (!Read_Regular_Proc(R, rs))
-                return false;
+            if (StoreResult r = Read_Regular_Proc(R, rs); !r) {
+                read += std::move(r);
+                return;
+            }
             if (ruleMatches(R, P))
                 matched.push_back(std::move(R));
         }
-    } catch (const db::Exception& e) {
-        Report_Store_Error(e.error(), kWordRegular);
-        return false;
-    }
+    });
+    if (!read)
+        return read;
     if (matched.empty())
-        return true;
+        return {};
 
     // The masters of the matching rules, read in one query rather than one each.
     std::map<qint32, Work> masters;
@@ -307,11 +323,11 @@ bool Make_Regular_Tasks(RegularSources& sources, const QDate& P, Works& made, bo
         const QueryResult found =
             Query_Data_Proc(sources.datWork, QStringLiteral("SELECT * FROM T_作業 WHERE ＩＤ IN (%1);").arg(marks), keys);
         if (found.failed())
-            return false;
+            return found.result();
         for (; found && !sources.datWork.eof(); sources.datWork.moveNext()) {
             Work W;
-            if (!Read_Work_Proc(W, sources.datWork))
-                return false;
+            if (StoreResult r = Read_Work_Proc(W, sources.datWork); !r)
+                return r;
             masters.emplace(W.ID, std::move(W));
         }
     }
@@ -337,89 +353,115 @@ bool Make_Regular_Tasks(RegularSources& sources, const QDate& P, Works& made, bo
         if (made.add(std::move(W)))
             flag = true;
     }
-    return true;
+    return {};
 }
 
-bool Store_Regular_Tasks(RegularSources& sources, const QDate& P)
+StoreResult Store_Regular_Tasks(RegularSources& sources, const QDate& P)
 {
     Works made;
     bool flag = false;
-    if (!Make_Regular_Tasks(sources, P, made, flag))
-        return false;
+    if (StoreResult r = Make_Regular_Tasks(sources, P, made, flag); !r)
+        return r;
     if (!flag)
-        return true;
+        return {};
     // Each task is stored whole or not at all; one that fails does not keep the others out,
     // and the day's tasks that are missing are made again the next time (a day never gets
     // a second task from a rule).
     return inTransaction(sources.datWork, kWordWork, Commit::KeepDone, [&] {
-        bool all = true;
+        StoreResult all;
         for (Work& W : made) {
             W.状態フラグ = state::NotStarted;
-            all = Store_New_Work(W, sources.datWork) && all;
+            all += Store_New_Work(W, sources.datWork);
         }
         return all;
     });
 }
 
-bool Store_New_Work(Work& W, db::RecordSource& datWork)
+StoreResult Store_New_Work(Work& W, db::RecordSource& datWork)
 {
     const qint32 masterKey = W.ID;
     Work stored = W;
-    const bool ok = inTransaction(datWork, kWordWork, Commit::AllOrNothing, [&] {
-        if (!Insert_Work_Proc(stored, datWork))
-            return false;
+    StoreResult done = inTransaction(datWork, kWordWork, Commit::AllOrNothing, [&]() -> StoreResult {
+        if (StoreResult r = Insert_Work_Proc(stored, datWork); !r)
+            return r;
         stored.Status = kStatusOld;
         return Copy_Work_Lists(masterKey, stored.ID, datWork);
     });
-    if (!ok)
-        return false;
+    if (!done)
+        return done;
     stored.Key = QStringLiteral("ID") + QString::number(stored.ID);
     W = std::move(stored);
-    return true;
+    return {};
 }
 
 // ---- the daily upkeep ------------------------------------------------------------------------
 
-bool Daily_Upkeep_Proc(RegularSources& sources, ScheduleManage& manage, const QDate& today,
-                       const shell::ConfigData& settings)
+UpkeepResult Daily_Upkeep_Proc(RegularSources& sources, ScheduleManage& manage, const QDate& today,
+                               const shell::ConfigData& settings, const UpkeepProgress& progress)
 {
+    UpkeepResult out;
+    StoreResult& result = out.result;
     const QDate yesterday = today.addDays(-1);
 
     QueryResult row = Query_Data_Proc(sources.datScheduleManage, kManageRow);
     if (row.failed())
-        return false;
+        return {row.result()};
     if (!row) {
         ScheduleManage fresh;
         Init_Manage_Proc(fresh, yesterday);
-        if (!Add_Manage_Proc(fresh, sources.datScheduleManage))
-            return false;
+        if (StoreResult r = Add_Manage_Proc(fresh, sources.datScheduleManage); !r)
+            return {std::move(r)};
         row = Query_Data_Proc(sources.datScheduleManage, kManageRow);
         if (!row)
-            return false;
+            return {row.failed() ? row.result() : StoreResult::failure()};
     }
     ScheduleManage read;
-    if (!Read_Manage_Proc(read, sources.datScheduleManage))
-        return false;
+    if (StoreResult r = Read_Manage_Proc(read, sources.datScheduleManage); !r)
+        return {std::move(r)};
     manage = read;
 
     const QDate limit = today.addDays(-settings.SchSaveDates);
     manage.保存満期日 = limit;
 
-    bool ok = removeOldTasks(sources, limit);
-    ok = removeEndedRules(sources, limit) && ok;
+    result += removeOldTasks(sources, limit);
+    result += removeEndedRules(sources, limit);
 
     // Days since the last run are made up (not started) only when the option is on. A row
     // without a usable date counts as yesterday's.
     const QDate last = manage.最終スケジュール日.isValid() ? manage.最終スケジュール日 : yesterday;
-    const QDate first = settings.Sch_Regular_Reset_Flag == 1 ? last.addDays(1) : today;
-    const QDate done = storeDays(sources, first, today);
-    // Never past a day whose tasks could not all be stored, so that the next upkeep makes
-    // them up.
-    if (done < today)
-        ok = false;
+    const QDate first = settings.Sch_Regular_Reset_Flag == 1 ? std::min(last.addDays(1), today) : today;
+    const int total = int(first.daysTo(today)) + 1;
+    out.days = total;
+
+    // The whole catch-up is one transaction (each day a savepoint of its own), so that a
+    // year away costs one commit, not one per day. A day whose tasks could not all be
+    // stored ends it: the days before it are kept, and 最終スケジュール日 stays before it so
+    // that the next upkeep makes it up.
+    QDate done = first.addDays(-1);
+    try {
+        db::Transaction tx(databaseOf(sources.datWork));
+        for (QDate day = first; day <= today; day = day.addDays(1)) {
+            if (progress)
+                progress(int(first.daysTo(day)), total);
+            StoreResult stored = Store_Regular_Tasks(sources, day);
+            if (!stored) {
+                result += std::move(stored);
+                break;
+            }
+            done = day;
+        }
+        tx.commit();
+    } catch (const db::Exception& e) {
+        // Nothing of the catch-up was kept.
+        result += StoreError{e.error(), kWordWork};
+        done = first.addDays(-1);
+    }
+    if (progress)
+        progress(total, total);
     manage.最終スケジュール日 = done < today ? done : today;
 
-    return Update_Manage_Proc(manage, sources.datScheduleManage) && ok;
+    result += Update_Manage_Proc(manage, sources.datScheduleManage);
+    return out;
 }
 
 // ---- the day list of a future day ---------------------------------------------------------------

@@ -7,12 +7,15 @@
 // window's record sources (all on the work-schedule database) and take today's date and
 // the settings from the caller, so the clock is the caller's.
 //
-// Errors: the task store reports every engine error (a message box, or the caller's
-// CapturedErrors). Each procedure also says whether it did all it was asked (false when
-// anything failed); a task with its checklist items and documents, a day's tasks and each
-// step of the upkeep are written all or nothing.
+// Errors: each procedure returns what it did (TaskStore.h's StoreResult): whether it did
+// all it was asked and the engine errors it met, which the window shows. A task with its
+// checklist items and documents, a day's tasks and each step of the upkeep are written all
+// or nothing.
 
 #include "schedule/Records.h"
+#include "schedule/TaskStore.h"
+
+#include <functional>
 
 #include <QDate>
 
@@ -41,16 +44,16 @@ struct RegularSources {
 // not hold yet: state 4, Status "NEW", the master's ID and Key, the rule's times. `made` is
 // emptied first; `flag` is true when at least one task was made. False when a query failed
 // (nothing is made then).
-bool Make_Regular_Tasks(RegularSources& sources, const QDate& P, Works& made, bool& flag);
+StoreResult Make_Regular_Tasks(RegularSources& sources, const QDate& P, Works& made, bool& flag);
 
 // Make_Regular_Tasks(P), then each task made is stored not started (Store_New_Work).
 // The day's tasks are stored all or nothing.
-bool Store_Regular_Tasks(RegularSources& sources, const QDate& P);
+StoreResult Store_Regular_Tasks(RegularSources& sources, const QDate& P);
 
 // Stores W, whose ID is its master task's, as a new task with copies of the master's
 // checklist items and documents, all or nothing. On success W.ID and W.Key name the new
 // row and W.Status is "OLD"; on failure W is as it was.
-bool Store_New_Work(Work& W, db::RecordSource& datWork);
+StoreResult Store_New_Work(Work& W, db::RecordSource& datWork);
 
 // Units for Count_Elapsed.
 enum class ElapsedUnit {
@@ -63,8 +66,8 @@ int unitOfYear(const QDate& date, ElapsedUnit unit);
 
 // The number of units from a start date (year S, unit d) to a current date (year Y,
 // unit c), continued over year ends: for days the plain number of days between the dates;
-// for weeks the difference of week numbers, where a week holding 1 January counts as the
-// old year's last week and again as the new year's week 1 unless 31 December is a Saturday.
+// for weeks the whole weeks between the Sundays that begin the two weeks, so the week
+// that holds 1 January counts once.
 int Count_Elapsed(int Y, int S, int c, int d, ElapsedUnit unit);
 
 // The daily upkeep for `today`: reads (or first creates, both dates yesterday) the
@@ -75,8 +78,17 @@ int Count_Elapsed(int Y, int S, int c, int d, ElapsedUnit unit);
 // 最終スケジュール日 = today and 保存満期日 back. 最終スケジュール日 never moves past a day
 // whose tasks could not be stored, so the next upkeep makes them up. Loading the day list
 // afterwards is the caller's.
-bool Daily_Upkeep_Proc(RegularSources& sources, ScheduleManage& manage, const QDate& today,
-                       const shell::ConfigData& settings);
+// What the upkeep did: its result, and the number of days whose tasks it made (1 for today
+// alone; more when missed days were caught up).
+struct UpkeepResult {
+    StoreResult result;
+    int days = 0;
+};
+// Called before each day of tasks is made (done days of total) and once at the end.
+using UpkeepProgress = std::function<void(int done, int total)>;
+
+UpkeepResult Daily_Upkeep_Proc(RegularSources& sources, ScheduleManage& manage, const QDate& today,
+                               const shell::ConfigData& settings, const UpkeepProgress& progress = {});
 
 // Merges tasks made for a future day into that day's list: each goes before the first
 // listed task of the same planned start date that starts later, else at the end (the list

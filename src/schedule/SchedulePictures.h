@@ -1,6 +1,7 @@
 #pragma once
-// The schedule window's pictures, drawn here: the state marks and the selection mark of
-// the grid (16 by 16 pixels) and the month buttons of the calendar.
+// The schedule window's pictures, SVG files of our own in the schedule's resources: the
+// state marks and the selection mark of the grid (16 by 16 pixels), the month buttons of
+// the calendar and the window's icon.
 
 #include "schedule/ScheduleGrid.h"
 
@@ -9,9 +10,11 @@
 
 namespace mv::schedule::pictures {
 
-// imgMark1 (normal), imgMark2 (start overdue), imgMark3 (completion overdue),
-// imgMark4 (cancelled); a null pixmap for StateMark::None.
-QPixmap stateMark(StateMark mark);
+// The mark of a task row. imgMark2 (start overdue), imgMark3 (completion overdue) and
+// imgMark4 (cancelled) have one picture each; imgMark1 (normal) is drawn by the task's
+// state, so that not started, in progress, completed and a task a regular schedule makes
+// read apart at once. A null pixmap for StateMark::None.
+QPixmap stateMark(StateMark mark, int state);
 // imgSelect: the row the commands act on.
 QPixmap selection();
 

@@ -7,18 +7,21 @@
 #include "schedule/Calendar.h"
 #include "schedule/CalendarDialog.h"
 #include "schedule/DateTimeDialog.h"
+#include "schedule/MonthCalendar.h"
 #include "schedule/SchedulePictures.h"
+#include "schedule/StoreMessages.h"
 #include "schedule/TaskStore.h"
 #include "shell/Config.h"
 #include "shell/DbErrors.h"
 #include "shell/Messages.h"
-#include "shell/OptionDialog.h"
 #include "shell/Windows.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,12 +29,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -50,7 +55,8 @@ const QString kCaptions[5] = {QStringLiteral("開く (&O) "), QStringLiteral("�
 const QString kNoTask = QStringLiteral("編集する作業がありません。");
 const QString kBeginCaption = QStringLiteral("作業を着手した日時を入力してください。");
 const QString kCompleteCaption = QStringLiteral("作業が完了した日時を入力してください。");
-const QString kWorkById = QStringLiteral("SELECT * FROM T_作業 WHERE (((T_作業.ＩＤ)=?));");
+const QString kCatchUpLabel = QStringLiteral("休んでいた日の定期スケジュールの作業を作成しています。");
+constexpr int kCatchUpMoment = 500; // ms before the catch-up shows its progress
 
 // The task text as stored (CR LF kept) for copies; the cell shows it with plain breaks.
 constexpr int kStoredTextRole = Qt::UserRole + 1;
@@ -78,6 +84,26 @@ qint32 numericValue(const QString& text)
     bool ok = false;
     const qint32 value = t.left(end).toInt(&ok);
     return ok ? value : 0;
+}
+
+// The widest texts of the columns that must show theirs whole: the state with its mark,
+// and a planned time on another day ("(12/31) ２３：５９").
+QStringList widestTexts(int column)
+{
+    switch (column) {
+    case 2: return {Get_Status_Name(state::Cancelled), Get_Status_Name(state::NotStarted), Get_Status_Name(state::Template)};
+    case 3:
+    case 4: return {plannedText(0, QDate(2026, 12, 31), QTime(23, 59), QDate(2026, 12, 30)),
+                    plannedText(0, QDate(2026, 12, 28), QTime(0, 0), QDate(2026, 12, 30))};
+    default: return {};
+    }
+}
+
+// A cell's width for `text`: the text, the cell's margins and, with a mark, the picture.
+int cellWidthFor(const QTableWidget& grid, const QString& text, bool withMark)
+{
+    const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 8;
+    return grid.fontMetrics().horizontalAdvance(text) + margins + (withMark ? grid.iconSize().width() + 4 : 0);
 }
 
 } // namespace
@@ -147,8 +173,8 @@ private:
     QTableWidget* m_grid;
 };
 
-form_Schedule::form_Schedule(ScheduleWindowLinks links, QWidget* parent)
-    : QMainWindow(parent), m_links(std::move(links))
+form_Schedule::form_Schedule(ScheduleContext context, QWidget* parent)
+    : QMainWindow(parent), m_links(std::move(context))
 {
     setObjectName(QStringLiteral("form_Schedule"));
     setWindowTitle(QStringLiteral("ワークスケジュール"));
@@ -178,6 +204,19 @@ form_Schedule::form_Schedule(ScheduleWindowLinks links, QWidget* parent)
 }
 
 form_Schedule::~form_Schedule() = default;
+
+void form_Schedule::keyPressEvent(QKeyEvent* event)
+{
+    // Enter presses the focused button, as on every desktop; the window has no default
+    // button, so Enter anywhere else does nothing.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget()); button && button->isEnabled())
+            button->click();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
 
 // ---- building -------------------------------------------------------------------------
 
@@ -222,10 +261,10 @@ void form_Schedule::buildWindow()
 
     // The state marks and the selection mark, kept as the pictures the grid copies.
     const std::pair<const char*, QPixmap> marks[] = {
-        {"imgMark1", pictures::stateMark(StateMark::Normal)},
-        {"imgMark2", pictures::stateMark(StateMark::StartOverdue)},
-        {"imgMark3", pictures::stateMark(StateMark::CompletionOverdue)},
-        {"imgMark4", pictures::stateMark(StateMark::Cancelled)},
+        {"imgMark1", pictures::stateMark(StateMark::Normal, state::NotStarted)},
+        {"imgMark2", pictures::stateMark(StateMark::StartOverdue, state::NotStarted)},
+        {"imgMark3", pictures::stateMark(StateMark::CompletionOverdue, state::InProgress)},
+        {"imgMark4", pictures::stateMark(StateMark::Cancelled, state::Cancelled)},
         {"imgSelect", pictures::selection()},
     };
     for (const auto& [name, pixmap] : marks) {
@@ -283,43 +322,17 @@ QWidget* form_Schedule::buildCalendarPanel()
     layout->addLayout(monthRow);
 
     // The month: weekday headings over 6 rows of 7 days, Sunday first.
-    auto* calendar = new QFrame;
+    MonthCalendar::Look look;
+    look.cellMinimum = QSize(28, 22);
+    look.spacing = 2;
+    look.margin = 4;
+    look.headingHeight = 0;
+    m_calendar = new MonthCalendar(look);
+    auto* calendar = m_calendar;
     calendar->setObjectName(QStringLiteral("fraCalendar"));
     calendar->setFrameShape(QFrame::StyledPanel);
     calendar->setFrameShadow(QFrame::Sunken);
-    auto* cells = new QGridLayout(calendar);
-    cells->setContentsMargins(4, 4, 4, 4);
-    cells->setHorizontalSpacing(2);
-    cells->setVerticalSpacing(2);
-    const QString weekdays[7] = {QStringLiteral("日"), QStringLiteral("月"), QStringLiteral("火"), QStringLiteral("水"),
-                                 QStringLiteral("木"), QStringLiteral("金"), QStringLiteral("土")};
-    for (int i = 0; i < 7; ++i) {
-        auto* heading = new QLabel(weekdays[i]);
-        heading->setObjectName(QStringLiteral("Label1(%1)").arg(i));
-        heading->setAlignment(Qt::AlignCenter);
-        QPalette colours = heading->palette();
-        if (i == 0)
-            colours.setColor(QPalette::WindowText, QColor(255, 0, 0));
-        else if (i == 6)
-            colours.setColor(QPalette::WindowText, QColor(0, 128, 0));
-        heading->setPalette(colours);
-        cells->addWidget(heading, 0, i);
-    }
-    for (int i = 0; i < CalendarMonth::kCells; ++i) {
-        auto* day = new QLabel;
-        day->setObjectName(QStringLiteral("lbl_Days(%1)").arg(i));
-        day->setAlignment(Qt::AlignCenter);
-        day->setAutoFillBackground(true);
-        day->setMinimumSize(28, 22);
-        day->setProperty("cell", i);
-        day->installEventFilter(this);
-        // A hidden day keeps its place, so the weeks do not move.
-        QSizePolicy policy = day->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        day->setSizePolicy(policy);
-        m_days[std::size_t(i)] = day;
-        cells->addWidget(day, 1 + i / 7, i % 7);
-    }
+    connect(m_calendar, &MonthCalendar::dayClicked, this, &form_Schedule::clickDay);
     layout->addWidget(calendar);
 
     auto frame = [&](const QString& caption) {
@@ -445,7 +458,11 @@ void form_Schedule::setUpGrid()
         auto* header = new QTableWidgetItem(columns[std::size_t(c)].header);
         header->setTextAlignment(Qt::AlignCenter);
         g.setHorizontalHeaderItem(c, header);
-        const int width = c == 0 ? 16 + 6 : twipsToPixels(columns[std::size_t(c)].widthTwips, logicalDpiX());
+        int width = c == 0 ? 16 + 6 : twipsToPixels(columns[std::size_t(c)].widthTwips, logicalDpiX());
+        // The state and the planned times are never cut: the widest text they show fits,
+        // whatever the font's widths.
+        for (const QString& sample : widestTexts(c))
+            width = std::max(width, cellWidthFor(g, sample, c == 2));
         g.setColumnWidth(c, width);
     }
     g.horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
@@ -477,38 +494,11 @@ void form_Schedule::gridClicked(int row, int column)
 
 void form_Schedule::Calender_Setting(const QDate& iDspDate)
 {
-    const QColor face = palette().color(QPalette::Button);
-    const QColor text = palette().color(QPalette::WindowText);
-    for (QLabel* cell : m_days) {
-        cell->clear();
-        cell->hide();
-        cell->setFrameShape(QFrame::NoFrame);
-        QPalette colours = cell->palette();
-        colours.setColor(QPalette::Window, face);
-        colours.setColor(QPalette::WindowText, text);
-        cell->setPalette(colours);
-        cell->setEnabled(false);
-    }
     const CalendarMonth month = CalendarMonth::of(iDspDate);
-    for (int day = 1; day <= month.dayCount(); ++day) {
-        QLabel* cell = m_days[std::size_t(month.cellOf(day))];
-        cell->setText(QString::number(day));
-        cell->show();
-        cell->setEnabled(true);
-    }
-    if (month.contains(m_today)) {
-        QLabel* cell = m_days[std::size_t(month.cellOf(m_today.day()))];
-        QPalette colours = cell->palette();
-        colours.setColor(QPalette::WindowText, form_Calender::todayTextColour());
-        cell->setPalette(colours);
-    }
-    m_selectedCell = month.cellOf(iDspDate.day());
-    if (m_selectedCell >= 0) {
-        QLabel* cell = m_days[std::size_t(m_selectedCell)];
-        QPalette colours = cell->palette();
-        colours.setColor(QPalette::Window, form_Calender::selectionColour());
-        cell->setPalette(colours);
-    }
+    m_calendar->drawMonth(month);
+    if (month.contains(m_today))
+        m_calendar->markToday(m_today.day());
+    m_calendar->selectCell(month.cellOf(iDspDate.day()));
     m_month->setText(monthCaption(iDspDate));
     markCalendarDays();
 }
@@ -519,14 +509,8 @@ void form_Schedule::markCalendarDays()
     if (!m_displayed.isValid())
         return;
     const CalendarMonth month = CalendarMonth::of(m_displayed);
-    m_markedDays = daysWithTasks(m_datSchedule.databasePath(), month.year(), month.month());
-    for (int cell = 0; cell < CalendarMonth::kCells; ++cell) {
-        QLabel* label = m_days[std::size_t(cell)];
-        QFont font = label->font();
-        const int day = month.dayAt(cell);
-        font.setBold(day > 0 && m_markedDays.count(day) > 0);
-        label->setFont(font);
-    }
+    showStoreErrors(daysWithTasks(m_datSchedule.databasePath(), month.year(), month.month(), m_markedDays), this);
+    m_calendar->setBoldDays(m_markedDays);
 }
 
 void form_Schedule::clickDay(int cell)
@@ -554,20 +538,6 @@ void form_Schedule::showToday()
     Schedule_Update_Proc();
 }
 
-bool form_Schedule::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto* label = qobject_cast<QLabel*>(watched);
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (label && label->isEnabled() && mouse->button() == Qt::LeftButton && label->property("cell").isValid()
-            && label->rect().contains(mouse->position().toPoint())) {
-            clickDay(label->property("cell").toInt());
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 // ---- refresh --------------------------------------------------------------------------
 
 RegularSources form_Schedule::sources()
@@ -578,7 +548,25 @@ RegularSources form_Schedule::sources()
 void form_Schedule::dailyUpkeep()
 {
     RegularSources s = sources();
-    Daily_Upkeep_Proc(s, m_manage, m_today, shell::settings().data);
+    // Days missed while the window was closed are caught up before it shows; a catch-up
+    // that takes more than a moment shows how far it has got.
+    std::unique_ptr<QProgressDialog> progress;
+    const auto report = [&](int done, int total) {
+        if (total <= 1)
+            return;
+        if (!progress) {
+            progress = std::make_unique<QProgressDialog>(kCatchUpLabel, QString(), 0, total, this);
+            progress->setObjectName(QStringLiteral("prgCatchUp"));
+            progress->setWindowTitle(windowTitle());
+            progress->setWindowModality(Qt::ApplicationModal);
+            progress->setMinimumDuration(kCatchUpMoment);
+            progress->setAutoClose(true);
+        }
+        progress->setValue(done);
+    };
+    const UpkeepResult upkeep = Daily_Upkeep_Proc(s, m_manage, m_today, shell::settings().data, report);
+    progress.reset();
+    showStoreErrors(upkeep.result, this);
     loadAndShow();
 }
 
@@ -586,7 +574,7 @@ void form_Schedule::Schedule_Update_Proc()
 {
     if (m_displayed == m_today) {
         RegularSources s = sources();
-        Store_Regular_Tasks(s, m_today);
+        showStoreErrors(Store_Regular_Tasks(s, m_today), this);
     }
     loadAndShow();
 }
@@ -605,13 +593,13 @@ void form_Schedule::loadDayList()
 {
     m_relation = schedule::dayRelation(m_displayed, m_today);
     const DayView view = m_optView[1]->isChecked() ? DayView::AllPlanned : DayView::Day;
-    schedule::loadDayList(m_datSchedule, view, m_displayed, m_today, m_dayList);
+    showStoreErrors(schedule::loadDayList(m_datSchedule, view, m_displayed, m_today, m_dayList), this);
     if (m_relation == 2) {
         // A future day shows what its regular schedules will make, without storing it.
         Works made;
         bool flag = false;
         RegularSources s = sources();
-        Make_Regular_Tasks(s, m_displayed, made, flag);
+        showStoreErrors(Make_Regular_Tasks(s, m_displayed, made, flag), this);
         if (flag)
             Merge_Regular_Tasks(m_dayList, made);
     }
@@ -637,7 +625,7 @@ void form_Schedule::fillGrid()
                 item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             }
             if (c == 2 && row.mark != StateMark::None)
-                item->setIcon(QIcon(pictures::stateMark(row.mark)));
+                item->setIcon(QIcon(pictures::stateMark(row.mark, m_dayList.at(r).状態フラグ)));
             if (c == 11)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             item->setData(Qt::UserRole, c == 2 ? int(row.mark) : 0);
@@ -780,26 +768,31 @@ void form_Schedule::runCommand(const QString& tag)
 
 void form_Schedule::beginTask(Work task)
 {
-    form_DateTime_Dialog dialog(this);
-    dialog.Open_Dialog(kBeginCaption, task.着手予定_日付, task.着手予定_時刻);
-    platform::runModal(dialog);
-    if (dialog.iRetValue != -1)
-        return;
-    const bool generated = task.状態フラグ == state::RegularMaster;
-    applyBegin(task, dialog.dRetDate, dialog.dRetTime);
-    storeTask(task, generated);
-    Schedule_Update_Proc();
+    stampTask(std::move(task), TaskCommand::Begin);
 }
 
 void form_Schedule::completeTask(Work task)
 {
+    stampTask(std::move(task), TaskCommand::Complete);
+}
+
+// 着手 and 完了: the date and time asked for (the planned ones offered), stored, shown.
+void form_Schedule::stampTask(Work task, TaskCommand command)
+{
+    const bool begin = command == TaskCommand::Begin;
     form_DateTime_Dialog dialog(this);
-    dialog.Open_Dialog(kCompleteCaption, task.完了予定_日付, task.完了予定_時刻);
+    if (begin)
+        dialog.Open_Dialog(kBeginCaption, task.着手予定_日付, task.着手予定_時刻);
+    else
+        dialog.Open_Dialog(kCompleteCaption, task.完了予定_日付, task.完了予定_時刻);
     platform::runModal(dialog);
     if (dialog.iRetValue != -1)
         return;
     const bool generated = task.状態フラグ == state::RegularMaster;
-    applyComplete(task, dialog.dRetDate, dialog.dRetTime);
+    if (begin)
+        applyBegin(task, dialog.dRetDate, dialog.dRetTime);
+    else
+        applyComplete(task, dialog.dRetDate, dialog.dRetTime);
     storeTask(task, generated);
     Schedule_Update_Proc();
 }
@@ -820,11 +813,15 @@ void form_Schedule::storeTask(Work& task, bool generated)
     // A generated task is only in memory: it becomes a task of its own, with its
     // master's checklist and documents.
     if (generated) {
-        Store_New_Work(task, m_datWork);
+        showStoreErrors(Store_New_Work(task, m_datWork), this);
         return;
     }
-    if (!Query_Data_Proc(m_datWork, kWorkById, {task.ID}).failed())
-        Update_Work_Proc(task, m_datWork);
+    const QueryResult found = Query_Work_By_Id(m_datWork, task.ID);
+    if (found.failed()) {
+        showStoreErrors(found.result(), this);
+        return;
+    }
+    showStoreErrors(Update_Work_Proc(task, m_datWork), this);
 }
 
 void form_Schedule::deleteTask(const Work& task)
@@ -832,9 +829,14 @@ void form_Schedule::deleteTask(const Work& task)
     // The task goes with its checklist and documents, or nothing goes.
     try {
         db::Transaction transaction(db::Database::open(m_datWork.databasePath()));
-        if (Delete_CheckList_All(m_datWork, task.ID) && Delete_Document_All(m_datWork, task.ID)
-            && Delete_Work_Record(m_datWork, task.ID))
-            transaction.commit();
+        StoreResult deleted = Delete_CheckList_All(m_datWork, task.ID);
+        if (deleted)
+            deleted += Delete_Document_All(m_datWork, task.ID);
+        if (deleted)
+            deleted += Delete_Work_Record(m_datWork, task.ID);
+        if (!showStoreErrors(deleted, this))
+            return;
+        transaction.commit();
     } catch (const db::Exception& e) {
         shell::Report_DB_Error(e.error(), kWordWork, this);
     }
@@ -871,21 +873,19 @@ void form_Schedule::copy()
 {
     QWidget* active = focusWidget();
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (auto* edit = qobject_cast<QLineEdit*>(active)) {
+    const auto put = [clipboard](const QString& text) {
         clipboard->clear();
-        clipboard->setText(edit->selectedText());
-        return;
-    }
-    if (auto* edit = qobject_cast<QTextEdit*>(active)) {
-        clipboard->clear();
-        clipboard->setText(edit->textCursor().selectedText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n")));
-        return;
-    }
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(active)) {
-        clipboard->clear();
-        clipboard->setText(edit->textCursor().selectedText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n")));
-        return;
-    }
+        clipboard->setText(text);
+    };
+    if (auto* edit = qobject_cast<QLineEdit*>(active))
+        return put(edit->selectedText());
+    QTextCursor cursor;
+    if (auto* edit = qobject_cast<QTextEdit*>(active))
+        cursor = edit->textCursor();
+    else if (auto* edit = qobject_cast<QPlainTextEdit*>(active))
+        cursor = edit->textCursor();
+    if (!cursor.isNull())
+        return put(cursor.selectedText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n")));
     if (!active || (active != m_grid && !m_grid->isAncestorOf(active)))
         return;
 
@@ -964,11 +964,9 @@ void form_Schedule::tick()
     m_timer->start(60000 - 1000 * now.time().second());
 }
 
-QWidget* makeScheduleWindow()
+QWidget* makeScheduleWindow(const ScheduleContext& context)
 {
-    ScheduleWindowLinks links;
-    links.runOptions = shell::runOptionDialog;
-    auto* window = new form_Schedule(std::move(links));
+    auto* window = new form_Schedule(context);
     window->setAttribute(Qt::WA_DeleteOnClose, true);
     return window;
 }

@@ -5,8 +5,8 @@
 // it keeps the work schedule up to date: the daily upkeep when it opens and at the first
 // tick of a new date, today's tasks of regular schedules at every refresh of today.
 //
-// The task editor, the template dialog and the options dialog are reached through
-// ScheduleWindowLinks; a command whose window is not linked stays disabled.
+// The task editor, the template dialog and the options dialog are reached through the
+// ScheduleContext it is made with; a command whose window is not given stays disabled.
 
 #include "db/RecordSource.h"
 #include "schedule/DayList.h"
@@ -33,6 +33,8 @@ class QToolButton;
 
 namespace mv::schedule {
 
+class MonthCalendar;
+
 // What the task editor hands back: iRetValue -1 when it saved, and after an add the new
 // task's ＩＤ as text.
 struct TaskEditorResult {
@@ -40,7 +42,10 @@ struct TaskEditorResult {
     QString sIfcWorkID;
 };
 
-struct ScheduleWindowLinks {
+// What the program gives the schedule window when it makes it: the windows it opens. It is
+// built once at start (a member of the application's context) and passed at construction;
+// a window that is not given stays out of reach and its command disabled.
+struct ScheduleContext {
     // form_Work_Dialog: Add_Proc(0, date) / Update_Proc(0, task), shown modal.
     std::function<TaskEditorResult(QWidget* parent, const QDate& date)> addTask;
     std::function<TaskEditorResult(QWidget* parent, const Work& task)> openTask;
@@ -53,7 +58,7 @@ struct ScheduleWindowLinks {
 class form_Schedule : public QMainWindow {
     Q_OBJECT
 public:
-    explicit form_Schedule(ScheduleWindowLinks links = {}, QWidget* parent = nullptr);
+    explicit form_Schedule(ScheduleContext context = {}, QWidget* parent = nullptr);
     ~form_Schedule() override;
 
     // Draws the month of iDspDate with that day selected.
@@ -93,7 +98,7 @@ public:
     QTimer* timer() const { return m_timer; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildWindow();
@@ -122,6 +127,7 @@ private:
     // a dialog is up).
     void beginTask(Work task);
     void completeTask(Work task);
+    void stampTask(Work task, TaskCommand command);
     void purgeTask(Work task);
     void openTask(const Work& task);
     qint32 addTask();
@@ -130,7 +136,7 @@ private:
     void deleteTask(const Work& task);
     void warn(const QString& text);
 
-    ScheduleWindowLinks m_links;
+    ScheduleContext m_links;
 
     db::RecordSource m_datSchedule;
     db::RecordSource m_datWork;
@@ -146,14 +152,13 @@ private:
     Works m_dayList;
     ScheduleManage m_manage;
     std::set<int> m_markedDays;
-    int m_selectedCell = -1;
 
     QLabel* m_title = nullptr;
     QTableWidget* m_grid = nullptr;
     class FixedColumns;
     FixedColumns* m_fixedColumns = nullptr;
     QLabel* m_month = nullptr;
-    std::array<QLabel*, 42> m_days{};
+    MonthCalendar* m_calendar = nullptr;
     std::array<QPushButton*, 5> m_cmdEdit{};
     std::array<QRadioButton*, 2> m_optView{};
     QTimer* m_timer = nullptr;
@@ -168,7 +173,7 @@ private:
     QAction* m_mnuOption = nullptr;
 };
 
-// For the main window: a new schedule window (deleted when it closes).
-QWidget* makeScheduleWindow();
+// For the main window: a new schedule window on `context` (deleted when it closes).
+QWidget* makeScheduleWindow(const ScheduleContext& context);
 
 } // namespace mv::schedule

@@ -1,10 +1,10 @@
 #include "schedule/TaskStore.h"
 
 #include "db/Dates.h"
+#include "db/DayFraction.h"
 #include "db/RecordSource.h"
 #include "db/Transaction.h"
 #include "shell/Config.h"
-#include "shell/DbErrors.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -17,30 +17,19 @@ namespace {
 
 // ---- errors ----------------------------------------------------------------------------
 
-thread_local CapturedErrors* tCapture = nullptr;
-
-void report(const db::Error& error, const QString& word)
-{
-    if (tCapture)
-        tCapture->take(error);
-    else
-        shell::Report_DB_Error(error, word);
-}
-
-// Runs one store operation under the error handler: an engine error is reported with the
-// table's word and the operation says it failed. An add or edit in progress on `rs` is
-// dropped, so the caller's source is never left half-written.
+// Runs one store operation under the error handler: an engine error comes back with the
+// table's word. An add or edit in progress on `rs` is dropped, so the caller's source is
+// never left half-written.
 template <typename Action>
-bool trap(const QString& word, db::RecordSource* rs, Action&& action)
+StoreResult trap(const QString& word, db::RecordSource* rs, Action&& action)
 {
     try {
         action();
-        return true;
+        return {};
     } catch (const db::Exception& e) {
         if (rs)
             rs->cancel();
-        report(e.error(), word);
-        return false;
+        return StoreError{e.error(), word};
     }
 }
 
@@ -99,12 +88,33 @@ QVariant columnValue(const R& record, const Column<R>& column)
                       column.member);
 }
 
+// Where each of `columns` stands in the source's columns, found once per query rather than
+// by name for every value of every row (a day list reads 35 columns a row). The cached
+// list of names is a shared copy of the source's, so an equal list is the same query's.
+template <typename R>
+const std::vector<int>& columnPositions(const std::vector<Column<R>>& columns, const db::RecordSource& rs)
+{
+    thread_local QStringList names;
+    thread_local std::vector<int> positions;
+    const db::ColumnSet& set = rs.columns();
+    if (positions.empty() || names != set.names()) {
+        positions.clear();
+        for (const auto& column : columns)
+            positions.push_back(set.indexOf(column.name));
+        names = set.names();
+    }
+    return positions;
+}
+
 // Reads every column into a copy first, so a failing read leaves the record as it was.
 template <typename R>
 R readColumns(R record, const std::vector<Column<R>>& columns, const db::RecordSource& rs)
 {
-    for (const auto& column : columns)
-        readColumn(record, column, rs.value(column.name));
+    const std::vector<int>& positions = columnPositions(columns, rs);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        // A column the source lacks is read by name, for the layer's own error.
+        readColumn(record, columns[i], positions[i] >= 0 ? rs.value(positions[i]) : rs.value(columns[i].name));
+    }
     return record;
 }
 
@@ -216,6 +226,9 @@ QString keyOf(qint64 number)
 
 qint32 rowId(const db::RecordSource& rs)
 {
+    // Every table of the work schedule has its key first.
+    if (rs.columnCount() > 0 && rs.columns().name(0) == QStringLiteral("ＩＤ"))
+        return qint32(rs.value(0).toLongLong());
     return qint32(rs.value(QStringLiteral("ＩＤ")).toLongLong());
 }
 
@@ -301,29 +314,56 @@ void deleteToEnd(db::RecordSource& rs)
     }
 }
 
+// Adds every item of a task's list, in order, all or nothing; the collection changes only
+// once every row is stored. `byTask` opens the source (no row need match).
+template <typename Collection, typename R, typename Prepare>
+StoreResult addAllOfTask(Collection& items, const std::vector<Column<R>>& columns, const QString& word,
+                         const QString& byTask, db::RecordSource& rs, qint32 taskKey, Prepare&& prepare)
+{
+    Collection written = items;
+    StoreResult ok = trap(word, &rs, [&] {
+        db::Transaction tx(databaseOf(rs));
+        query(rs, byTask, {kOpeningKey});
+        for (R& item : written) {
+            prepare(item);
+            item.作業_ID = taskKey;
+            addRow(item, columns, rs);
+        }
+        tx.commit();
+    });
+    if (ok)
+        items = std::move(written);
+    return ok;
+}
+
+// Deletes every row of a task's list: all or nothing.
+StoreResult deleteAllOfTask(const QString& word, const QString& byTask, db::RecordSource& rs, qint32 taskKey)
+{
+    return trap(word, &rs, [&] {
+        db::Transaction tx(databaseOf(rs));
+        if (query(rs, byTask, {taskKey}))
+            deleteToEnd(rs);
+        tx.commit();
+    });
+}
+
 } // namespace
 
-// ---- CapturedErrors ------------------------------------------------------------------------
+// ---- results ---------------------------------------------------------------------------
 
-CapturedErrors::CapturedErrors() : m_outer(tCapture)
+StoreResult& StoreResult::operator+=(StoreResult other)
 {
-    tCapture = this;
+    m_failed = m_failed || other.m_failed;
+    for (StoreError& error : other.m_errors)
+        m_errors.push_back(std::move(error));
+    return *this;
 }
 
-CapturedErrors::~CapturedErrors()
+StoreResult QueryResult::result() const
 {
-    tCapture = m_outer;
-}
-
-void CapturedErrors::take(const db::Error& error)
-{
-    if (!m_first)
-        m_first = error;
-}
-
-void Report_Store_Error(const db::Error& error, const QString& word)
-{
-    report(error, word);
+    if (!failed())
+        return {};
+    return m_error ? StoreResult(*m_error) : StoreResult::failure();
 }
 
 // ---- querying --------------------------------------------------------------------------
@@ -331,9 +371,15 @@ void Report_Store_Error(const db::Error& error, const QString& word)
 QueryResult Query_Data_Proc(db::RecordSource& rs, const QString& sql, const QVariantList& values)
 {
     bool found = false;
-    if (!trap(kWordWork, &rs, [&] { found = query(rs, sql, values); }))
-        return QueryResult::Outcome::Failed;
+    StoreResult done = trap(kWordWork, &rs, [&] { found = query(rs, sql, values); });
+    if (!done)
+        return *done.first();
     return found ? QueryResult::Outcome::Found : QueryResult::Outcome::Empty;
+}
+
+QueryResult Query_Work_By_Id(db::RecordSource& rs, qint32 taskKey)
+{
+    return Query_Data_Proc(rs, kWorkById, {taskKey});
 }
 
 // ---- tasks -------------------------------------------------------------------------------
@@ -341,8 +387,8 @@ QueryResult Query_Data_Proc(db::RecordSource& rs, const QString& sql, const QVar
 void Init_Work_Proc(Work& W, const QDate& D)
 {
     const auto& settings = shell::settings().data;
-    const QTime begin = timeFromDayFraction(settings.Begin_Time);
-    const QTime complete = timeFromDayFraction(settings.Complete_Time);
+    const QTime begin = db::dates::timeFromDayFraction(settings.Begin_Time);
+    const QTime complete = db::dates::timeFromDayFraction(settings.Complete_Time);
     W = Work{};
     W.Key = keyOf(0);
     W.Status = kStatusNew;
@@ -371,7 +417,7 @@ void Copy_Work_Proc(const Work& W1, Work& W2)
     W2 = std::move(copy);
 }
 
-bool Read_Work_Proc(Work& W, const db::RecordSource& rs)
+StoreResult Read_Work_Proc(Work& W, const db::RecordSource& rs)
 {
     return trap(kWordWork, nullptr, [&] {
         Work read = readColumns(W, workColumns(), rs);
@@ -382,12 +428,12 @@ bool Read_Work_Proc(Work& W, const db::RecordSource& rs)
     });
 }
 
-bool Write_Work_Proc(const Work& W, db::RecordSource& rs)
+StoreResult Write_Work_Proc(const Work& W, db::RecordSource& rs)
 {
     return trap(kWordWork, &rs, [&] { writeColumns(W, workColumns(), rs); });
 }
 
-bool Read_Template_Proc(Work& W, const db::RecordSource& rs, const QDate& D)
+StoreResult Read_Template_Proc(Work& W, const db::RecordSource& rs, const QDate& D)
 {
     return trap(kWordWork, nullptr, [&] {
         const Work row = readColumns(Work{}, workColumns(), rs);
@@ -427,12 +473,12 @@ bool Read_Template_Proc(Work& W, const db::RecordSource& rs, const QDate& D)
     });
 }
 
-bool Add_Work_Proc(Work& W, db::RecordSource& rs)
+StoreResult Add_Work_Proc(Work& W, db::RecordSource& rs)
 {
     return trap(kWordWork, &rs, [&] { addRowTakingId(W, workColumns(), rs); });
 }
 
-bool Insert_Work_Proc(Work& W, db::RecordSource& rs)
+StoreResult Insert_Work_Proc(Work& W, db::RecordSource& rs)
 {
     return trap(kWordWork, &rs, [&] {
         query(rs, kWorkById, {kOpeningKey});
@@ -440,17 +486,17 @@ bool Insert_Work_Proc(Work& W, db::RecordSource& rs)
     });
 }
 
-bool Update_Work_Proc(const Work& W, db::RecordSource& rs)
+StoreResult Update_Work_Proc(const Work& W, db::RecordSource& rs)
 {
     return trap(kWordWork, &rs, [&] { updateRow(W, workColumns(), rs); });
 }
 
-bool Delete_Work_Proc(db::RecordSource& rs)
+StoreResult Delete_Work_Proc(db::RecordSource& rs)
 {
     return trap(kWordWork, &rs, [&] { rs.deleteCurrent(); });
 }
 
-bool Delete_Work_Record(db::RecordSource& rs, qint32 taskKey)
+StoreResult Delete_Work_Record(db::RecordSource& rs, qint32 taskKey)
 {
     return trap(kWordWork, &rs, [&] {
         query(rs, kWorkById, {taskKey});
@@ -488,7 +534,7 @@ void Copy_CheckList_All(const CheckLists& source, CheckLists& target)
     }
 }
 
-bool Read_CheckList_Proc(CheckList& C, const db::RecordSource& rs, int& counter)
+StoreResult Read_CheckList_Proc(CheckList& C, const db::RecordSource& rs, int& counter)
 {
     return trap(kWordCheckList, nullptr, [&] {
         int next = counter;
@@ -497,54 +543,37 @@ bool Read_CheckList_Proc(CheckList& C, const db::RecordSource& rs, int& counter)
     });
 }
 
-bool Write_CheckList_Proc(const CheckList& C, db::RecordSource& rs)
+StoreResult Write_CheckList_Proc(const CheckList& C, db::RecordSource& rs)
 {
     return trap(kWordCheckList, &rs, [&] { writeColumns(C, checkListColumns(), rs); });
 }
 
-bool Add_CheckList_Proc(const CheckList& C, db::RecordSource& rs)
+StoreResult Add_CheckList_Proc(const CheckList& C, db::RecordSource& rs)
 {
     return trap(kWordCheckList, &rs, [&] { addRow(C, checkListColumns(), rs); });
 }
 
-bool Update_CheckList_Proc(const CheckList& C, db::RecordSource& rs)
+StoreResult Update_CheckList_Proc(const CheckList& C, db::RecordSource& rs)
 {
     return trap(kWordCheckList, &rs, [&] { updateRow(C, checkListColumns(), rs); });
 }
 
-bool Delete_CheckList_Proc(db::RecordSource& rs)
+StoreResult Delete_CheckList_Proc(db::RecordSource& rs)
 {
     return trap(kWordCheckList, &rs, [&] { rs.deleteCurrent(); });
 }
 
-bool Add_CheckList_All(CheckLists& items, db::RecordSource& rs, qint32 taskKey, bool reset)
+StoreResult Add_CheckList_All(CheckLists& items, db::RecordSource& rs, qint32 taskKey, bool reset)
 {
-    // The collection changes only once every row is stored.
-    CheckLists written = items;
-    const bool ok = trap(kWordCheckList, &rs, [&] {
-        db::Transaction tx(databaseOf(rs));
-        query(rs, QStringLiteral("SELECT * FROM T_チェックリスト WHERE (((T_チェックリスト.作業_ＩＤ)=?));"), {kOpeningKey});
-        for (CheckList& item : written) {
-            if (reset)
-                item.チェック = 0;
-            item.作業_ID = taskKey;
-            addRow(item, checkListColumns(), rs);
-        }
-        tx.commit();
+    return addAllOfTask(items, checkListColumns(), kWordCheckList, kCheckListsByTask, rs, taskKey, [&](CheckList& item) {
+        if (reset)
+            item.チェック = 0;
     });
-    if (ok)
-        items = std::move(written);
-    return ok;
 }
 
-bool Delete_CheckList_All(db::RecordSource& rs, qint32 taskKey)
+StoreResult Delete_CheckList_All(db::RecordSource& rs, qint32 taskKey)
 {
-    return trap(kWordCheckList, &rs, [&] {
-        db::Transaction tx(databaseOf(rs));
-        if (query(rs, kCheckListsByTask, {taskKey}))
-            deleteToEnd(rs);
-        tx.commit();
-    });
+    return deleteAllOfTask(kWordCheckList, kCheckListsByTask, rs, taskKey);
 }
 
 // ---- documents -------------------------------------------------------------------------------
@@ -576,7 +605,7 @@ void Copy_Document_All(const Documents& source, Documents& target)
     }
 }
 
-bool Read_Document_Proc(Document& Doc, const db::RecordSource& rs, int& counter)
+StoreResult Read_Document_Proc(Document& Doc, const db::RecordSource& rs, int& counter)
 {
     return trap(kWordDocument, nullptr, [&] {
         int next = counter;
@@ -585,54 +614,37 @@ bool Read_Document_Proc(Document& Doc, const db::RecordSource& rs, int& counter)
     });
 }
 
-bool Write_Document_Proc(const Document& Doc, db::RecordSource& rs)
+StoreResult Write_Document_Proc(const Document& Doc, db::RecordSource& rs)
 {
     return trap(kWordDocument, &rs, [&] { writeColumns(Doc, documentColumns(), rs); });
 }
 
-bool Add_Document_Proc(const Document& Doc, db::RecordSource& rs)
+StoreResult Add_Document_Proc(const Document& Doc, db::RecordSource& rs)
 {
     return trap(kWordDocument, &rs, [&] { addRow(Doc, documentColumns(), rs); });
 }
 
-bool Update_Document_Proc(const Document& Doc, db::RecordSource& rs)
+StoreResult Update_Document_Proc(const Document& Doc, db::RecordSource& rs)
 {
     return trap(kWordDocument, &rs, [&] { updateRow(Doc, documentColumns(), rs); });
 }
 
-bool Delete_Document_Proc(db::RecordSource& rs)
+StoreResult Delete_Document_Proc(db::RecordSource& rs)
 {
     return trap(kWordDocument, &rs, [&] { rs.deleteCurrent(); });
 }
 
-bool Add_Document_All(Documents& documents, db::RecordSource& rs, qint32 taskKey)
+StoreResult Add_Document_All(Documents& documents, db::RecordSource& rs, qint32 taskKey)
 {
-    Documents written = documents;
-    const bool ok = trap(kWordDocument, &rs, [&] {
-        db::Transaction tx(databaseOf(rs));
-        query(rs, QStringLiteral("SELECT * FROM T_ドキュメント WHERE (((T_ドキュメント.作業_ＩＤ)=?)) ;"), {kOpeningKey});
-        for (Document& document : written) {
-            document.作業_ID = taskKey;
-            addRow(document, documentColumns(), rs);
-        }
-        tx.commit();
-    });
-    if (ok)
-        documents = std::move(written);
-    return ok;
+    return addAllOfTask(documents, documentColumns(), kWordDocument, kDocumentsByTask, rs, taskKey, [](Document&) {});
 }
 
-bool Delete_Document_All(db::RecordSource& rs, qint32 taskKey)
+StoreResult Delete_Document_All(db::RecordSource& rs, qint32 taskKey)
 {
-    return trap(kWordDocument, &rs, [&] {
-        db::Transaction tx(databaseOf(rs));
-        if (query(rs, kDocumentsByTask, {taskKey}))
-            deleteToEnd(rs);
-        tx.commit();
-    });
+    return deleteAllOfTask(kWordDocument, kDocumentsByTask, rs, taskKey);
 }
 
-bool Copy_Work_Lists(qint32 fromKey, qint32 toKey, db::RecordSource& rs)
+StoreResult Copy_Work_Lists(qint32 fromKey, qint32 toKey, db::RecordSource& rs)
 {
     // One transaction for both lists; an error is reported with the word of the list that
     // failed.
@@ -671,11 +683,10 @@ bool Copy_Work_Lists(qint32 fromKey, qint32 toKey, db::RecordSource& rs)
             }
         }
         tx.commit();
-        return true;
+        return {};
     } catch (const db::Exception& e) {
         rs.cancel();
-        report(e.error(), word);
-        return false;
+        return StoreError{e.error(), word};
     }
 }
 
@@ -698,7 +709,7 @@ void Init_Regular_Proc(Regular& R, const Work& W)
     R.完了_時刻 = W.完了予定_時刻;
 }
 
-bool Read_Regular_Proc(Regular& R, const db::RecordSource& rs)
+StoreResult Read_Regular_Proc(Regular& R, const db::RecordSource& rs)
 {
     return trap(kWordRegular, nullptr, [&] {
         Regular read = readColumns(R, regularColumns(), rs);
@@ -709,22 +720,22 @@ bool Read_Regular_Proc(Regular& R, const db::RecordSource& rs)
     });
 }
 
-bool Write_Regular_Proc(const Regular& R, db::RecordSource& rs)
+StoreResult Write_Regular_Proc(const Regular& R, db::RecordSource& rs)
 {
     return trap(kWordRegular, &rs, [&] { writeColumns(R, regularColumns(), rs); });
 }
 
-bool Add_Regular_Proc(Regular& R, db::RecordSource& rs)
+StoreResult Add_Regular_Proc(Regular& R, db::RecordSource& rs)
 {
     return trap(kWordRegular, &rs, [&] { addRowTakingId(R, regularColumns(), rs); });
 }
 
-bool Update_Regular_Proc(const Regular& R, db::RecordSource& rs)
+StoreResult Update_Regular_Proc(const Regular& R, db::RecordSource& rs)
 {
     return trap(kWordRegular, &rs, [&] { updateRow(R, regularColumns(), rs); });
 }
 
-bool Delete_Regular_Proc(db::RecordSource& rs)
+StoreResult Delete_Regular_Proc(db::RecordSource& rs)
 {
     return trap(kWordRegular, &rs, [&] { rs.deleteCurrent(); });
 }
@@ -738,7 +749,7 @@ void Init_Manage_Proc(ScheduleManage& M, const QDate& D)
     M.保存満期日 = D;
 }
 
-bool Read_Manage_Proc(ScheduleManage& M, const db::RecordSource& rs)
+StoreResult Read_Manage_Proc(ScheduleManage& M, const db::RecordSource& rs)
 {
     return trap(kWordManage, nullptr, [&] {
         ScheduleManage read = readColumns(M, manageColumns(), rs);
@@ -749,17 +760,17 @@ bool Read_Manage_Proc(ScheduleManage& M, const db::RecordSource& rs)
     });
 }
 
-bool Write_Manage_Proc(const ScheduleManage& M, db::RecordSource& rs)
+StoreResult Write_Manage_Proc(const ScheduleManage& M, db::RecordSource& rs)
 {
     return trap(kWordManage, &rs, [&] { writeColumns(M, manageColumns(), rs); });
 }
 
-bool Add_Manage_Proc(ScheduleManage& M, db::RecordSource& rs)
+StoreResult Add_Manage_Proc(ScheduleManage& M, db::RecordSource& rs)
 {
     return trap(kWordManage, &rs, [&] { addRowTakingId(M, manageColumns(), rs); });
 }
 
-bool Update_Manage_Proc(const ScheduleManage& M, db::RecordSource& rs)
+StoreResult Update_Manage_Proc(const ScheduleManage& M, db::RecordSource& rs)
 {
     return trap(kWordManage, &rs, [&] { updateRow(M, manageColumns(), rs); });
 }
@@ -944,15 +955,6 @@ QString Format_Month_Day(const QDate& date)
 QString Format_Full_Date(const QDate& date)
 {
     return db::dates::toScheduleDisplay(date);
-}
-
-QTime timeFromDayFraction(double fraction)
-{
-    if (!std::isfinite(fraction))
-        return QTime(0, 0);
-    const double day = fraction - std::floor(fraction); // the time part only, as a date-and-time value keeps it
-    const int seconds = int(std::lround(day * 86400.0)) % 86400;
-    return QTime(0, 0).addSecs(seconds);
 }
 
 } // namespace mv::schedule

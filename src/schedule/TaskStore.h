@@ -5,11 +5,11 @@
 // no window; each caller owns its record sources (bound to the work-schedule database) and
 // passes them in.
 //
-// Errors: every operation that touches the database traps the engine's errors itself,
-// reports them (Report_DB_Error with the record kind's word: "作業", "チェックリスト",
-// "ドキュメント", "定期スケジュール", "スケジュール管理") and returns normally, but it
-// says that it failed (false, or QueryResult::failed()) so that the caller stops instead
-// of carrying on over a half-done step. A record source is never left in an add or edit
+// Errors: every operation that touches the database traps the engine's errors itself and
+// returns them (a StoreResult, or a QueryResult that failed) with the record kind's word
+// ("作業", "チェックリスト", "ドキュメント", "定期スケジュール", "スケジュール管理"), so that
+// the caller stops instead of carrying on over a half-done step; showing them is the
+// window's business (StoreMessages.h). A record source is never left in an add or edit
 // after a failure. Operations that write several rows do so in one transaction.
 //
 // SQL: outside values are always bound. A task key is a qint32 (the ＩＤ).
@@ -24,6 +24,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace mv::db {
 class RecordSource;
@@ -38,50 +39,62 @@ inline const QString kWordDocument = QStringLiteral("ドキュメント");
 inline const QString kWordRegular = QStringLiteral("定期スケジュール");
 inline const QString kWordManage = QStringLiteral("スケジュール管理");
 
-// While one is alive (on this thread), the store's operations hand their engine errors to
-// it instead of showing a message: for callers that report a failure in their own words.
-// It keeps the first error; scopes nest, the innermost one collects.
-class CapturedErrors {
-public:
-    CapturedErrors();
-    ~CapturedErrors();
-    CapturedErrors(const CapturedErrors&) = delete;
-    CapturedErrors& operator=(const CapturedErrors&) = delete;
-
-    const std::optional<db::Error>& first() const { return m_first; }
-    void take(const db::Error& error);
-
-private:
-    CapturedErrors* m_outer = nullptr;
-    std::optional<db::Error> m_first;
+// An engine error met by a store operation, with the word of the table it concerns.
+struct StoreError {
+    db::Error error;
+    QString word;
 };
 
-// Hands an engine error to the innermost CapturedErrors, or else reports it with the
-// table's word: for procedures built on the store that meet an error of their own (a
-// transaction that cannot begin or commit).
-void Report_Store_Error(const db::Error& error, const QString& word);
+// What an operation of the store did: it worked, or it failed with the engine errors it
+// met, in the order met (none when it stopped without one). An operation that carries on
+// past a failed row (the daily upkeep) collects every error; the others stop at the first.
+class [[nodiscard]] StoreResult {
+public:
+    StoreResult() = default;
+    StoreResult(StoreError error) : m_failed(true), m_errors{std::move(error)} {}
+    static StoreResult failure() { StoreResult r; r.m_failed = true; return r; }
+
+    bool ok() const { return !m_failed; }
+    explicit operator bool() const { return ok(); }
+    const std::vector<StoreError>& errors() const { return m_errors; }
+    // The first error, for callers that word a failure themselves.
+    const StoreError* first() const { return m_errors.empty() ? nullptr : &m_errors.front(); }
+
+    // Takes in what another step did: its errors follow ours, and its failure is ours.
+    StoreResult& operator+=(StoreResult other);
+
+private:
+    bool m_failed = false;
+    std::vector<StoreError> m_errors;
+};
 
 // ---- querying ------------------------------------------------------------------------
 
 // What Query_Data_Proc found. It converts to true only when the source stands on a row,
 // so `if (Query_Data_Proc(...))` reads as "there is a row"; failed() tells a failed query
-// (already reported) from an empty one.
-class QueryResult {
+// (with its error) from an empty one.
+class [[nodiscard]] QueryResult {
 public:
     enum class Outcome { Failed, Empty, Found };
-    constexpr QueryResult(Outcome outcome) : m_outcome(outcome) {}
+    QueryResult(Outcome outcome) : m_outcome(outcome) {}
+    QueryResult(StoreError error) : m_outcome(Outcome::Failed), m_error(std::move(error)) {}
     explicit operator bool() const { return m_outcome == Outcome::Found; }
     bool found() const { return m_outcome == Outcome::Found; }
     bool failed() const { return m_outcome == Outcome::Failed; }
-    friend bool operator==(const QueryResult&, const QueryResult&) = default;
+    Outcome outcome() const { return m_outcome; }
+    // The failure as a store result (a success when the query worked).
+    StoreResult result() const;
 
 private:
     Outcome m_outcome;
+    std::optional<StoreError> m_error;
 };
 
 // Sets rs's source to `sql` (one SELECT, ? for each of `values`), refreshes it and says
-// whether it stands on a row. Errors are reported with the word "作業".
+// whether it stands on a row. Errors carry the word "作業".
 QueryResult Query_Data_Proc(db::RecordSource& rs, const QString& sql, const QVariantList& values = {});
+// The task of that ＩＤ (SELECT * FROM T_作業 WHERE ＩＤ = key).
+QueryResult Query_Work_By_Id(db::RecordSource& rs, qint32 taskKey);
 
 // ---- tasks ---------------------------------------------------------------------------
 
@@ -90,22 +103,22 @@ void Init_Work_Proc(Work& W, const QDate& D);
 // Every member from 状態フラグ to 定期_ID except 着手通知_時刻; Key, Status, ID of W2 stay.
 void Copy_Work_Proc(const Work& W1, Work& W2);
 // The current row into W: Key "ID" + ＩＤ, Status "OLD", every column; 着手通知_時刻 untouched.
-bool Read_Work_Proc(Work& W, const db::RecordSource& rs);
+StoreResult Read_Work_Proc(Work& W, const db::RecordSource& rs);
 // Every column but ＩＤ into the row being added or edited.
-bool Write_Work_Proc(const Work& W, db::RecordSource& rs);
+StoreResult Write_Work_Proc(const Work& W, db::RecordSource& rs);
 // The current row (a template or any task) moved to day D: its texts, links, flags, times
 // and announcement minutes; both start dates D, both completion dates D plus the row's
 // span. Key, Status, ID, 状態フラグ, 着手通知_状態コード, 定期_フラグ and 定期_ID of W stay.
-bool Read_Template_Proc(Work& W, const db::RecordSource& rs, const QDate& D);
+StoreResult Read_Template_Proc(Work& W, const db::RecordSource& rs, const QDate& D);
 // Adds a row: W.ID becomes the new row's ＩＤ (taken before the row is written).
-bool Add_Work_Proc(Work& W, db::RecordSource& rs);
+StoreResult Add_Work_Proc(Work& W, db::RecordSource& rs);
 // Opens rs on T_作業 and adds W as a new row.
-bool Insert_Work_Proc(Work& W, db::RecordSource& rs);
-bool Update_Work_Proc(const Work& W, db::RecordSource& rs);
-bool Delete_Work_Proc(db::RecordSource& rs);
+StoreResult Insert_Work_Proc(Work& W, db::RecordSource& rs);
+StoreResult Update_Work_Proc(const Work& W, db::RecordSource& rs);
+StoreResult Delete_Work_Proc(db::RecordSource& rs);
 // Finds the task by its key and deletes it; its checklist items and documents must be
 // gone first (the engine refuses otherwise: 3200, nothing deleted).
-bool Delete_Work_Record(db::RecordSource& rs, qint32 taskKey);
+StoreResult Delete_Work_Record(db::RecordSource& rs, qint32 taskKey);
 
 // ---- checklist items -------------------------------------------------------------------
 
@@ -114,50 +127,50 @@ void Init_CheckList_Proc(CheckList& C, int& counter, qint32 taskKey);
 void Copy_CheckList_Proc(const CheckList& source, CheckList& target);
 // Empties `target`, then adds a "NEW" copy of each source item in order (keys ID1, ID2 ...).
 void Copy_CheckList_All(const CheckLists& source, CheckLists& target);
-bool Read_CheckList_Proc(CheckList& C, const db::RecordSource& rs, int& counter);
-bool Write_CheckList_Proc(const CheckList& C, db::RecordSource& rs);
+StoreResult Read_CheckList_Proc(CheckList& C, const db::RecordSource& rs, int& counter);
+StoreResult Write_CheckList_Proc(const CheckList& C, db::RecordSource& rs);
 // Adds a row; C.ID is not updated.
-bool Add_CheckList_Proc(const CheckList& C, db::RecordSource& rs);
-bool Update_CheckList_Proc(const CheckList& C, db::RecordSource& rs);
-bool Delete_CheckList_Proc(db::RecordSource& rs);
+StoreResult Add_CheckList_Proc(const CheckList& C, db::RecordSource& rs);
+StoreResult Update_CheckList_Proc(const CheckList& C, db::RecordSource& rs);
+StoreResult Delete_CheckList_Proc(db::RecordSource& rs);
 // Adds every item, in order, to task taskKey (unticked when `reset`): all or nothing.
 // The items' 作業_ID (and チェック when reset) are set in the collection too.
-bool Add_CheckList_All(CheckLists& items, db::RecordSource& rs, qint32 taskKey, bool reset);
+StoreResult Add_CheckList_All(CheckLists& items, db::RecordSource& rs, qint32 taskKey, bool reset);
 // Deletes every item of task taskKey: all or nothing.
-bool Delete_CheckList_All(db::RecordSource& rs, qint32 taskKey);
+StoreResult Delete_CheckList_All(db::RecordSource& rs, qint32 taskKey);
 
 // ---- documents -------------------------------------------------------------------------
 
 void Init_Document_Proc(Document& Doc, int& counter, qint32 taskKey);
 void Copy_Document_Proc(const Document& source, Document& target);
 void Copy_Document_All(const Documents& source, Documents& target);
-bool Read_Document_Proc(Document& Doc, const db::RecordSource& rs, int& counter);
-bool Write_Document_Proc(const Document& Doc, db::RecordSource& rs);
-bool Add_Document_Proc(const Document& Doc, db::RecordSource& rs);
-bool Update_Document_Proc(const Document& Doc, db::RecordSource& rs);
-bool Delete_Document_Proc(db::RecordSource& rs);
-bool Add_Document_All(Documents& documents, db::RecordSource& rs, qint32 taskKey);
-bool Delete_Document_All(db::RecordSource& rs, qint32 taskKey);
+StoreResult Read_Document_Proc(Document& Doc, const db::RecordSource& rs, int& counter);
+StoreResult Write_Document_Proc(const Document& Doc, db::RecordSource& rs);
+StoreResult Add_Document_Proc(const Document& Doc, db::RecordSource& rs);
+StoreResult Update_Document_Proc(const Document& Doc, db::RecordSource& rs);
+StoreResult Delete_Document_Proc(db::RecordSource& rs);
+StoreResult Add_Document_All(Documents& documents, db::RecordSource& rs, qint32 taskKey);
+StoreResult Delete_Document_All(db::RecordSource& rs, qint32 taskKey);
 
 // Gives task toKey copies of task fromKey's checklist items (ticks as they are) and
 // documents: all or nothing.
-bool Copy_Work_Lists(qint32 fromKey, qint32 toKey, db::RecordSource& rs);
+StoreResult Copy_Work_Lists(qint32 fromKey, qint32 toKey, db::RecordSource& rs);
 
 // ---- regular-schedule rules and the management row -------------------------------------
 
 void Init_Regular_Proc(Regular& R, const Work& W);
-bool Read_Regular_Proc(Regular& R, const db::RecordSource& rs);
-bool Write_Regular_Proc(const Regular& R, db::RecordSource& rs);
+StoreResult Read_Regular_Proc(Regular& R, const db::RecordSource& rs);
+StoreResult Write_Regular_Proc(const Regular& R, db::RecordSource& rs);
 // Adds a row: R.ID becomes the new row's ＩＤ.
-bool Add_Regular_Proc(Regular& R, db::RecordSource& rs);
-bool Update_Regular_Proc(const Regular& R, db::RecordSource& rs);
-bool Delete_Regular_Proc(db::RecordSource& rs);
+StoreResult Add_Regular_Proc(Regular& R, db::RecordSource& rs);
+StoreResult Update_Regular_Proc(const Regular& R, db::RecordSource& rs);
+StoreResult Delete_Regular_Proc(db::RecordSource& rs);
 
 void Init_Manage_Proc(ScheduleManage& M, const QDate& D);
-bool Read_Manage_Proc(ScheduleManage& M, const db::RecordSource& rs);
-bool Write_Manage_Proc(const ScheduleManage& M, db::RecordSource& rs);
-bool Add_Manage_Proc(ScheduleManage& M, db::RecordSource& rs);
-bool Update_Manage_Proc(const ScheduleManage& M, db::RecordSource& rs);
+StoreResult Read_Manage_Proc(ScheduleManage& M, const db::RecordSource& rs);
+StoreResult Write_Manage_Proc(const ScheduleManage& M, db::RecordSource& rs);
+StoreResult Add_Manage_Proc(ScheduleManage& M, db::RecordSource& rs);
+StoreResult Update_Manage_Proc(const ScheduleManage& M, db::RecordSource& rs);
 
 // ---- shared helpers --------------------------------------------------------------------
 
@@ -191,9 +204,5 @@ QString Format_Minute(const QTime& time);      // "05"
 QString Format_Time(const QTime& time);        // "09:05"
 QString Format_Month_Day(const QDate& date);   // "(6/10)"
 QString Format_Full_Date(const QDate& date);   // "2026/06/10(水)"
-
-// A time of day from a fraction of a day (the settings' Begin_Time, Complete_Time),
-// rounded to the second.
-QTime timeFromDayFraction(double fraction);
 
 } // namespace mv::schedule

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "shell/Config.h"
+#include "shell/DialogParts.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
@@ -22,6 +23,7 @@ form_App_Dialog::form_App_Dialog(QWidget* parent)
     setObjectName(QStringLiteral("form_App_Dialog"));
     setWindowTitle(QStringLiteral("アプリケーションの登録"));
     setModal(true);
+    noDefaultButton(this);
 
     m_name = new QLineEdit;
     m_name->setObjectName(QStringLiteral("txtName"));
@@ -35,7 +37,6 @@ form_App_Dialog::form_App_Dialog(QWidget* parent)
 
     auto* refer = new QPushButton(QStringLiteral("参照"));
     refer->setObjectName(QStringLiteral("cmdRefer"));
-    refer->setAutoDefault(false);
     connect(refer, &QPushButton::clicked, this, &form_App_Dialog::browse);
 
     auto* grid = new QGridLayout;
@@ -50,12 +51,12 @@ form_App_Dialog::form_App_Dialog(QWidget* parent)
 
     auto* ok = new QPushButton(QStringLiteral("ＯＫ"));
     ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"));
     cancel->setObjectName(QStringLiteral("cmdCancel"));
-    cancel->setAutoDefault(false);
-    for (QPushButton* b : {ok, cancel})
+    for (QPushButton* b : {ok, cancel}) {
+        b->setAutoDefault(true);
         b->setMinimumWidth(100);
+    }
     connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cancel, &QPushButton::clicked, this, &form_App_Dialog::reject);
     auto* buttons = new QHBoxLayout;

@@ -6,7 +6,9 @@
 #include "shell/Cp932.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -58,6 +60,22 @@ struct ConfigData {
     std::int16_t SchSaveDates = 0;
     std::int16_t Sch_Regular_Reset_Flag = 0;
     std::int16_t NoticeMinites = 0;
+
+    // The used entries of the arrays (index 1 to the count, element 0 is never used),
+    // each count clamped here, once, to what its array holds.
+    struct CustomerRank {
+        QString rank;    // Def_Lank
+        QString comment; // Def_Lank_Comment
+    };
+    struct Association {
+        QString extension; // App_Extension: ".txt", or "なし" for a name without one
+        QString program;   // App_Path
+        QString name;      // App_Name
+    };
+    QStringList customerClasses() const;   // Def_Kubunn
+    QList<CustomerRank> customerRanks() const;
+    QStringList partnerCategories() const; // Company_Kubunn
+    QList<Association> associations() const;
 
     bool operator==(const ConfigData&) const = default;
 };
@@ -112,8 +130,19 @@ inline ConfigData& configData() { return settings().data; }
 // The settings file's path: program folder + "\Motorvale.cfg".
 QString configFilePath();
 
-// 0 = read, 1 = no file. A damaged or short file is moved aside (kept beside it,
-// never overwritten), reported, and treated as missing; memory is then unchanged.
+// How reading the settings file went.
+enum class ConfigRead {
+    Read,       // memory holds the file's records
+    Missing,    // no file, or a damaged one that was moved aside and reported
+    Unreadable, // the file is there but cannot be read: reported, left in place
+};
+// Reads the file into memory. A damaged or short file is moved aside (kept beside
+// it, never overwritten), reported, and treated as missing. A file that cannot be
+// read (no permission, a folder of that name, an I/O error) is not damage: it is
+// reported and left where it is, and the caller must not write defaults over it.
+// Memory is unchanged unless the file was read.
+ConfigRead readConfig();
+// The system's form of readConfig: 0 = read, 1 = no file, 3 = unreadable.
 std::int16_t Read_Config();
 // Writes the whole file atomically. False (after a message) when a text cannot be
 // held in the file's code page or the file cannot be written; the file on disk is
@@ -124,7 +153,8 @@ void Default_Config();
 // `data` that Write_Config would refuse: a character outside CP932, or more than
 // 65535 bytes. Nothing when every text can be stored.
 std::optional<QString> Find_Unencodable_Field(const ConfigData& data = settings().data);
-// 0 = loaded, 2 = first run (after the first-run message).
+// 0 = loaded, 2 = first run (after the first-run message), 3 = the file could not
+// be read (reported; no first run, so that nothing is written over it).
 std::int16_t Load_Config();
 // 0 = read, 1 = missing (or cannot be opened). `name` carries a leading "\" as in
 // "\MtrvlSys.ini". Unreadable lines are skipped.

@@ -32,12 +32,34 @@ Converter openConverter()
     return converter;
 }
 
+// Characters that CP932 holds only in their other form of a JIS/Microsoft variant
+// pair. Linux input methods and Unicode text produce the JIS form; the user means
+// the character CP932 has, and that is what is written (it reads back in that form).
+char16_t cp932Variant(char16_t c)
+{
+    switch (c) {
+    case u'\u301C': return u'\uFF5E'; // 〜 WAVE DASH -> ～
+    case u'\u2212': return u'\uFF0D'; // − MINUS SIGN -> －
+    case u'\u2016': return u'\u2225'; // ‖ DOUBLE VERTICAL LINE -> ∥
+    case u'\u2014': return u'\u2015'; // — EM DASH -> ―
+    case u'\u00A2': return u'\uFFE0'; // ¢ -> ￠
+    case u'\u00A3': return u'\uFFE1'; // £ -> ￡
+    case u'\u00AC': return u'\uFFE2'; // ¬ -> ￢
+    case u'\u00A5': return u'\uFFE5'; // ¥ -> ￥
+    case u'\u00A6': return u'\uFFE4'; // ¦ -> ￤
+    default: return c;
+    }
+}
+
 } // namespace
 
-std::optional<QByteArray> encode(const QString& text)
+std::optional<QByteArray> encode(const QString& original)
 {
-    if (text.isEmpty())
+    if (original.isEmpty())
         return QByteArray();
+    QString text = original;
+    for (QChar& c : text)
+        c = QChar(cp932Variant(c.unicode()));
     Converter converter = openConverter();
     if (!converter)
         return std::nullopt;

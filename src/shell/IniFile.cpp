@@ -1,5 +1,6 @@
-// The initialisation files "\MtrvlSys.ini" and "\MtrvlUser.ini": CP932 text, one
-// entry per line (CR LF or LF), a tag and a value separated by a comma, either
+// The initialisation files "\MtrvlSys.ini" and "\MtrvlUser.ini": CP932 text (UTF-8
+// when the file starts with a byte-order mark), one entry per line (CR LF, LF or a
+// lone CR), a tag and a value separated by a comma, either
 // optionally in double quotes (a value holding a comma must be quoted).
 
 #include "shell/Config.h"
@@ -9,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <optional>
 
@@ -92,6 +94,34 @@ std::optional<QStringList> splitFields(QStringView line)
     }
 }
 
+// The lines of a text file, each ended by CR LF, LF or a lone CR.
+QList<QByteArrayView> splitLines(QByteArrayView bytes)
+{
+    QList<QByteArrayView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(bytes.sliced(start, i - start));
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        lines.append(bytes.sliced(start));
+    return lines;
+}
+
+std::optional<QString> decodeUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
 } // namespace
 
 std::int16_t Read_Ini_File(const QString& name)
@@ -117,12 +147,15 @@ std::int16_t Read_Ini_File(const QString& name)
     QString soundPath;
     IniPaths& paths = settings().paths;
 
-    // Lines are split on the bytes: CR, LF, comma and quote never occur inside a
-    // CP932 double-byte character.
-    for (QByteArray line : bytes.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const std::optional<QString> text = cp932::decode(line);
+    // A file saved by an editor that marks UTF-8 with a byte-order mark is UTF-8.
+    constexpr QByteArrayView Utf8Bom("\xEF\xBB\xBF");
+    const bool utf8 = QByteArrayView(bytes).startsWith(Utf8Bom);
+    const QByteArrayView body = QByteArrayView(bytes).sliced(utf8 ? Utf8Bom.size() : 0);
+
+    // Lines are split on the bytes (CR LF, LF, or a lone CR): CR, LF, comma and
+    // quote never occur inside a CP932 double-byte character or a UTF-8 sequence.
+    for (const QByteArrayView line : splitLines(body)) {
+        const std::optional<QString> text = utf8 ? decodeUtf8(line) : cp932::decode(line);
         if (!text)
             continue; // an unreadable entry is skipped
         const std::optional<QStringList> fields = splitFields(*text);

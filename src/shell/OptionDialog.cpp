@@ -1,7 +1,10 @@
 #include "shell/OptionDialog.h"
+
+#include "db/DayFraction.h"
 #include "shell/DialogParts.h"
 
 #include "platform/Platform.h"
+#include "platform/Twips.h"
 #include "shell/Config.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
@@ -38,23 +41,9 @@ QString indexed(const char* name, int i)
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
 }
 
-// The settings keep times of day as fractions of a day; rounded to the second.
-QTime timeFromFraction(double fraction)
-{
-    const auto seconds = static_cast<long long>(std::llround(fraction * 86400.0));
-    return QTime(0, 0).addSecs(static_cast<int>(((seconds % 86400) + 86400) % 86400));
-}
-
-double fractionFromTime(const QTime& time)
-{
-    return QTime(0, 0).secsTo(time) / 86400.0;
-}
-
 // Two-digit hour and minute, as the schedule writes them.
 QString formatHour(const QTime& time) { return time.toString(QStringLiteral("HH")); }
 QString formatMinute(const QTime& time) { return time.toString(QStringLiteral("mm")); }
-
-int twips(int value) { return value / 15; }
 
 } // namespace
 
@@ -66,8 +55,8 @@ form_Option_Dialog::form_Option_Dialog(QWidget* parent)
     setWindowTitle(QStringLiteral("オプション設定"));
     setModal(true);
 
-    m_tabs = new QTabWidget;
-    m_tabs->setObjectName(QStringLiteral("SSTab1"));
+    noDefaultButton(this);
+    m_tabs = tabControl(QStringLiteral("SSTab1"));
 
     // ﾜｰｸｽｹｼﾞｭｰﾙ
     auto* schPage = new QWidget;
@@ -140,9 +129,9 @@ form_Option_Dialog::form_Option_Dialog(QWidget* parent)
     keepGrid->addWidget(new QLabel(QStringLiteral("<０～３６５､０は翌日に消去>")), 1, 2);
     keepGrid->setColumnStretch(2, 1);
     schLayout->addWidget(keepFrame);
-    schLayout->addStretch();
-    m_schSetumei = descriptionBox(QStringLiteral("txt_Sch_Setumei"), 3);
+    m_schSetumei = descriptionBox(QStringLiteral("txt_Sch_Setumei"), 2);
     schLayout->addWidget(descriptionFrame(m_schSetumei));
+    schLayout->addStretch();
     m_tabs->addTab(schPage, QStringLiteral("ﾜｰｸｽｹｼﾞｭｰﾙ"));
 
     // ﾃﾞｰﾀﾌｧｲﾙ (the caption ends in a space)
@@ -171,9 +160,9 @@ form_Option_Dialog::form_Option_Dialog(QWidget* parent)
     }
     dataLayout->addWidget(kubunnFrame);
     dataLayout->addWidget(lankFrame);
-    dataLayout->addStretch();
     m_data1Setumei = descriptionBox(QStringLiteral("txt_Data1_Setumei"), 3);
     dataLayout->addWidget(descriptionFrame(m_data1Setumei));
+    dataLayout->addStretch();
     m_tabs->addTab(dataPage, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ "));
 
     // ｱﾌﾟﾘｹｰｼｮﾝ登録
@@ -203,7 +192,6 @@ form_Option_Dialog::form_Option_Dialog(QWidget* parent)
         button->setProperty("tag", tag);
         button->setIcon(style()->standardIcon(buttonDefs[i].icon));
         button->setToolTip(QString::fromUtf16(buttonDefs[i].tip));
-        button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, tag] { runAppButton(tag); });
         appButtons->addWidget(button);
     }
@@ -212,11 +200,19 @@ form_Option_Dialog::form_Option_Dialog(QWidget* parent)
     appLayout->addWidget(appFrame);
     m_docSetumei = descriptionBox(QStringLiteral("txt_Doc_Setumei"), 3);
     appLayout->addWidget(descriptionFrame(m_docSetumei));
+    appLayout->addStretch();
     m_tabs->addTab(appPage, QStringLiteral("ｱﾌﾟﾘｹｰｼｮﾝ登録"));
 
     QPushButton* ok = nullptr;
     QPushButton* cancel = nullptr;
     QHBoxLayout* buttons = okCancelRow(ok, cancel);
+    // Reading order where it differs from the order of creation: the notice minutes
+    // come between their check box and the alarm; ranks row by row.
+    tabOrder({m_spbMinite, m_schOption[0], m_noticeMinites, m_schOption[1], m_schOption[2], m_schSaveDates});
+    tabOrder({m_kubunn[4], m_lank[0], m_lank[1], m_lank[2], m_lank[3], m_lank[4], m_lankComment[0], m_lankComment[1],
+              m_lankComment[2], m_lankComment[3], m_lankComment[4]});
+    for (int i = 0; i < 4; ++i)
+        tabOrder({m_kubunn[i], m_kubunn[i + 1]});
     connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cancel, &QPushButton::clicked, this, &form_Option_Dialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -227,10 +223,15 @@ form_Option_Dialog::form_Option_Dialog(QWidget* parent)
     Init_Control();
     m_lvwApp->setColumnCount(3);
     m_lvwApp->setHeaderLabels({QStringLiteral("アプリケーション"), QStringLiteral("拡張子"), QStringLiteral("ファイル")});
-    m_lvwApp->setColumnWidth(0, twips(2000));
-    m_lvwApp->setColumnWidth(1, twips(800));
-    m_lvwApp->setColumnWidth(2, twips(2000));
-    if (Read_Config() == 1) {
+    m_lvwApp->setColumnWidth(0, platform::twipsX(*m_lvwApp, 2000));
+    m_lvwApp->setColumnWidth(1, platform::twipsX(*m_lvwApp, 800));
+    m_lvwApp->setColumnWidth(2, platform::twipsX(*m_lvwApp, 2000));
+    const ConfigRead read = readConfig();
+    if (read == ConfigRead::Unreadable) {
+        // Already reported; nothing may be written over the file.
+        m_closedAtLoad = true;
+        m_done = true;
+    } else if (read == ConfigRead::Missing) {
         Show_Message(QStringLiteral("環境設定ファイルが見つかりません。環境設定を実行してください。"), Icon::Critical,
                      Buttons::Ok, kMessageTitle, this);
         iRetValue = -1;
@@ -264,7 +265,7 @@ void form_Option_Dialog::Set_Control_Data()
     } times[2] = {{d.Begin_TimeFlag, d.Begin_Time}, {d.Complete_TimeFlag, d.Complete_Time}};
     for (int i = 0; i < 2; ++i) {
         m_timeFlag[i]->setChecked(times[i].flag == 1);
-        const QTime time = timeFromFraction(times[i].time);
+        const QTime time = db::dates::timeFromDayFraction(times[i].time);
         m_hh[i]->setText(formatHour(time));
         m_nn[i]->setText(formatMinute(time));
         applyTimeVisibility(i);
@@ -284,9 +285,8 @@ void form_Option_Dialog::Set_Control_Data()
     }
 
     m_apps.clear();
-    const int count = std::clamp<int>(d.App_Count, 0, kMaxApps);
-    for (int i = 1; i <= count; ++i)
-        m_apps.push_back(App{nextKey(), QString(), d.App_Extension[i], d.App_Name[i], d.App_Path[i]});
+    for (const ConfigData::Association& entry : d.associations().mid(0, kMaxApps))
+        m_apps.push_back(App{nextKey(), QString(), entry.extension, entry.name, entry.program});
     showApps();
 }
 
@@ -354,10 +354,10 @@ std::int16_t form_Option_Dialog::Set_Config_Data()
     ConfigData& d = settings().data;
     d.Begin_TimeFlag = m_timeFlag[0]->isChecked() ? 1 : 0;
     if (times[0])
-        d.Begin_Time = fractionFromTime(*times[0]);
+        d.Begin_Time = db::dates::dayFractionFromTime(*times[0]);
     d.Complete_TimeFlag = m_timeFlag[1]->isChecked() ? 1 : 0;
     if (times[1])
-        d.Complete_Time = fractionFromTime(*times[1]);
+        d.Complete_Time = db::dates::dayFractionFromTime(*times[1]);
     d.SpbMinite = spb;
     d.SchSaveDates = saveDates;
     d.Sch_Notice_Flag = noticeOn ? 1 : 0;

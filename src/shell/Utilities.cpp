@@ -1,9 +1,10 @@
 #include "Utilities.h"
 
 #include "Config.h"
-#include "Messages.h"
+#include "CommandLine.h"
 #include "db/Dates.h"
 #include "platform/Platform.h"
+#include "platform/Width.h"
 
 #include <QRegularExpression>
 
@@ -12,23 +13,6 @@
 
 namespace mv::shell {
 namespace {
-
-// Full-width digits, signs, point and letters read like their half-width forms.
-QString halfWidth(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0xFF01 && u <= 0xFF5E)
-            out += QChar(char16_t(u - 0xFEE0));
-        else if (u == 0x3000)
-            out += u' ';
-        else
-            out += c;
-    }
-    return out;
-}
 
 // Rounds to the nearest integer, a half to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double roundHalfEven(double x)
@@ -44,16 +28,10 @@ double roundHalfEven(double x)
 
 std::optional<std::int16_t> readInt16(const QString& text)
 {
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*([+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?)\\s*$"));
-    const auto match = number.match(halfWidth(text));
-    if (!match.hasMatch())
+    const auto read = readTypedNumber(text);
+    if (!read)
         return std::nullopt;
-    bool ok = false;
-    const double read = match.captured(1).toDouble(&ok);
-    if (!ok || !std::isfinite(read))
-        return std::nullopt;
-    const double rounded = roundHalfEven(read);
+    const double rounded = roundHalfEven(*read);
     if (rounded < -32768.0 || rounded > 32767.0)
         return std::nullopt;
     return static_cast<std::int16_t>(rounded);
@@ -71,9 +49,13 @@ QString trimSpaces(const QString& text)
     return text.mid(begin, end - begin);
 }
 
+// A double quote inside a quoted part is written twice, so that a file name holding
+// one still reads back as one argument.
 QString quoted(const QString& path)
 {
-    return path.startsWith(u'"') ? path : u'"' + path + u'"';
+    if (path.startsWith(u'"'))
+        return path;
+    return u'"' + QString(path).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 QString unquoted(const QString& path)
@@ -87,16 +69,21 @@ QString unquoted(const QString& path)
     return out;
 }
 
-// A command line's parts: a double-quoted part runs to the next double quote
-// (quotes dropped), anything else splits on blanks.
+// A command line's parts: a double-quoted part runs to the next lone double quote
+// (quotes dropped, a doubled one inside stands for itself), anything else splits
+// on blanks.
 QStringList splitCommandLine(const QString& line)
 {
     QStringList parts;
     QString part;
     bool inQuotes = false;
     bool started = false;
-    for (const QChar c : line) {
-        if (c == u'"') {
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == u'"' && inQuotes && i + 1 < line.size() && line.at(i + 1) == u'"') {
+            part += c;
+            ++i;
+        } else if (c == u'"') {
             inQuotes = !inQuotes;
             started = true;
         } else if (!inQuotes && (c == u' ' || c == u'\t')) {
@@ -123,8 +110,8 @@ struct Association {
 // Steps of the association lookup shared by the text and the structured forms.
 std::optional<Association> findAssociation(const QString& filePath)
 {
-    const ConfigData& data = settings().data;
-    if (data.App_Count == 0)
+    const QList<ConfigData::Association> associations = settings().data.associations();
+    if (associations.isEmpty())
         return std::nullopt;
 
     const QString path = trimSpaces(filePath);
@@ -134,19 +121,32 @@ std::optional<Association> findAssociation(const QString& filePath)
     if (upper == u".EXE" || upper == u".BAT")
         return Association{path, {}, true};
 
-    const int count = std::min<int>(data.App_Count, int(data.App_Extension.size()) - 1);
-    for (int i = 1; i <= count; ++i) {
-        const QString& candidate = data.App_Extension[i];
+    for (const ConfigData::Association& entry : associations) {
+        const QString& candidate = entry.extension;
         // An entry with an empty extension never stands for "no extension": only なし does.
         const bool matches = extension.isEmpty() ? candidate == u"なし"
                                                  : upper == candidate.toUpper();
         if (matches)
-            return Association{path, trimSpaces(data.App_Path[i]), false};
+            return Association{path, trimSpaces(entry.program), false};
     }
     return std::nullopt;
 }
 
 } // namespace
+
+std::optional<double> readTypedNumber(const QString& text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*([+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?)\\s*$"));
+    const auto match = number.match(platform::toHalfWidth(text));
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double read = match.captured(1).toDouble(&ok);
+    if (!ok || !std::isfinite(read))
+        return std::nullopt;
+    return read;
+}
 
 std::int16_t Check_Numeric(const QString& text, std::int16_t& value, QString& valueText)
 {
@@ -226,29 +226,14 @@ std::optional<Command> Make_Command(const QString& filePath)
     return command;
 }
 
-bool Start_Command(const Command& command, QWidget* parent)
-{
-    const QString source = QStringLiteral("Motorvale");
-    if (command.program.isEmpty()) {
-        // Nothing to start: the run time's "invalid procedure call or argument".
-        xMsg_Err_App_Start(5, QStringLiteral("プロシージャの呼び出し、または引数が不正です。"), source, parent);
-        return false;
-    }
-    if (const auto failure = platform::processes().startDetached(command.program, command.arguments)) {
-        xMsg_Err_App_Start(failure->number, failure->description, source, parent);
-        return false;
-    }
-    return true;
-}
-
-bool Start_Command_Line(const QString& commandLine, QWidget* parent)
+Command commandOfLine(const QString& commandLine)
 {
     QStringList parts = splitCommandLine(commandLine);
     Command command;
     if (!parts.isEmpty())
         command.program = parts.takeFirst();
     command.arguments = parts;
-    return Start_Command(command, parent);
+    return command;
 }
 
 } // namespace mv::shell

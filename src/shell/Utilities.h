@@ -14,13 +14,15 @@ class QWidget;
 
 namespace mv::shell {
 
+// The value of a typed number, or nothing when the text is not one. A number is:
+// optional sign, digits with an optional decimal point, an optional exponent ("1e2"),
+// with white space around it; full-width digits, signs and point read like their
+// half-width forms. The whole text must be the number, so "12abc" is refused.
+std::optional<double> readTypedNumber(const QString& text);
+
 // 1 when `text` reads as a number that rounds (halves to even) into -32768..32767;
 // then `value` and `valueText` (its decimal form) are set. 0 otherwise, and the
-// outputs are left as they were.
-// A number is: optional sign, digits with an optional decimal point, an optional
-// exponent ("1e2"), with white space around it; full-width digits, signs and point
-// read like their half-width forms. The whole text must be the number, so "12abc"
-// is refused rather than read as 12.
+// outputs are left as they were. The number rules are those of readTypedNumber.
 std::int16_t Check_Numeric(const QString& text, std::int16_t& value, QString& valueText);
 
 // -1 when `text` passes Check_Numeric and lower <= value <= upper, else 0. `value`
@@ -56,7 +58,8 @@ bool Start_Command(const Command& command, QWidget* parent = nullptr);
 
 // Starts a command line as Make_Command_Line builds it, without waiting and never
 // through a shell: the first double-quoted part (or word) is the program and the
-// rest are its arguments. A failure is reported with xMsg_Err_App_Start (source
+// rest are its arguments. Inside a quoted part a doubled double quote stands for
+// one, as Make_Command_Line writes a file name that holds one. A failure is reported with xMsg_Err_App_Start (source
 // "Motorvale") and gives false.
 bool Start_Command_Line(const QString& commandLine, QWidget* parent = nullptr);
 

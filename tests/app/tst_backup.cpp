@@ -3,8 +3,10 @@
 #include "app/BackupDialog.h"
 #include "app/FileCopy.h"
 #include "shell/Config.h"
+#include "support/Keyboard.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
+#include "support/TextFit.h"
 
 #include <QDir>
 #include <QFile>
@@ -213,6 +215,56 @@ private Q_SLOTS:
         // Without the limit the same copy goes through whole.
         QVERIFY(!app::copyWholeFile(source, target));
         QCOMPARE(fileBytes(target), big);
+    }
+
+    void keyboardAndTexts_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("backup") << 0;
+        QTest::newRow("restore") << 1;
+    }
+    void keyboardAndTexts()
+    {
+        QFETCH(int, mode);
+        app::form_Backup dialog;
+        dialog.Set_Backup_Mode(mode);
+        const QStringList cut = test::cutTexts(dialog, {{QStringLiteral("txt_Database"), dataPath}});
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+        QCOMPARE(test::tabOrder(dialog, dialog.findChild<QWidget*>(QStringLiteral("optDB(0)"))),
+                 QStringList({"optDB(0)", "txt_Database", "cmd_Refer1", "txt_Backup", "cmd_Refer", "cmd_Exec",
+                              "cmd_End"}));
+        // Enter in a text box runs nothing; Enter on 実行 runs the copy.
+        auto* backup = box(dialog, "txt_Backup");
+        backup->setFocus();
+        backup->setText(tp->folder.file(QStringLiteral("copy.mdb")));
+        QTest::keyClick(backup, Qt::Key_Return);
+        QVERIFY(tp->messages.shown.isEmpty());
+        auto* exec = button(dialog, "cmd_Exec");
+        exec->setFocus();
+        tp->messages.script(Answer::No);
+        QTest::keyClick(exec, Qt::Key_Return);
+        QCOMPARE(tp->messages.shown.size(), 1);
+        QVERIFY(tp->messages.shown[0].text.endsWith(QStringLiteral("よろしいですか？")));
+    }
+
+    // A source that is there but cannot be opened is error 70, as a file in use is.
+    void anUnreadableSourceIsError70()
+    {
+        const QString source = tp->writeFile(QStringLiteral("source.mdb"), "SOURCE");
+        const QString target = tp->folder.file(QStringLiteral("target.mdb"));
+        std::optional<app::CopyFailure> failure;
+        {
+            rlimit saved{};
+            getrlimit(RLIMIT_NOFILE, &saved);
+            rlimit none = saved;
+            none.rlim_cur = 0; // no further file may be opened
+            setrlimit(RLIMIT_NOFILE, &none);
+            failure = app::copyWholeFile(source, target);
+            setrlimit(RLIMIT_NOFILE, &saved);
+        }
+        QVERIFY(failure.has_value());
+        QCOMPARE(failure->number, 70);
+        QVERIFY(!QFile::exists(target));
     }
 
     void endClosesTheDialog()

@@ -3,11 +3,15 @@
 #include "app/EnvironmentDialog.h"
 #include "db/Database.h"
 #include "shell/Config.h"
+#include "support/Keyboard.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
+#include "support/TextFit.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -323,6 +327,111 @@ private Q_SLOTS:
         QCOMPARE(mode("txtObject(19)"), 4);
         dialog.findChild<QCheckBox*>(QStringLiteral("chk_Option(2)"))->click();
         QCOMPARE(mode("txt_Owner_Company1"), 0);
+    }
+
+    // Tab walks each page in reading order and on to ＯＫ and キャンセル, never onto a tab header.
+    void tabFollowsReadingOrder_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("order");
+        const QStringList buttons{"cmd_OK", "cmd_Cancel"};
+        QTest::newRow("ﾃﾞｰﾀﾍﾞｰｽ") << 0
+                                  << QStringList{"txt_DB_Path(0)", "cmd_DB_Create(0)", "cmd_DB_Update(0)",
+                                                 "txt_DB_Path(1)", "cmd_DB_Create(1)", "cmd_DB_Update(1)"}
+                                         + buttons;
+        QTest::newRow("ｵｰﾅｰ情報") << 1
+                                  << QStringList{"txt_Owner_Company1", "txt_Owner_Daihyou", "txt_Owner_Post_No",
+                                                 "txt_Owner_Address1", "txt_Owner_Address2", "txt_Owner_Tel_No",
+                                                 "txt_Owner_Fax_No", "txt_Owner_Keitai_No", "txt_Owner_Comment"}
+                                         + buttons;
+        QTest::newRow("ﾃﾞﾌｫﾙﾄ") << 2 << QStringList{"chk_Option(1)", "chk_Option(2)"} + buttons;
+        QStringList partners;
+        for (int i = 0; i < 20; ++i)
+            partners << QStringLiteral("txtObject(%1)").arg(i);
+        QTest::newRow("取引先") << 3 << partners + buttons;
+    }
+    void tabFollowsReadingOrder()
+    {
+        QFETCH(int, page);
+        QFETCH(QStringList, order);
+        app::form_Config dialog;
+        dialog.findChild<QTabWidget*>()->setCurrentIndex(page);
+        auto* first = dialog.findChild<QWidget*>(order.first());
+        QCOMPARE(test::tabOrder(dialog, first), order);
+    }
+
+    // A first-run user pressing Enter after 会社名 must not save a half-filled setup;
+    // Enter on a focused button presses it; Esc cancels.
+    void enterInATextBoxNeverPressesOk()
+    {
+        app::form_Config dialog;
+        fillPaths(dialog);
+        dialog.findChild<QTabWidget*>()->setCurrentIndex(1);
+        QVERIFY(test::activate(dialog));
+        auto* company = box(dialog, QStringLiteral("txt_Owner_Company1"));
+        // Focus passes over the buttons first, so that none stays the default.
+        button(dialog, QStringLiteral("cmd_OK"))->setFocus();
+        company->setFocus();
+        company->insert(QStringLiteral("モータベール")); // as an input method commits it
+        QTest::keyClick(company, Qt::Key_Return);
+        QTest::keyClick(company, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.iRetValue, std::int16_t(0));
+        QVERIFY(!QFile::exists(shell::configFilePath()));
+
+        auto* ok = button(dialog, QStringLiteral("cmd_OK"));
+        ok->setFocus();
+        QTest::keyClick(ok, Qt::Key_Return);
+        QCOMPARE(dialog.iRetValue, std::int16_t(-1));
+        QVERIFY(QFile::exists(shell::configFilePath()));
+        QCOMPARE(shell::settings().data.Owner_Company, QStringLiteral("モータベール"));
+    }
+
+    void escAndEnterOnCancelWriteNothing_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("Enter on キャンセル") << false;
+    }
+    void escAndEnterOnCancelWriteNothing()
+    {
+        QFETCH(bool, escape);
+        app::form_Config dialog;
+        fillPaths(dialog);
+        QVERIFY(test::activate(dialog));
+        auto* cancel = button(dialog, QStringLiteral("cmd_Cancel"));
+        cancel->setFocus();
+        if (escape)
+            QTest::keyClick(box(dialog, QStringLiteral("txt_DB_Path(0)")), Qt::Key_Escape);
+        else
+            QTest::keyClick(cancel, Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.iRetValue, std::int16_t(0));
+        QVERIFY(!QFile::exists(shell::configFilePath()));
+    }
+
+    void textsFitTheirControls()
+    {
+        app::form_Config dialog;
+        const QStringList cut = test::cutTexts(dialog, {
+            {QStringLiteral("txt_Owner_Post_No"), QStringLiteral("100-0001")},
+            {QStringLiteral("txt_Owner_Tel_No"), QStringLiteral("03-5555-1234")},
+            {QStringLiteral("txt_Owner_Fax_No"), QStringLiteral("03-5555-1235")},
+            {QStringLiteral("txt_Owner_Keitai_No"), QStringLiteral("090-5555-1234")},
+            {QStringLiteral("txtObject(0)"), QStringLiteral("部品販売会社ディーラー")},
+        });
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+
+    // A settings file that cannot be read is never written over from here.
+    void anUnreadableSettingsFileClosesTheDialogAtOnce()
+    {
+        QVERIFY(QDir().mkpath(shell::configFilePath()));
+        QCOMPARE(app::runEnvironmentDialog(nullptr), 0);
+        QVERIFY(tp->modal.ran.isEmpty());
+        QVERIFY(QFileInfo(shell::configFilePath()).isDir());
+        QCOMPARE(tp->messages.shown.size(), 1);
+        QVERIFY(tp->messages.shown[0].text.contains(QStringLiteral("を読み込めませんでした。")));
     }
 };
 

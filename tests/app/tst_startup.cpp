@@ -5,8 +5,10 @@
 #include "app/StartUpWindow.h"
 #include "shell/Config.h"
 #include "shell/Windows.h"
+#include "support/Keyboard.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
+#include "support/TextFit.h"
 
 #include <QAction>
 #include <QFile>
@@ -18,6 +20,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <QDir>
+#include <QFileInfo>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
@@ -435,6 +439,50 @@ private Q_SLOTS:
         QCOMPARE(tp->help.calls, QStringList{"quit"});
         QCOMPARE(other.closes, 0);
         QVERIFY(!other.isVisible());
+    }
+
+    void keyboardReachesTheTwoButtons()
+    {
+        FakeWindows fakes;
+        app::form_Main main(fakes.links());
+        main.Set_Button_True();
+        auto* schedule = main.findChild<QToolButton*>(QStringLiteral("cmd_Schedule"));
+        QCOMPARE(test::tabOrder(main, schedule), QStringList({"cmd_Schedule", "cmd_MgList"}));
+        auto* dataFile = main.findChild<QToolButton*>(QStringLiteral("cmd_MgList"));
+        dataFile->setFocus();
+        QTest::keyClick(dataFile, Qt::Key_Return);
+        QCOMPARE(fakes.dataFileMade, 1);
+        QCOMPARE(fakes.scheduleMade, 0);
+    }
+
+    void mainAndAboutTextsFit()
+    {
+        FakeWindows fakes;
+        app::form_Main main(fakes.links());
+        app::form_About about;
+        const QStringList cut = test::cutTexts(main) + test::cutTexts(about);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+        // About: Enter presses ＯＫ, the only button.
+        QVERIFY(test::activate(about));
+        QTest::keyClick(&about, Qt::Key_Return);
+        QVERIFY(!about.isVisible());
+        QCOMPARE(about.result(), int(QDialog::Accepted));
+    }
+
+    // A settings file that cannot be read is not a first run: nothing is written over
+    // it and the environment settings do not open by themselves.
+    void unreadableSettingsAreNotAFirstRun()
+    {
+        writeSystemIni();
+        QVERIFY(QDir().mkpath(shell::configFilePath()));
+        FakeWindows fakes;
+        app::form_Main main(fakes.links());
+        QVERIFY(main.Start_Proc());
+        QCOMPARE(fakes.environmentRuns, 0);
+        QVERIFY(QFileInfo(shell::configFilePath()).isDir());
+        QVERIFY(tp->messages.texts().value(0).startsWith(QStringLiteral("設定ファイル(") + shell::configFilePath()
+                                                       + QStringLiteral(")を読み込めませんでした。")));
+        QVERIFY(buttonsEnabled(main, false));
     }
 
     void programCloseAndExitMenu()

@@ -340,7 +340,6 @@ private Q_SLOTS:
         QTest::addColumn<int>("number");
         QTest::newRow("add, no such file") << true << true << 14;
         QTest::newRow("update, no such file") << false << true << 14;
-        QTest::newRow("update, no such record") << false << false << 3021;
     }
     void aRecordThatCannotBeOpenedIsNeverShown()
     {
@@ -359,6 +358,43 @@ private Q_SLOTS:
         QCOMPARE(lines.first(), QStringLiteral("データアクセスオブジェクトでエラーが発生しました。"));
         QCOMPARE(lines.at(1), QStringLiteral("Number: ") + QString::number(number));
         QVERIFY(!QFile::exists(file->dir.filePath(QStringLiteral("nothing-here.mdb"))));
+    }
+
+    // A record deleted meanwhile (from another window) is told as not found, in the
+    // system's words, never with the engine's report.
+    void aRecordDeletedMeanwhileIsNotFound_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("open") << "update";
+        QTest::newRow("open from the schedule") << "schedule";
+        QTest::newRow("delete") << "delete";
+        QTest::newRow("OK after it went") << "ok";
+    }
+    void aRecordDeletedMeanwhileIsNotFound()
+    {
+        QFETCH(QString, operation);
+        file->addCustomer(2, QStringLiteral("佐藤花子"));
+        if (operation != u"ok")
+            file->exec(QStringLiteral("DELETE FROM T_顧客 WHERE 顧客_ＩＤ = 2"));
+        tp->modal.on(QStringLiteral("form_Kokyaku"), [&](QDialog& d) {
+            file->exec(QStringLiteral("DELETE FROM T_顧客 WHERE 顧客_ＩＤ = 2"));
+            editWindow(d).cmd_OK_Click();
+            return 0;
+        });
+        auto edit = editClass();
+        const QString id = QStringLiteral("2");
+        std::int16_t result = -1;
+        if (operation == u"update" || operation == u"ok")
+            result = edit.Update_Function(kCustomer, kCustomer, QString(), id);
+        else if (operation == u"schedule")
+            result = edit.Update_Function_Schedule(kCustomer, kCustomer, QString(), id);
+        else
+            result = edit.Delete_Function(kCustomer, kCustomer, QString(), id);
+        QCOMPARE(result, std::int16_t(0));
+        QCOMPARE(tp->modal.ran.size(), operation == u"ok" ? 1 : 0);
+        QCOMPARE(tp->messages.shown.size(), 1);
+        QCOMPARE(tp->messages.shown.first().text, QStringLiteral("データは見つかりませんでした。"));
+        QCOMPARE(file->customers(), 1); // nothing written back
     }
 
     void closeBoxAndExitConfirmLikeOk_data()

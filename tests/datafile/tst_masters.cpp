@@ -798,7 +798,7 @@ private Q_SLOTS:
         QCOMPARE(other.Update_Function(kInsurer.id, kInsurer.parent, kInsurer.cls, QStringLiteral("2")), std::int16_t(0));
         QCOMPARE(tp->modal.ran, QStringList{QStringLiteral("form_Company")});
         QCOMPARE(tp->messages.shown.size(), 1);
-        QCOMPARE(tp->messages.shown.first().text.split(QStringLiteral("\r\n")).value(1), QStringLiteral("Number: 3021"));
+        QCOMPARE(tp->messages.shown.first().text, QStringLiteral("データは見つかりませんでした。"));
         QCOMPARE(other.Delete_Function(kInsurer.id, kInsurer.parent, kInsurer.cls, QStringLiteral("2")), std::int16_t(0));
         QCOMPARE(file->count(QStringLiteral("T_取引先")), 2);
     }

@@ -8,6 +8,7 @@
 #include "datafile/print/PrintRequest.h"
 
 #include "db/Database.h"
+#include "report/ReportFixture.h"
 #include "db/RecordModel.h"
 #include "db/RecordSource.h"
 #include "shell/Config.h"
@@ -124,14 +125,6 @@ QStringList ownerFormulas()
     return {"Post_No= '100-0005'",         "Address= '東京都千代田区丸の内1-9-1'", "Company= 'モーターベール自動車'",
             "Daihyou= '高橋健'",            "Tel_No= '03-1234-5678'",           "Fax_No= '03-1234-5679'",
             "Keitai_No= ''",               "Address2= '丸の内ビル8階'",           "Comment= '安心のカーライフを'"};
-}
-
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 
 } // namespace
@@ -380,7 +373,7 @@ private slots:
         QCOMPARE(f.print.outputs.size(), 1);
         QCOMPARE(f.print.outputs[0].kind, QStringLiteral("print"));
         QCOMPARE(f.print.outputs[0].copies, 2);
-        QVERIFY(pdfText(f.print.outputs[0].pdf).contains(QStringLiteral("山田太郎")));
+        QVERIFY(mv::test::pdfText(f.print.outputs[0].pdf).contains(QStringLiteral("山田太郎")));
 
         // Preview and the third report chosen; the next print from the list finds them.
         dialog.show();
@@ -437,7 +430,7 @@ private slots:
         QCOMPARE(seen, (QStringList{"顧客詳細(+車両)リストの印刷", "1", "0"}));
         QCOMPARE(f.print.outputs.size(), 1);
         QCOMPARE(f.print.outputs[0].title, QStringLiteral("顧客詳細(+車両)リストの印刷"));
-        QVERIFY(pdfText(f.print.outputs[0].pdf).contains(QStringLiteral("登録されている車両はありません。")));
+        QVERIFY(mv::test::pdfText(f.print.outputs[0].pdf).contains(QStringLiteral("登録されている車両はありません。")));
         window.cmd_Cancel_Click();
 
         List customers(f.dataPath, customerList);

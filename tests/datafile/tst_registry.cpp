@@ -172,7 +172,7 @@ private slots:
     {
         ListStatement s = listStatement(queries::customer, Family::Customer, {});
         QCOMPARE(s.sql, queries::customer
-                     + QStringLiteral("WHERE ((T_顧客.顧客_ＩＤ<>1)) ORDER BY T_顧客.顧客_名前_フリガナ COLLATE JAPANESE ;"));
+                     + QStringLiteral("WHERE ((T_顧客.顧客_ＩＤ<>1)) ORDER BY T_顧客.顧客_名前_フリガナ_ソートキー ;"));
         QVERIFY(s.values.isEmpty());
 
         const mv::db::Condition c(QStringLiteral("\"車両_メモ\" LIKE ? ESCAPE '\\'"), {QStringLiteral("%青%")});

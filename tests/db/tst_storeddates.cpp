@@ -35,6 +35,30 @@ private slots:
         QCOMPARE(dates::fromStorage(text), expected);
     }
 
+    // Era texts begin with Meiji; earlier dates have none.
+    void eras_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("era");
+        QTest::newRow("first day of Meiji") << QDate(1868, 1, 25) << "明治元年1月25日";
+        QTest::newRow("the day before") << QDate(1868, 1, 24) << "";
+        QTest::newRow("year 545") << QDate(545, 3, 1) << "";
+        QTest::newRow("last day of Meiji") << QDate(1912, 7, 29) << "明治45年7月29日";
+        QTest::newRow("first day of Taisho") << QDate(1912, 7, 30) << "大正元年7月30日";
+        QTest::newRow("last day of Showa") << QDate(1989, 1, 7) << "昭和64年1月7日";
+        QTest::newRow("Heisei") << QDate(2000, 12, 31) << "平成12年12月31日";
+        QTest::newRow("Reiwa") << QDate(2026, 6, 10) << "令和8年6月10日";
+        QTest::newRow("no date") << QDate() << "";
+    }
+    void eras()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, era);
+        QCOMPARE(dates::toEra(date), era);
+        if (!era.isEmpty()) // what is shown reads back as the same date
+            QCOMPARE(dates::parseTyped(era, QDate(2026, 6, 10)), std::optional<QDate>(date));
+    }
+
     void times_data()
     {
         QTest::addColumn<QString>("text");

@@ -3,6 +3,7 @@
 #include "platform/HelpWindow.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QLineEdit>
@@ -54,6 +55,22 @@ private Q_SLOTS:
         QCOMPARE(list->item(0)->text(), QStringLiteral("バックアップ"));
         window.load(QStringLiteral("/no/such/help.html"));
         QVERIFY(window.document().topics.isEmpty());
+    }
+    // Every topic of the contents shows whole ("データベースのバックアップとリストア" was cut).
+    void contentsShowEveryTitleWhole()
+    {
+        HelpWindow window;
+        window.load(QStringLiteral(MV_SOURCE_DIR "/resources/help/Motorvale.html"));
+        window.showContents();
+        QApplication::processEvents();
+        auto* list = window.findChild<QListWidget*>(QStringLiteral("lst_Contents"));
+        QVERIFY(list->count() >= 5);
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect item = list->visualItemRect(list->item(i));
+            const int text = list->fontMetrics().horizontalAdvance(list->item(i)->text());
+            QVERIFY2(item.left() + text <= list->viewport()->width(), qPrintable(list->item(i)->text()));
+        }
+        window.close();
     }
 };
 

@@ -77,27 +77,28 @@ inline QString pdfText(const QString& pdf, int page = 0, bool raw = false)
     return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 
-// pdfinfo's "Pages:" and "Page size:" lines.
-inline int pdfPages(const QString& pdf)
+// A line of pdfinfo's report ("Pages", "Page size"), without its label.
+inline QString pdfInfo(const QString& pdf, const QString& label)
 {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {pdf});
     p.waitForFinished(60000);
     for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
-        if (line.startsWith(u"Pages:"))
-            return line.mid(6).trimmed().toInt();
-    return -1;
+        if (line.startsWith(label + u':'))
+            return line.mid(label.size() + 1).trimmed();
+    return {};
+}
+
+inline int pdfPages(const QString& pdf)
+{
+    bool ok = false;
+    const int pages = pdfInfo(pdf, QStringLiteral("Pages")).toInt(&ok);
+    return ok ? pages : -1;
 }
 
 inline QString pdfPageSize(const QString& pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished(60000);
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
-        if (line.startsWith(u"Page size:"))
-            return line.mid(10).trimmed();
-    return {};
+    return pdfInfo(pdf, QStringLiteral("Page size"));
 }
 
 } // namespace mv::test

@@ -197,6 +197,7 @@ void TestCalendarDialog::cancelLeavesTheOutput_data()
     QTest::addColumn<QString>("how");
     QTest::newRow("キャンセル after a click") << "button";
     QTest::newRow("Esc after a click") << "escape";
+    QTest::newRow("Enter on the focused キャンセル") << "enter";
     QTest::newRow("closed by the program") << "program";
 }
 
@@ -212,6 +213,8 @@ void TestCalendarDialog::cancelLeavesTheOutput()
             QTest::mouseClick(control<QPushButton>(d, "cmd_Cancel"), Qt::LeftButton);
         else if (how == u"escape")
             QTest::keyClick(&d, Qt::Key_Escape);
+        else if (how == u"enter")
+            QTest::keyClick(control<QPushButton>(d, "cmd_Cancel"), Qt::Key_Return);
         else
             d.close();
     }));

@@ -7,6 +7,7 @@
 #include "db/RecordSource.h"
 #include "platform/Platform.h"
 #include "schedule/RegularSchedules.h"
+#include "schedule/StoreMessages.h"
 #include "schedule/TaskStore.h"
 #include "support/TestMain.h"
 
@@ -115,7 +116,7 @@ public:
         for (QDate d = from; d <= to; d = d.addDays(1)) {
             Works made;
             bool flag = false;
-            if (!Make_Regular_Tasks(sources.refs, d, made, flag))
+            if (!showStoreErrors(Make_Regular_Tasks(sources.refs, d, made, flag)))
                 return {};
             if (flag == made.isEmpty())
                 return {QDate()}; // the flag must tell whether anything was made
@@ -141,7 +142,7 @@ public:
         shell::ConfigData settings;
         settings.SchSaveDates = qint16(saveDates);
         settings.Sch_Regular_Reset_Flag = qint16(reset);
-        return Daily_Upkeep_Proc(sources.refs, manage, today, settings);
+        return showStoreErrors(Daily_Upkeep_Proc(sources.refs, manage, today, settings).result);
     }
 
     test::TestPlatform tp;
@@ -238,12 +239,14 @@ void TestRegularSchedules::countElapsed_data()
 
     QTest::newRow("same week") << QDate(2026, 6, 10) << QDate(2026, 6, 13) << 0;
     QTest::newRow("next Sunday") << QDate(2026, 6, 10) << QDate(2026, 6, 14) << 1;
-    // 31 December 2026 is a Thursday: the week of 1 January counts twice.
-    QTest::newRow("same week over the year end counts 1") << QDate(2026, 12, 31) << QDate(2027, 1, 1) << 1;
-    QTest::newRow("a week later counts 2") << QDate(2026, 12, 31) << QDate(2027, 1, 3) << 2;
-    // 31 December 2022 is a Saturday: nothing counted twice.
+    // Whole weeks between the Sundays that begin the two weeks, over any year end.
+    QTest::newRow("week of 1 January is one week") << QDate(2026, 12, 31) << QDate(2027, 1, 2) << 0;
+    QTest::newRow("next Sunday after the year end") << QDate(2026, 12, 31) << QDate(2027, 1, 3) << 1;
+    QTest::newRow("Monday to Monday over the year end") << QDate(2026, 12, 21) << QDate(2027, 1, 4) << 2;
     QTest::newRow("over a year end on Saturday") << QDate(2022, 12, 31) << QDate(2023, 1, 1) << 1;
-    QTest::newRow("two years on") << QDate(2025, 12, 31) << QDate(2027, 1, 1) << (53 - 53) + 53 + 1;
+    QTest::newRow("over a year end on Sunday") << QDate(2023, 12, 31) << QDate(2024, 1, 6) << 0;
+    QTest::newRow("two years on") << QDate(2025, 12, 31) << QDate(2027, 1, 1) << 52;
+    QTest::newRow("four year ends, leap year included") << QDate(2023, 6, 7) << QDate(2027, 6, 9) << 209;
 }
 
 void TestRegularSchedules::countElapsed()
@@ -303,10 +306,20 @@ void TestRegularSchedules::patterns_data()
     overYearEnd.週間隔 = 2;
     overYearEnd.曜日 = QStringLiteral(" 0, 0, 0, 0, 1, 0, 0,"); // Thursday
     overYearEnd.start = QDate(2026, 12, 17);
-    // The week of 1 January 2027 is counted twice, so the fortnight shifts by a week.
     QTest::newRow("every 2 weeks over the year end") << overYearEnd << QDate(2026, 12, 14) << QDate(2027, 1, 24)
-                                                     << dateList({{2026, 12, 17}, {2026, 12, 31}, {2027, 1, 7},
-                                                                  {2027, 1, 21}});
+                                                     << dateList({{2026, 12, 17}, {2026, 12, 31}, {2027, 1, 14}});
+    Rule mondays;
+    mondays.区分 = 1;
+    mondays.週間隔 = 2;
+    mondays.曜日 = QStringLiteral(" 0, 1, 0, 0, 0, 0, 0,");
+    mondays.start = QDate(2026, 12, 21);
+    QTest::newRow("every 2 weeks on Monday from 2026/12/21") << mondays << QDate(2026, 12, 20) << QDate(2027, 2, 1)
+                                                             << dateList({{2026, 12, 21}, {2027, 1, 4}, {2027, 1, 18},
+                                                                          {2027, 2, 1}});
+    mondays.週間隔 = 3;
+    mondays.start = QDate(2023, 12, 18); // over a year end whose 31 December is a Sunday
+    QTest::newRow("every 3 weeks on Monday over 2023/2024") << mondays << QDate(2023, 12, 18) << QDate(2024, 1, 31)
+                                                            << dateList({{2023, 12, 18}, {2024, 1, 8}, {2024, 1, 29}});
 
     Rule saturday;
     saturday.区分 = 1;
@@ -374,7 +387,7 @@ void TestRegularSchedules::madeTaskIsTheMasterMovedToTheDay()
 
     Works made;
     bool flag = false;
-    QVERIFY(Make_Regular_Tasks(f.sources.refs, QDate(2026, 6, 12), made, flag));
+    QVERIFY(showStoreErrors(Make_Regular_Tasks(f.sources.refs, QDate(2026, 6, 12), made, flag)));
     QVERIFY(flag);
     QCOMPARE(made.size(), 1);
 
@@ -382,7 +395,7 @@ void TestRegularSchedules::madeTaskIsTheMasterMovedToTheDay()
     f.sources.work.setSource(QStringLiteral("SELECT * FROM T_作業 WHERE ＩＤ = ?"), {master});
     f.sources.work.refresh();
     Work expected;
-    QVERIFY(Read_Work_Proc(expected, f.sources.work));
+    QVERIFY(showStoreErrors(Read_Work_Proc(expected, f.sources.work)));
     expected.Status = QStringLiteral("NEW");
     expected.着手予定_日付 = expected.着手実績_日付 = QDate(2026, 6, 12);
     expected.着手予定_時刻 = expected.着手実績_時刻 = QTime(10, 30);
@@ -414,14 +427,14 @@ void TestRegularSchedules::madeTasksComeInStartTimeOrderAndStoreNothing()
 
     Works made;
     bool flag = false;
-    QVERIFY(Make_Regular_Tasks(f.sources.refs, QDate(2026, 6, 20), made, flag));
+    QVERIFY(showStoreErrors(Make_Regular_Tasks(f.sources.refs, QDate(2026, 6, 20), made, flag)));
     QCOMPARE(made.size(), 2);
     QCOMPARE(made.at(0).内容, QStringLiteral("朝"));
     QCOMPARE(made.at(1).内容, QStringLiteral("午後"));
     QCOMPARE(f.db.count(QStringLiteral("FROM T_作業")), tasks);
 
     // A day before every rule: nothing, and the collection is emptied.
-    QVERIFY(Make_Regular_Tasks(f.sources.refs, QDate(2026, 5, 31), made, flag));
+    QVERIFY(showStoreErrors(Make_Regular_Tasks(f.sources.refs, QDate(2026, 5, 31), made, flag)));
     QVERIFY(!flag);
     QVERIFY(made.isEmpty());
 }
@@ -451,10 +464,10 @@ void TestRegularSchedules::dayThatHoldsTheRulesTaskGetsNoSecond()
 
     Works made;
     bool flag = false;
-    QVERIFY(Make_Regular_Tasks(f.sources.refs, day, made, flag));
+    QVERIFY(showStoreErrors(Make_Regular_Tasks(f.sources.refs, day, made, flag)));
     QCOMPARE(made.size(), 1);
     QCOMPARE(made.at(0).定期_ID, other);
-    QVERIFY(Make_Regular_Tasks(f.sources.refs, day.addDays(1), made, flag));
+    QVERIFY(showStoreErrors(Make_Regular_Tasks(f.sources.refs, day.addDays(1), made, flag)));
     QCOMPARE(made.size(), 2);
 }
 
@@ -502,8 +515,8 @@ void TestRegularSchedules::storeRegularTasksStoresNotStartedWithCopiedLists()
     const qint32 master = f.masterOf(rule);
     const QDate day(2026, 6, 10);
 
-    QVERIFY(Store_Regular_Tasks(f.sources.refs, day));
-    QVERIFY(Store_Regular_Tasks(f.sources.refs, day)); // no second task
+    QVERIFY(showStoreErrors(Store_Regular_Tasks(f.sources.refs, day)));
+    QVERIFY(showStoreErrors(Store_Regular_Tasks(f.sources.refs, day))); // no second task
     QCOMPARE(f.storedDays(rule), Dates{day});
 
     const qint32 id = qint32(f.db.value(QStringLiteral("SELECT ＩＤ FROM T_作業 WHERE 定期_ＩＤ = ? AND ＩＤ <> ?"),
@@ -529,11 +542,11 @@ void TestRegularSchedules::storeNewWorkKeepsItsStateAndTakesItsOwnKey()
     const qint32 master = f.masterOf(rule);
     Works made;
     bool flag = false;
-    QVERIFY(Make_Regular_Tasks(f.sources.refs, QDate(2026, 6, 11), made, flag));
+    QVERIFY(showStoreErrors(Make_Regular_Tasks(f.sources.refs, QDate(2026, 6, 11), made, flag)));
     Work W = made.at(0);
     W.状態フラグ = state::InProgress;
 
-    QVERIFY(Store_New_Work(W, f.sources.work));
+    QVERIFY(showStoreErrors(Store_New_Work(W, f.sources.work)));
     QVERIFY(W.ID != master);
     QCOMPARE(W.Key, QStringLiteral("ID%1").arg(W.ID));
     QCOMPARE(W.Status, QStringLiteral("OLD"));
@@ -542,7 +555,7 @@ void TestRegularSchedules::storeNewWorkKeepsItsStateAndTakesItsOwnKey()
     QCOMPARE(f.db.checkListTexts(W.ID).size(), 2);
 
     // Stored for the day, it keeps the day from getting another.
-    QVERIFY(Make_Regular_Tasks(f.sources.refs, QDate(2026, 6, 11), made, flag));
+    QVERIFY(showStoreErrors(Make_Regular_Tasks(f.sources.refs, QDate(2026, 6, 11), made, flag)));
     QVERIFY(!flag);
 }
 
@@ -558,10 +571,10 @@ void TestRegularSchedules::storeNewWorkIsAllOrNothing()
 
     Works made;
     bool flag = false;
-    QVERIFY(Make_Regular_Tasks(f.sources.refs, QDate(2026, 6, 11), made, flag));
+    QVERIFY(showStoreErrors(Make_Regular_Tasks(f.sources.refs, QDate(2026, 6, 11), made, flag)));
     Work W = made.at(0);
     const Work before = W;
-    QVERIFY(!Store_New_Work(W, f.sources.work));
+    QVERIFY(!showStoreErrors(Store_New_Work(W, f.sources.work)));
     QCOMPARE(W, before);
     QCOMPARE(f.db.count(QStringLiteral("FROM T_作業")), tasks);
     QCOMPARE(f.db.count(QStringLiteral("FROM T_チェックリスト")), items);
@@ -611,7 +624,19 @@ void TestRegularSchedules::missedDays()
     const qint32 rule = f.insertRule(Rule{});
     f.setManage(QDate(2026, 6, 6)); // the window was closed on the 7th, 8th and 9th
 
-    QVERIFY(f.upkeep(QDate(2026, 6, 10), 7, reset));
+    // The catch-up says how far it has got before each day and once at the end.
+    QStringList progress;
+    shell::ConfigData settings;
+    settings.SchSaveDates = 7;
+    settings.Sch_Regular_Reset_Flag = qint16(reset);
+    const UpkeepResult upkeep = Daily_Upkeep_Proc(f.sources.refs, f.manage, QDate(2026, 6, 10), settings,
+                                                  [&](int done, int total) { progress << QStringLiteral("%1/%2").arg(done).arg(total); });
+    QVERIFY(upkeep.result.ok());
+    QCOMPARE(upkeep.days, int(expected.size()));
+    QStringList steps;
+    for (int i = 0; i <= int(expected.size()); ++i)
+        steps << QStringLiteral("%1/%2").arg(i).arg(expected.size());
+    QCOMPARE(progress, steps);
     QCOMPARE(f.storedDays(rule), expected);
     QCOMPARE(f.db.count(QStringLiteral("FROM T_作業 WHERE 定期_ＩＤ = ? AND 状態フラグ = 0"), {rule}),
              qint64(expected.size()));

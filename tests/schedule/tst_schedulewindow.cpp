@@ -6,6 +6,7 @@
 #include "StoreFixture.h"
 #include "schedule/CalendarDialog.h"
 #include "schedule/DateTimeDialog.h"
+#include "schedule/SchedulePictures.h"
 #include "schedule/ScheduleWindow.h"
 #include "schedule/TaskStore.h"
 #include "shell/Config.h"
@@ -14,6 +15,7 @@
 #include "support/TestPlatform.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -79,7 +81,7 @@ public:
         shell::settings() = shell::Settings{};
     }
 
-    form_Schedule& open(ScheduleWindowLinks links = {})
+    form_Schedule& open(ScheduleContext links = {})
     {
         window = std::make_unique<form_Schedule>(std::move(links));
         window->show();
@@ -201,6 +203,9 @@ private slots:
     void opensOnToday();
     void dayList_data();
     void dayList();
+    void stateMarksReadApart();
+    void plannedTimesAreNeverCut();
+    void keyboardInReadingOrder();
     void gridTextsMarksAndRowHeights();
     void calendarCommands();
     void addFollowsTheDayAndEditorLinks();
@@ -280,9 +285,100 @@ void TestScheduleWindow::opensOnToday()
     QCOMPARE(w.rowHeight(0), twipsToPixels(400, w.logicalDpiY()));
 
     // The factory's window deletes itself on close.
-    std::unique_ptr<QWidget> made(makeScheduleWindow());
+    std::unique_ptr<QWidget> made(makeScheduleWindow(ScheduleContext{}));
     QVERIFY(made->testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(qobject_cast<form_Schedule*>(made.get()));
+}
+
+// Each state has a picture of its own: a task not started never wears the completed mark.
+void TestScheduleWindow::stateMarksReadApart()
+{
+    const std::pair<StateMark, int> kinds[] = {
+        {StateMark::Normal, state::NotStarted}, {StateMark::Normal, state::InProgress},
+        {StateMark::Normal, state::Completed},  {StateMark::Normal, state::RegularMaster},
+        {StateMark::StartOverdue, state::NotStarted}, {StateMark::CompletionOverdue, state::InProgress},
+        {StateMark::Cancelled, state::Cancelled},
+    };
+    QList<QImage> images;
+    for (const auto& [mark, taskState] : kinds) {
+        const QImage image = pictures::stateMark(mark, taskState).toImage();
+        QVERIFY2(!image.isNull(), qPrintable(QStringLiteral("no picture for state %1").arg(taskState)));
+        QCOMPARE(image.size(), QSize(16, 16));
+        QVERIFY2(!images.contains(image), qPrintable(QStringLiteral("state %1 looks like another").arg(taskState)));
+        images << image;
+    }
+    QVERIFY(pictures::stateMark(StateMark::None, state::NotStarted).isNull());
+
+    // The grid shows them by state.
+    Fixture f;
+    f.insert({QStringLiteral("未着手"), state::NotStarted, QDate(2026, 6, 10), QTime(9, 0), QDate(2026, 6, 10), QTime(10, 0)});
+    f.insert({QStringLiteral("完了"), state::Completed, QDate(2026, 6, 10), QTime(11, 0), QDate(2026, 6, 10), QTime(12, 0)});
+    form_Schedule& w = f.open();
+    const auto shown = [&](int row) { return w.grid()->item(row - 1, 2)->icon().pixmap(16, 16).toImage(); };
+    QCOMPARE(shown(1), images[0]);
+    QCOMPARE(shown(2), images[2]);
+}
+
+void TestScheduleWindow::plannedTimesAreNeverCut()
+{
+    Fixture f;
+    f.insert({QStringLiteral("長い作業"), state::InProgress, QDate(2026, 6, 5), QTime(14, 0), QDate(2026, 12, 28), QTime(23, 59)});
+    f.insert({QStringLiteral("取消"), state::Cancelled, QDate(2026, 6, 10), QTime(9, 0), QDate(2026, 6, 10), QTime(10, 0)});
+    form_Schedule& w = f.open();
+    QTableWidget* g = w.grid();
+    QCOMPARE(w.cellText(1, 3), QStringLiteral("(6/5) １４：００"));
+    QCOMPARE(w.cellText(1, 4), QStringLiteral("(12/28) ２３：５９"));
+    for (int row = 1; row <= 2; ++row) {
+        for (int column : {2, 3, 4}) {
+            const int mark = column == 2 ? g->iconSize().width() : 0;
+            const int needed = g->fontMetrics().horizontalAdvance(w.cellText(row, column)) + mark;
+            QVERIFY2(needed < g->columnWidth(column),
+                     qPrintable(QStringLiteral("row %1 column %2: %3 in %4").arg(row).arg(column).arg(needed).arg(g->columnWidth(column))));
+        }
+    }
+}
+
+// Tab goes from the grid through the calendar's buttons, the commands as their frames read
+// (開く, 追加; 着手, 完了, 取り消し) and the view options back to the grid; Enter presses the
+// focused button, tool buttons included.
+void TestScheduleWindow::keyboardInReadingOrder()
+{
+    Fixture f;
+    f.insert({QStringLiteral("点検"), state::NotStarted, QDate(2026, 6, 10), QTime(9, 0), QDate(2026, 6, 10), QTime(10, 0)});
+    int adds = 0;
+    ScheduleContext context;
+    context.addTask = [&](QWidget*, const QDate&) {
+        ++adds;
+        return TaskEditorResult{};
+    };
+    context.openTask = [](QWidget*, const Work&) { return TaskEditorResult{}; };
+    form_Schedule& w = f.open(context);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.grid()->setFocus();
+
+    QStringList visited;
+    for (int i = 0; i < 10; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, QStringList({"cmdMonth(0)", "cmdMonthToday", "cmdMonth(1)", "cmdEdit(0)", "cmdEdit(1)", "cmdEdit(4)",
+                                   "cmdEdit(3)", "cmdEdit(2)", "optView(0)", "grdSchedule"}));
+
+    control<QToolButton>(w, "cmdMonth(1)")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(w.displayedDate(), QDate(2026, 7, 1));
+    control<QToolButton>(w, "cmdMonthToday")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QCOMPARE(w.displayedDate(), QDate(2026, 6, 10));
+    control<QPushButton>(w, "cmdEdit(1)")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(adds, 1);
+    // Enter in the grid presses nothing.
+    w.grid()->setFocus();
+    QTest::keyClick(w.grid(), Qt::Key_Return);
+    QCOMPARE(adds, 1);
+    QVERIFY(f.tp.messages.shown.isEmpty());
 }
 
 void TestScheduleWindow::dayList_data()
@@ -426,7 +522,7 @@ void TestScheduleWindow::addFollowsTheDayAndEditorLinks()
 
     QList<QDate> addedOn;
     QList<qint32> opened;
-    ScheduleWindowLinks links;
+    ScheduleContext links;
     links.addTask = [&](QWidget*, const QDate& date) {
         addedOn << date;
         const qint32 id = f.insert({"added", 0, date, {10, 0}, date, {10, 30}});

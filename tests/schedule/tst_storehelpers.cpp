@@ -1,5 +1,6 @@
 // The task store's shared text and date helpers, as tables of cases.
 
+#include "db/DayFraction.h"
 #include "schedule/TaskStore.h"
 #include "support/TestMain.h"
 
@@ -261,7 +262,7 @@ void TestStoreHelpers::dayFraction()
 {
     QFETCH(double, fraction);
     QFETCH(QTime, time);
-    QCOMPARE(timeFromDayFraction(fraction), time);
+    QCOMPARE(mv::db::dates::timeFromDayFraction(fraction), time);
 }
 
 MV_TEST_CLASS(TestStoreHelpers)

@@ -3,6 +3,7 @@
 // and between tasks.
 
 #include "StoreFixture.h"
+#include "schedule/StoreMessages.h"
 #include "schedule/TaskStore.h"
 #include "support/TestMain.h"
 
@@ -130,7 +131,7 @@ void TestTaskLists::readIsInOrderWithRunningKeys()
     CheckLists items;
     for (; !rs.eof(); rs.moveNext()) {
         CheckList item;
-        QVERIFY(Read_CheckList_Proc(item, rs, counter));
+        QVERIFY(showStoreErrors(Read_CheckList_Proc(item, rs, counter)));
         items.add(item);
     }
     QCOMPARE(counter, 14);
@@ -146,7 +147,7 @@ void TestTaskLists::readIsInOrderWithRunningKeys()
     QVERIFY(Query_Data_Proc(rs, "SELECT * FROM T_ドキュメント WHERE 作業_ＩＤ = ?", {7}));
     Document document;
     document.パス = "old";
-    QVERIFY(Read_Document_Proc(document, rs, counter));
+    QVERIFY(showStoreErrors(Read_Document_Proc(document, rs, counter)));
     QCOMPARE(document.Key, QStringLiteral("ID15"));
     QCOMPARE(document.Status, QStringLiteral("OLD"));
     QCOMPARE(document.内容, QStringLiteral("見積書"));
@@ -162,14 +163,14 @@ void TestTaskLists::addingAnItemDoesNotGiveItsId()
     rs.setDatabasePath(sdb.path());
     QVERIFY(Query_Data_Proc(rs, "SELECT * FROM T_チェックリスト WHERE 作業_ＩＤ = ?", {1}));
     CheckLists items = makeItems({{"追加", 1}}, 6);
-    QVERIFY(Add_CheckList_Proc(items.at(0), rs));
+    QVERIFY(showStoreErrors(Add_CheckList_Proc(items.at(0), rs)));
     QCOMPARE(items.at(0).ID, 0);
     QCOMPARE(items.at(0).Status, QStringLiteral("NEW"));
     QCOMPARE(sdb.count("FROM T_チェックリスト WHERE 作業_ＩＤ = 6 AND 内容 = '追加' AND チェック = 1 AND 順序番号 = 1"), 1);
 
     Documents documents = makeDocuments({"保証書"}, 6);
     QVERIFY(!Query_Data_Proc(rs, "SELECT * FROM T_ドキュメント WHERE 作業_ＩＤ = ?", {1}).failed());
-    QVERIFY(Add_Document_Proc(documents.at(0), rs));
+    QVERIFY(showStoreErrors(Add_Document_Proc(documents.at(0), rs)));
     QCOMPARE(documents.at(0).ID, 0);
     QCOMPARE(sdb.value("SELECT パス FROM T_ドキュメント WHERE 作業_ＩＤ = 6").toString(), QStringLiteral("/home/motorvale/保証書.pdf"));
 }
@@ -183,24 +184,24 @@ void TestTaskLists::updateAndDeleteOneItem()
     QVERIFY(Query_Data_Proc(rs, "SELECT * FROM T_チェックリスト WHERE 作業_ＩＤ = ? ORDER BY 順序番号", {2}));
     int counter = 0;
     CheckList item;
-    QVERIFY(Read_CheckList_Proc(item, rs, counter));
+    QVERIFY(showStoreErrors(Read_CheckList_Proc(item, rs, counter)));
     item.チェック = 1;
     item.内容 = "一覧を印刷済み";
-    QVERIFY(Update_CheckList_Proc(item, rs));
+    QVERIFY(showStoreErrors(Update_CheckList_Proc(item, rs)));
     rs.moveNext();
-    QVERIFY(Delete_CheckList_Proc(rs));
+    QVERIFY(showStoreErrors(Delete_CheckList_Proc(rs)));
     QCOMPARE(sdb.checkListTexts(2), (QStringList{"1:一覧を印刷済み:1", "3:入庫日の予約を登録:0", "4:代車の手配:0"}));
 
     const QStringList documents{"見積書", "車検証"};
     Documents stored = makeDocuments(documents, 2);
-    QVERIFY(Add_Document_All(stored, rs, 2));
+    QVERIFY(showStoreErrors(Add_Document_All(stored, rs, 2)));
     QVERIFY(Query_Data_Proc(rs, "SELECT * FROM T_ドキュメント WHERE 作業_ＩＤ = ? ORDER BY ＩＤ", {2}));
     Document document;
-    QVERIFY(Read_Document_Proc(document, rs, counter));
+    QVERIFY(showStoreErrors(Read_Document_Proc(document, rs, counter)));
     document.パス = "/tmp/a.pdf";
-    QVERIFY(Update_Document_Proc(document, rs));
+    QVERIFY(showStoreErrors(Update_Document_Proc(document, rs)));
     rs.moveNext();
-    QVERIFY(Delete_Document_Proc(rs));
+    QVERIFY(showStoreErrors(Delete_Document_Proc(rs)));
     QCOMPARE(sdb.value("SELECT group_concat(内容 || '=' || パス) FROM T_ドキュメント WHERE 作業_ＩＤ = 2").toString(),
              QStringLiteral("見積書=/tmp/a.pdf"));
     QVERIFY(tp.messages.shown.isEmpty());
@@ -226,7 +227,7 @@ void TestTaskLists::addCheckListAll()
     QVERIFY(task > 0);
 
     CheckLists items = makeItems({{"洗車", 1}, {"点検", 0}, {"給油", 1}}, 3); // another task's key: replaced
-    QVERIFY(Add_CheckList_All(items, rs, task, reset));
+    QVERIFY(showStoreErrors(Add_CheckList_All(items, rs, task, reset)));
     QCOMPARE(sdb.checkListTexts(task), stored);
     QCOMPARE(sdb.count("FROM T_チェックリスト WHERE 作業_ＩＤ = 3"), 5); // the sample items of task 3 only
     for (const CheckList& item : items) {
@@ -237,7 +238,7 @@ void TestTaskLists::addCheckListAll()
     }
 
     Documents documents = makeDocuments({"保証書", "取扱説明書"});
-    QVERIFY(Add_Document_All(documents, rs, task));
+    QVERIFY(showStoreErrors(Add_Document_All(documents, rs, task)));
     QCOMPARE(sdb.value("SELECT group_concat(内容) FROM (SELECT 内容 FROM T_ドキュメント WHERE 作業_ＩＤ = ? ORDER BY ＩＤ)", {task})
                  .toString(),
              QStringLiteral("保証書,取扱説明書"));
@@ -266,13 +267,13 @@ void TestTaskLists::addAllFailingInTheMiddleWritesNothing()
     if (documents) {
         Documents list = makeDocuments({"見積書", "refuse", "請求書"}, 5);
         const Documents before = list;
-        QVERIFY(!Add_Document_All(list, rs, task));
+        QVERIFY(!showStoreErrors(Add_Document_All(list, rs, task)));
         QCOMPARE(list, before);
         QCOMPARE(sdb.count("FROM T_ドキュメント"), 0);
     } else {
         CheckLists list = makeItems({{"洗車", 1}, {"refuse", 0}, {"給油", 1}}, 5);
         const CheckLists before = list;
-        QVERIFY(!Add_CheckList_All(list, rs, task, true));
+        QVERIFY(!showStoreErrors(Add_CheckList_All(list, rs, task, true)));
         QCOMPARE(list, before); // the collection is not half changed either
         QCOMPARE(sdb.count("FROM T_チェックリスト"), itemsBefore);
     }
@@ -282,7 +283,7 @@ void TestTaskLists::addAllFailingInTheMiddleWritesNothing()
 
     // The file is usable afterwards: the transaction did not stay open.
     CheckLists fine = makeItems({{"洗車", 0}});
-    QVERIFY(Add_CheckList_All(fine, rs, task, false));
+    QVERIFY(showStoreErrors(Add_CheckList_All(fine, rs, task, false)));
     QCOMPARE(sdb.checkListTexts(task), QStringList{"1:洗車:0"});
 }
 
@@ -293,21 +294,21 @@ void TestTaskLists::deleteAllRemovesOnlyThatTask()
     db::RecordSource rs;
     rs.setDatabasePath(sdb.path());
     Documents documents = makeDocuments({"a", "b", "c"});
-    QVERIFY(Add_Document_All(documents, rs, 4));
+    QVERIFY(showStoreErrors(Add_Document_All(documents, rs, 4)));
     Documents others = makeDocuments({"d"});
-    QVERIFY(Add_Document_All(others, rs, 5));
+    QVERIFY(showStoreErrors(Add_Document_All(others, rs, 5)));
     const qint64 otherItems = sdb.count("FROM T_チェックリスト WHERE 作業_ＩＤ <> 4");
 
-    QVERIFY(Delete_CheckList_All(rs, 4));
-    QVERIFY(Delete_Document_All(rs, 4));
+    QVERIFY(showStoreErrors(Delete_CheckList_All(rs, 4)));
+    QVERIFY(showStoreErrors(Delete_Document_All(rs, 4)));
     QCOMPARE(sdb.count("FROM T_チェックリスト WHERE 作業_ＩＤ = 4"), 0);
     QCOMPARE(sdb.count("FROM T_ドキュメント WHERE 作業_ＩＤ = 4"), 0);
     QCOMPARE(sdb.count("FROM T_チェックリスト WHERE 作業_ＩＤ <> 4"), otherItems);
     QCOMPARE(sdb.count("FROM T_ドキュメント WHERE 作業_ＩＤ = 5"), 1);
 
     // A task with no items is no error.
-    QVERIFY(Delete_CheckList_All(rs, 4));
-    QVERIFY(Delete_Document_All(rs, 99));
+    QVERIFY(showStoreErrors(Delete_CheckList_All(rs, 4)));
+    QVERIFY(showStoreErrors(Delete_Document_All(rs, 99)));
     QVERIFY(tp.messages.shown.isEmpty());
 }
 
@@ -332,7 +333,7 @@ void TestTaskLists::deleteAllFailingInTheMiddleDeletesNothing()
     const qint64 items = sdb.count("FROM T_チェックリスト WHERE 作業_ＩＤ = 5");
     const qint64 docs = sdb.count("FROM T_ドキュメント WHERE 作業_ＩＤ = 5");
 
-    QVERIFY(!(documents ? Delete_Document_All(rs, 5) : Delete_CheckList_All(rs, 5)));
+    QVERIFY(!showStoreErrors(documents ? Delete_Document_All(rs, 5) : Delete_CheckList_All(rs, 5)));
     QCOMPARE(sdb.count("FROM T_チェックリスト WHERE 作業_ＩＤ = 5"), items);
     QCOMPARE(sdb.count("FROM T_ドキュメント WHERE 作業_ＩＤ = 5"), docs);
     QCOMPARE(tp.messages.shown.size(), 1);
@@ -392,7 +393,7 @@ void TestTaskLists::copyWorkListsKeepsTheTicks()
     const qint32 task = addEmptyTask(rs);
     const QStringList sourceItems = sdb.checkListTexts(2);
 
-    QVERIFY(Copy_Work_Lists(2, task, rs));
+    QVERIFY(showStoreErrors(Copy_Work_Lists(2, task, rs)));
     QCOMPARE(sdb.checkListTexts(task), sourceItems);
     QCOMPARE(sdb.checkListTexts(2), sourceItems);
     QVERIFY(sourceItems.contains("2:電話で車検の案内:1"));
@@ -403,7 +404,7 @@ void TestTaskLists::copyWorkListsKeepsTheTicks()
     // A task without lists gives nothing and is no error.
     const qint32 empty = addEmptyTask(rs);
     const qint32 target = addEmptyTask(rs);
-    QVERIFY(Copy_Work_Lists(empty, target, rs));
+    QVERIFY(showStoreErrors(Copy_Work_Lists(empty, target, rs)));
     QCOMPARE(sdb.count("FROM T_チェックリスト WHERE 作業_ＩＤ = ?", {target}), 0);
     QCOMPARE(sdb.count("FROM T_ドキュメント WHERE 作業_ＩＤ = ?", {target}), 0);
     QVERIFY(tp.messages.shown.isEmpty());
@@ -420,7 +421,7 @@ void TestTaskLists::copyWorkListsIsAllOrNothing()
     sdb.db().executeScript(kRefuseTriggers);
     const qint32 task = addEmptyTask(rs);
 
-    QVERIFY(!Copy_Work_Lists(3, task, rs));
+    QVERIFY(!showStoreErrors(Copy_Work_Lists(3, task, rs)));
     QCOMPARE(sdb.count("FROM T_チェックリスト WHERE 作業_ＩＤ = ?", {task}), 0);
     QCOMPARE(sdb.count("FROM T_ドキュメント WHERE 作業_ＩＤ = ?", {task}), 0);
     QCOMPARE(tp.messages.shown.size(), 1);

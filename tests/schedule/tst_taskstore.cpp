@@ -3,6 +3,7 @@
 // deletes refused by linked rows, and what a failure reports.
 
 #include "StoreFixture.h"
+#include "schedule/StoreMessages.h"
 #include "schedule/TaskStore.h"
 #include "support/TestMain.h"
 
@@ -132,7 +133,7 @@ void TestTaskStore::storedColumns()
     db::RecordSource rs;
     rs.setDatabasePath(sdb.path());
     Work w = test::fullWork();
-    QVERIFY(Insert_Work_Proc(w, rs));
+    QVERIFY(showStoreErrors(Insert_Work_Proc(w, rs)));
     QVERIFY(tp.messages.shown.isEmpty());
 
     const QVariant actual = sdb.taskColumn(w.ID, column);
@@ -156,12 +157,12 @@ void TestTaskStore::readGivesBackWhatWasWritten()
     db::RecordSource rs;
     rs.setDatabasePath(sdb.path());
     Work written = test::fullWork();
-    QVERIFY(Insert_Work_Proc(written, rs));
+    QVERIFY(showStoreErrors(Insert_Work_Proc(written, rs)));
 
     QVERIFY(Query_Data_Proc(rs, "SELECT * FROM T_作業 WHERE ＩＤ = ?", {written.ID}));
     Work read;
     read.着手通知_時刻 = QTime(6, 0); // has no column: reading leaves it alone
-    QVERIFY(Read_Work_Proc(read, rs));
+    QVERIFY(showStoreErrors(Read_Work_Proc(read, rs)));
 
     Work expected = written;
     expected.Key = "ID" + QString::number(written.ID);
@@ -170,10 +171,10 @@ void TestTaskStore::readGivesBackWhatWasWritten()
     QCOMPARE(read, expected);
 
     // A second write of what was read changes nothing.
-    QVERIFY(Update_Work_Proc(read, rs));
+    QVERIFY(showStoreErrors(Update_Work_Proc(read, rs)));
     Work again;
     QVERIFY(Query_Data_Proc(rs, "SELECT * FROM T_作業 WHERE ＩＤ = ?", {written.ID}));
-    QVERIFY(Read_Work_Proc(again, rs));
+    QVERIFY(showStoreErrors(Read_Work_Proc(again, rs)));
     again.着手通知_時刻 = QTime(6, 0);
     QCOMPARE(again, expected);
 }
@@ -186,7 +187,7 @@ void TestTaskStore::emptyTextsAreStoredAsEmptyText()
     rs.setDatabasePath(sdb.path());
     Work w;
     Init_Work_Proc(w, QDate(2026, 6, 10)); // every text holds nothing
-    QVERIFY(Insert_Work_Proc(w, rs));
+    QVERIFY(showStoreErrors(Insert_Work_Proc(w, rs)));
     const auto row = sdb.db().firstRow("SELECT typeof(内容), typeof(メモ), typeof(場所), typeof(担当_名前), typeof(対象_名前), "
                                        "typeof(関連１_名前), typeof(関連２_名前), typeof(取引先_名前) FROM T_作業 WHERE ＩＤ = ?",
                                        {w.ID});
@@ -199,7 +200,7 @@ void TestTaskStore::emptyTextsAreStoredAsEmptyText()
     QVERIFY(Query_Data_Proc(rs, "SELECT * FROM T_作業 WHERE ＩＤ = ?", {w.ID}));
     Work read;
     read.メモ = "old";
-    QVERIFY(Read_Work_Proc(read, rs));
+    QVERIFY(showStoreErrors(Read_Work_Proc(read, rs)));
     QVERIFY(read.メモ.isEmpty());
 }
 
@@ -214,10 +215,10 @@ void TestTaskStore::addTakesTheEngineIdBeforeSaving()
 
     Work first = test::fullWork();
     first.内容 = "一件目";
-    QVERIFY(Add_Work_Proc(first, rs));
+    QVERIFY(showStoreErrors(Add_Work_Proc(first, rs)));
     Work second = test::fullWork();
     second.内容 = "二件目";
-    QVERIFY(Add_Work_Proc(second, rs));
+    QVERIFY(showStoreErrors(Add_Work_Proc(second, rs)));
 
     QCOMPARE(first.ID, qint32(lastBefore + 1));
     QCOMPARE(second.ID, qint32(lastBefore + 2));
@@ -241,7 +242,7 @@ void TestTaskStore::failedAddKeepsNothingAndNeverReusesTheNumber()
     Work refused = test::fullWork();
     refused.ID = 0;
     refused.内容 = "refuse";
-    QVERIFY(!Insert_Work_Proc(refused, rs));
+    QVERIFY(!showStoreErrors(Insert_Work_Proc(refused, rs)));
     QCOMPARE(refused.ID, 0); // names no row that was not stored
     QCOMPARE(sdb.count("FROM T_作業"), tasksBefore);
     QCOMPARE(rs.editMode(), db::EditMode::None);
@@ -252,7 +253,7 @@ void TestTaskStore::failedAddKeepsNothingAndNeverReusesTheNumber()
 
     // The number the failed add was given stays used.
     Work next = test::fullWork();
-    QVERIFY(Insert_Work_Proc(next, rs));
+    QVERIFY(showStoreErrors(Insert_Work_Proc(next, rs)));
     QCOMPARE(next.ID, qint32(lastBefore + 2));
 }
 
@@ -266,13 +267,13 @@ void TestTaskStore::updateChangesOnlyItsRow()
     QVERIFY(Query_Data_Proc(rs, "SELECT * FROM T_作業 WHERE 状態フラグ = ? ORDER BY ＩＤ", {0}));
     rs.moveTo(2); // task 3
     Work w;
-    QVERIFY(Read_Work_Proc(w, rs));
+    QVERIFY(showStoreErrors(Read_Work_Proc(w, rs)));
     QCOMPARE(w.ID, 3);
     QCOMPARE(w.Key, QStringLiteral("ID3"));
     QCOMPARE(w.Status, QStringLiteral("OLD"));
     w.状態フラグ = state::Completed;
     w.完了実績_時刻 = QTime(12, 34);
-    QVERIFY(Update_Work_Proc(w, rs));
+    QVERIFY(showStoreErrors(Update_Work_Proc(w, rs)));
 
     QCOMPARE(rs.position(), 2); // left where the caller put it
     QCOMPARE(sdb.taskColumn(3, "状態フラグ").toInt(), 2);
@@ -290,10 +291,10 @@ void TestTaskStore::failedUpdateLeavesRowAndSource()
     rs.setDatabasePath(sdb.path());
     QVERIFY(Query_Data_Proc(rs, "SELECT * FROM T_作業 WHERE ＩＤ = ?", {2}));
     Work w;
-    QVERIFY(Read_Work_Proc(w, rs));
+    QVERIFY(showStoreErrors(Read_Work_Proc(w, rs)));
     const QString before = w.内容;
     w.内容 = "refuse";
-    QVERIFY(!Update_Work_Proc(w, rs));
+    QVERIFY(!showStoreErrors(Update_Work_Proc(w, rs)));
     QCOMPARE(sdb.taskColumn(2, "内容").toString(), before);
     QCOMPARE(rs.editMode(), db::EditMode::None);
     QCOMPARE(rs.value(QStringLiteral("内容")).toString(), before);
@@ -307,17 +308,17 @@ void TestTaskStore::deleteWorkRecordRemovesTheTask()
     db::RecordSource rs;
     rs.setDatabasePath(sdb.path());
     Work w = test::fullWork();
-    QVERIFY(Insert_Work_Proc(w, rs));
+    QVERIFY(showStoreErrors(Insert_Work_Proc(w, rs)));
     Work kept = test::fullWork();
-    QVERIFY(Insert_Work_Proc(kept, rs));
+    QVERIFY(showStoreErrors(Insert_Work_Proc(kept, rs)));
 
-    QVERIFY(Delete_Work_Record(rs, w.ID));
+    QVERIFY(showStoreErrors(Delete_Work_Record(rs, w.ID)));
     QCOMPARE(sdb.count("FROM T_作業 WHERE ＩＤ = ?", {w.ID}), 0);
     QCOMPARE(sdb.count("FROM T_作業 WHERE ＩＤ = ?", {kept.ID}), 1);
 
     // Delete_Work_Proc removes the current row of the caller's own query.
     QVERIFY(Query_Data_Proc(rs, "SELECT * FROM T_作業 WHERE ＩＤ >= ? ORDER BY ＩＤ", {kept.ID}));
-    QVERIFY(Delete_Work_Proc(rs));
+    QVERIFY(showStoreErrors(Delete_Work_Proc(rs)));
     QCOMPARE(sdb.count("FROM T_作業 WHERE ＩＤ = ?", {kept.ID}), 0);
     QVERIFY(!rs.hasCurrent()); // no current row until the next move
     QVERIFY(tp.messages.shown.isEmpty());
@@ -332,7 +333,7 @@ void TestTaskStore::deleteRefusedWhileChecklistRemains()
     db::RecordSource rs;
     rs.setDatabasePath(sdb.path());
 
-    QVERIFY(!Delete_Work_Record(rs, 1));
+    QVERIFY(!showStoreErrors(Delete_Work_Record(rs, 1)));
     QCOMPARE(sdb.count("FROM T_作業 WHERE ＩＤ = 1"), 1);
     QCOMPARE(sdb.count("FROM T_チェックリスト WHERE 作業_ＩＤ = 1"), items);
     QCOMPARE(tp.messages.shown.size(), 1);
@@ -340,9 +341,9 @@ void TestTaskStore::deleteRefusedWhileChecklistRemains()
     QCOMPARE(tp.messages.shown[0].icon, platform::MessageBoxes::Icon::Exclamation);
 
     // Removing the children first is the way: then the task goes.
-    QVERIFY(Delete_CheckList_All(rs, 1));
-    QVERIFY(Delete_Document_All(rs, 1));
-    QVERIFY(Delete_Work_Record(rs, 1));
+    QVERIFY(showStoreErrors(Delete_CheckList_All(rs, 1)));
+    QVERIFY(showStoreErrors(Delete_Document_All(rs, 1)));
+    QVERIFY(showStoreErrors(Delete_Work_Record(rs, 1)));
     QCOMPARE(sdb.count("FROM T_作業 WHERE ＩＤ = 1"), 0);
     QCOMPARE(tp.messages.shown.size(), 1);
 }
@@ -354,7 +355,7 @@ void TestTaskStore::deleteOfMissingKeyIsReported()
     const qint64 tasks = sdb.count("FROM T_作業");
     db::RecordSource rs;
     rs.setDatabasePath(sdb.path());
-    QVERIFY(!Delete_Work_Record(rs, 999));
+    QVERIFY(!showStoreErrors(Delete_Work_Record(rs, 999)));
     QCOMPARE(sdb.count("FROM T_作業"), tasks);
     QCOMPARE(tp.messages.shown.size(), 1);
     QVERIFY(tp.messages.shown[0].text.contains("Number: 3021"));
@@ -388,7 +389,7 @@ void TestTaskStore::readTemplateMovesTheTaskToTheDay()
     tmpl.状態フラグ = state::Template;
     tmpl.着手予定_日付 = QDate(2025, 12, 30);
     tmpl.完了予定_日付 = QDate(2026, 1, 2); // three days later
-    QVERIFY(Insert_Work_Proc(tmpl, rs));
+    QVERIFY(showStoreErrors(Insert_Work_Proc(tmpl, rs)));
     QVERIFY(Query_Data_Proc(rs, "SELECT * FROM T_作業 WHERE ＩＤ = ?", {tmpl.ID}));
 
     Work w;
@@ -402,7 +403,7 @@ void TestTaskStore::readTemplateMovesTheTaskToTheDay()
     w.定期_ID = 0;
     const Work before = w;
     const QDate day(2026, 7, 1);
-    QVERIFY(Read_Template_Proc(w, rs, day));
+    QVERIFY(showStoreErrors(Read_Template_Proc(w, rs, day)));
 
     Work expected = tmpl;
     // What stays from the task in hand.
@@ -439,6 +440,10 @@ void TestTaskStore::queryDataProcTellsRowsEmptyAndFailure()
 
     const QueryResult failed = Query_Data_Proc(rs, "SELECT * FROM T_無い表", {});
     QVERIFY(!failed && failed.failed());
+    QVERIFY(tp.messages.shown.isEmpty()); // the store shows nothing itself
+    QCOMPARE(failed.result().errors().size(), std::size_t(1));
+    QCOMPARE(failed.result().first()->word, QStringLiteral("作業"));
+    QVERIFY(!showStoreErrors(failed.result()));
     QCOMPARE(tp.messages.shown.size(), 1);
     QVERIFY(tp.messages.shown[0].text.startsWith("データアクセスオブジェクトでエラーが発生しました。"));
 }
@@ -477,7 +482,7 @@ void TestTaskStore::regularRuleDefaultsAndRoundTrip()
     r.週_曜日 = " 0, 1, 0, 1, 0, 0, 0,";
     r.月_日付 = " 31, 15,";
     r.期間_終了フラグ = 1;
-    QVERIFY(Add_Regular_Proc(r, rs));
+    QVERIFY(showStoreErrors(Add_Regular_Proc(r, rs)));
     QVERIFY(r.ID > 0);
     QCOMPARE(sdb.value("SELECT 週_曜日 FROM T_定期スケジュール WHERE ＩＤ = ?", {r.ID}).toString(), r.週_曜日);
     QCOMPARE(sdb.value("SELECT 期間_開始日 FROM T_定期スケジュール WHERE ＩＤ = ?", {r.ID}).toString(), QStringLiteral("2026-06-10"));
@@ -485,16 +490,16 @@ void TestTaskStore::regularRuleDefaultsAndRoundTrip()
 
     QVERIFY(Query_Data_Proc(rs, "SELECT * FROM T_定期スケジュール WHERE ＩＤ = ?", {r.ID}));
     Regular read;
-    QVERIFY(Read_Regular_Proc(read, rs));
+    QVERIFY(showStoreErrors(Read_Regular_Proc(read, rs)));
     Regular expectedRead = r;
     expectedRead.Key = "ID" + QString::number(r.ID);
     expectedRead.Status = "OLD";
     QCOMPARE(read, expectedRead);
 
     read.月_日付 = " 1,";
-    QVERIFY(Update_Regular_Proc(read, rs));
+    QVERIFY(showStoreErrors(Update_Regular_Proc(read, rs)));
     QCOMPARE(sdb.value("SELECT 月_日付 FROM T_定期スケジュール WHERE ＩＤ = ?", {r.ID}).toString(), QStringLiteral(" 1,"));
-    QVERIFY(Delete_Regular_Proc(rs));
+    QVERIFY(showStoreErrors(Delete_Regular_Proc(rs)));
     QCOMPARE(sdb.count("FROM T_定期スケジュール"), 0);
     QVERIFY(tp.messages.shown.isEmpty());
 }
@@ -515,17 +520,17 @@ void TestTaskStore::manageRowDefaultsAndRoundTrip()
     rs.setDatabasePath(sdb.path());
     QVERIFY(!Query_Data_Proc(rs, "SELECT * FROM T_スケジュール管理"));
     m.保存満期日 = QDate(2026, 3, 11);
-    QVERIFY(Add_Manage_Proc(m, rs));
+    QVERIFY(showStoreErrors(Add_Manage_Proc(m, rs)));
     QVERIFY(m.ID > 0);
 
     QVERIFY(Query_Data_Proc(rs, "SELECT * FROM T_スケジュール管理"));
     ScheduleManage read;
-    QVERIFY(Read_Manage_Proc(read, rs));
+    QVERIFY(showStoreErrors(Read_Manage_Proc(read, rs)));
     QCOMPARE(read.Key, "ID" + QString::number(m.ID));
     QCOMPARE(read.Status, QStringLiteral("OLD"));
     QCOMPARE(read.保存満期日, QDate(2026, 3, 11));
     read.最終スケジュール日 = QDate(2026, 6, 10);
-    QVERIFY(Update_Manage_Proc(read, rs));
+    QVERIFY(showStoreErrors(Update_Manage_Proc(read, rs)));
     QCOMPARE(sdb.value("SELECT 最終スケジュール日 || '/' || 保存満期日 FROM T_スケジュール管理").toString(),
              QStringLiteral("2026-06-10/2026-03-11"));
 }

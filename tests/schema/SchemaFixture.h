@@ -1,8 +1,7 @@
 #pragma once
-// A copy of a built template in a temporary folder, opened with the C API the way the
-// program opens its databases (foreign keys on). Tests never touch the staged template.
-
-#include "db/JapaneseCollation.h"
+// A copy of a built template in a temporary folder, opened with the plain C API as any
+// other SQLite tool would (foreign keys on, nothing of the program registered). Tests
+// never touch the staged template.
 
 #include <sqlite3.h>
 
@@ -29,35 +28,26 @@ struct Result {
 
 using Row = std::vector<QVariant>;
 
-class TemplateCopy {
+// A plain connection to an existing file.
+class PlainDb {
 public:
-    // templateName: "初期化DB1.mdb" or "初期化DB2.mdb". valid() is false (with why()) when the
-    // template is missing or cannot be opened.
-    explicit TemplateCopy(const QString& templateName)
+    PlainDb() = default;
+    explicit PlainDb(const QString& path) { open(path); }
+
+    bool open(const QString& path)
     {
-        const QString source = programDir() + "/" + templateName;
-        m_path = m_dir.path() + "/copy.mdb";
-        if (!QFile::exists(source)) {
-            m_why = "template not built: " + source;
-            return;
-        }
-        if (!QFile::copy(source, m_path)) {
-            m_why = "cannot copy " + source;
-            return;
-        }
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
-        // The data file's sort indexes use the program's Japanese collation.
-        mv::db::registerJapaneseCollation();
+        m_path = path;
         sqlite3* raw = nullptr;
         const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         m_db.reset(raw);
         if (rc != SQLITE_OK) {
             m_why = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : "out of memory");
             m_db.reset();
-            return;
+            return false;
         }
         sqlite3_extended_result_codes(raw, 1);
         exec("PRAGMA foreign_keys = ON");
+        return true;
     }
 
     bool valid() const { return m_db != nullptr; }
@@ -154,10 +144,34 @@ private:
     struct Closer {
         void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
     };
-    QTemporaryDir m_dir;
+protected:
     QString m_path;
     QString m_why;
     std::unique_ptr<sqlite3, Closer> m_db;
+};
+
+class TemplateCopy : public PlainDb {
+public:
+    // templateName: "初期化DB1.mdb" or "初期化DB2.mdb". valid() is false (with why()) when the
+    // template is missing or cannot be opened.
+    explicit TemplateCopy(const QString& templateName)
+    {
+        const QString source = programDir() + "/" + templateName;
+        const QString path = m_dir.path() + "/copy.mdb";
+        if (!QFile::exists(source)) {
+            m_why = "template not built: " + source;
+            return;
+        }
+        if (!QFile::copy(source, path)) {
+            m_why = "cannot copy " + source;
+            return;
+        }
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        open(path);
+    }
+
+private:
+    QTemporaryDir m_dir;
 };
 
 } // namespace mv::test::schema

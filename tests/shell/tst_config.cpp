@@ -132,6 +132,9 @@ struct Sample {
     QByteArray ownerCompany = Kabu;
     qint16 spbMinite = 59;
     double beginTime = 13.5 / 24;
+    qint16 optSound = 1;
+    qint16 alarmFlag = 1;
+    qint16 imeMode = 1;
     bool extra = true;
     QByteArray extraReserved = counting(10, 0xA1);
     QByteArray tail = trailer(0.75, 365, 1, 360);
@@ -144,7 +147,7 @@ struct Sample {
         b.i32(mark1).i32(mark2).raw(headerReserved);
         b.str(dbPathData).str("/data/db2.mdb").str("100-0001").str(Tokyo).str("").str(ownerCompany).str(Taro);
         b.str("03-1234-5678").str("03-1234-5679").str("090-1111-2222").str(HankakuTesuto);
-        b.i16(1).i16(0);                                         // Opt_Sound, Opt_Open_Schedule
+        b.i16(optSound).i16(0);                                  // Opt_Sound, Opt_Open_Schedule
         b.i16(kubunnCount).strs({Kojin, "", "", "", Kaisha}, 6); // an element beyond the count
         b.i16(lankCount).strs({ZenA, ZenB, ZenC, "D", "E"}, 6);
         b.strs({Otokuisaki, TorihikiAri, TorihikiNashi, "c4", "c5"}, 6);
@@ -154,10 +157,10 @@ struct Sample {
         QList<QByteArray> names = numbered("n", 29);
         names.append(Maru1);
         b.i16(appCount).strs(numbered(".e", 30), 31).strs(numbered("/bin/p", 30), 31).strs(names, 31);
-        b.i16(spbMinite).i16(0).i16(1).i16(1).f64(beginTime).i16(1);
+        b.i16(spbMinite).i16(0).i16(alarmFlag).i16(1).f64(beginTime).i16(1);
         dataEnd = b.out.size();
         if (extra)
-            b.i16(1).raw(extraReserved);
+            b.i16(imeMode).raw(extraReserved);
         return b.raw(tail).out;
     }
 };
@@ -405,6 +408,11 @@ private slots:
         QTest::newRow("other bytes") << QByteArray("MVX2 something else") << 17.0 / 24 << 7 << 0 << 5;
         QTest::newRow("trailer") << trailer(0.5, 30, 1, 60) << 0.5 << 30 << 1 << 60;
         QTest::newRow("trailer and more") << trailer(0.25, 0, 0, 0) + "more" << 0.25 << 0 << 0 << 0;
+        // Fields 1 to 30 and ConfigExtra are whole: a bad trailer costs only its own fields.
+        QTest::newRow("short trailer") << trailer(0.5, 30, 1, 60).left(7) << 17.0 / 24 << 7 << 0 << 5;
+        QTest::newRow("SchSaveDates 366") << trailer(0.5, 366, 1, 60) << 17.0 / 24 << 7 << 0 << 5;
+        QTest::newRow("NoticeMinites -1") << trailer(0.5, 30, 1, -1) << 17.0 / 24 << 7 << 0 << 5;
+        QTest::newRow("Complete_Time 2.0") << trailer(2.0, 30, 1, 60) << 17.0 / 24 << 7 << 0 << 5;
     }
     void fieldsAfterExtra()
     {
@@ -446,7 +454,6 @@ private slots:
         QTest::newRow("inside the last field") << whole.left(dataEnd - 1);
         QTest::newRow("no ConfigExtra") << whole.left(dataEnd);
         QTest::newRow("inside ConfigExtra") << whole.left(dataEnd + 5);
-        QTest::newRow("inside the trailer") << whole.left(dataEnd + 12 + 7);
 
         QByteArray huge = whole;
         huge[48] = '\xff';
@@ -467,8 +474,6 @@ private slots:
         variant("SpbMinite 0", [](Sample& s) { s.spbMinite = 0; });
         variant("Begin_Time NaN", [](Sample& s) { s.beginTime = std::numeric_limits<double>::quiet_NaN(); });
         variant("Begin_Time 1.0", [](Sample& s) { s.beginTime = 1.0; });
-        variant("SchSaveDates 366", [](Sample& s) { s.tail = trailer(0.75, 366, 0, 5); });
-        variant("NoticeMinites -1", [](Sample& s) { s.tail = trailer(0.75, 7, 0, -1); });
         variant("bad second byte", [](Sample& s) { s.ownerCompany = hex("817f"); });
         variant("lead byte at the end", [](Sample& s) { s.ownerCompany = hex("4182"); });
         variant("unassigned code", [](Sample& s) { s.ownerCompany = hex("8540"); });
@@ -547,11 +552,11 @@ private slots:
                                        << u"「ワークスケジュール用データベース"_qs + cannotHold;
         QTest::newRow("company") << Edit([](shell::ConfigData& d) { d.Owner_Company = u"𠮷野商会"_qs; })
                                  << u"「会社名"_qs + cannotHold;
-        QTest::newRow("wave dash") << Edit([](shell::ConfigData& d) { d.Owner_Comment = u"九時〜五時"_qs; })
+        QTest::newRow("era square") << Edit([](shell::ConfigData& d) { d.Owner_Comment = u"㋿元年"_qs; })
                                    << u"「コメント"_qs + cannotHold;
         QTest::newRow("partner category") << Edit([](shell::ConfigData& d) { d.Company_Kubunn[20] = u"😀"_qs; })
                                           << u"「取引先の種別"_qs + cannotHold;
-        QTest::newRow("rank description") << Edit([](shell::ConfigData& d) { d.Def_Lank_Comment[2] = u"¥"_qs; })
+        QTest::newRow("rank description") << Edit([](shell::ConfigData& d) { d.Def_Lank_Comment[2] = u"€"_qs; })
                                           << u"「顧客情報のランクの説明"_qs + cannotHold;
         QTest::newRow("application program") << Edit([](shell::ConfigData& d) { d.App_Path[3] = u"/opt/😀/view"_qs; })
                                              << u"「ファイル"_qs + cannotHold;
@@ -615,7 +620,7 @@ private slots:
 
     void cp932Refusals()
     {
-        for (const QString& text : {u"𠮷"_qs, u"😀"_qs, u"〜"_qs, u"¥"_qs, u"‖"_qs, QString(QChar(0xD800))}) {
+        for (const QString& text : {u"𠮷"_qs, u"😀"_qs, u"€"_qs, u"㋿"_qs, u"ä"_qs, QString(QChar(0xD800))}) {
             QVERIFY2(!shell::cp932::encode(text), qPrintable(text));
             QVERIFY(!shell::Is_Cp932_Encodable(text));
         }
@@ -623,6 +628,62 @@ private slots:
             QVERIFY2(!shell::cp932::decode(hex(digits)), digits);
         // The NEC-selected copies of the IBM extensions still read.
         QCOMPARE(shell::cp932::decode(hex("ed40")).value_or(QString()), u"纊"_qs);
+    }
+
+    // The JIS forms that input methods type are written as the CP932 character the
+    // user means, and read back in that form.
+    void cp932VariantPairs()
+    {
+        const QString typed = u"九時〜五時 −5 ‖ — ¢£¬¥¦"_qs;
+        const QString stored = u"九時～五時 －5 ∥ ― ￠￡￢￥￤"_qs;
+        QCOMPARE(shell::cp932::encode(typed).value_or("(refused)").toHex(' '),
+                 shell::cp932::encode(stored).value_or("(also refused)").toHex(' '));
+        QCOMPARE(shell::cp932::decode(*shell::cp932::encode(typed)).value_or(QString()), stored);
+
+        test::TestPlatform tp;
+        shell::Default_Config();
+        shell::settings().data.Owner_Comment = typed;
+        QVERIFY(shell::Write_Config());
+        QVERIFY(tp.messages.shown.isEmpty());
+        shell::settings().data.Owner_Comment.clear();
+        QCOMPARE(shell::Read_Config(), qint16(0));
+        QCOMPARE(shell::settings().data.Owner_Comment, stored);
+    }
+
+    void checkValuesAreClampedOnReading()
+    {
+        test::TestPlatform tp;
+        Sample sample;
+        sample.optSound = 5;
+        sample.alarmFlag = -1;
+        sample.imeMode = 32767;
+        tp.writeFile("\\Motorvale.cfg", sample.build());
+        QCOMPARE(shell::Read_Config(), qint16(0));
+        QCOMPARE(shell::settings().data.Opt_Sound, qint16(1));
+        QCOMPARE(shell::settings().data.Sch_Alarm_Flag, qint16(0));
+        QCOMPARE(shell::settings().extra.Opt_IMEMode, qint16(1));
+        QVERIFY(tp.messages.shown.isEmpty());
+    }
+
+    // A settings file that is there but cannot be read is not damage: it stays where
+    // it is, memory keeps what it held, and there is no first run to write over it.
+    void unreadableFileIsLeftAlone()
+    {
+        test::TestPlatform tp;
+        const QString path = cfgPath(tp);
+        QVERIFY(QDir(tp.folder.path()).mkdir("Motorvale.cfg"));
+        shell::settings().data.Owner_Company = u"unchanged"_qs;
+
+        QCOMPARE(shell::Load_Config(), qint16(3));
+        QCOMPARE(shell::settings().data.Owner_Company, u"unchanged"_qs);
+        QVERIFY(QFileInfo(path).isDir());
+        QVERIFY(!QFileInfo::exists(path + ".damaged"));
+        QCOMPARE(tp.messages.shown.size(), 1);
+        QCOMPARE(tp.messages.shown[0].icon, Icon::Exclamation);
+        QCOMPARE(tp.messages.shown[0].text,
+                 u"設定ファイル("_qs + path + u")を読み込めませんでした。\r\n同じ名前のフォルダがあります。\r\n"
+                 u"ファイルはそのまま残してあります。読み込めるようにしてから再実行してください。"_qs);
+        QCOMPARE(shell::readConfig(), shell::ConfigRead::Unreadable);
     }
 };
 

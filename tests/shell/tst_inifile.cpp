@@ -117,6 +117,12 @@ private slots:
                           "<Report_Kokyaku_List>,\"unclosed\n<Report_Kokyaku_List>,\x81\x7f\n\n"
                           "<Report_Sharyou_List>,kept.rpt\n<Report_Kokyaku_List>,\"x\"y\n")
             << QByteArray() << QStringList{"Report_Sharyou_List=kept.rpt"};
+        QTest::newRow("lone CR ends a line")
+            << QByteArray("<Report_Path_Name>,/r/\r<Report_Kokyaku_List>,a.rpt\r<Sound_Ending>,e.wav")
+            << QByteArray() << QStringList{"Report_Kokyaku_List=/r/a.rpt", "Sound_Ending=e.wav"};
+        QTest::newRow("UTF-8 byte-order mark")
+            << QByteArray("\xEF\xBB\xBF<Report_Kokyaku_List>,\xE9\xA1\xA7\xE5\xAE\xA2.rpt\r\n<Sound_Ending>,e.wav\n")
+            << QByteArray() << QStringList{u"Report_Kokyaku_List=顧客.rpt"_qs, "Sound_Ending=e.wav"};
         QTest::newRow("later entry replaces earlier")
             << QByteArray("<Report_Kokyaku_List>,a.rpt\n<Sound_Ending>,e.wav\n<Report_Kokyaku_List>,b.rpt\n")
             << QByteArray("<Sound_Ending>,f.wav\n") << QStringList{"Report_Kokyaku_List=b.rpt", "Sound_Ending=f.wav"};

@@ -4,12 +4,16 @@
 #include "shell/AppDialog.h"
 #include "shell/Config.h"
 #include "shell/OptionDialog.h"
+#include "support/Keyboard.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
+#include "support/TextFit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -541,6 +545,119 @@ private Q_SLOTS:
         runOptionDialog(nullptr);
         QCOMPARE(tp->modal.ran, QStringList{u"form_Option_Dialog"_s});
         QCOMPARE(stored().SchSaveDates, 30);
+    }
+    void tabFollowsReadingOrder_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("order");
+        const QStringList buttons{u"cmd_OK"_s, u"cmd_Cancel"_s};
+        QTest::newRow("ﾜｰｸｽｹｼﾞｭｰﾙ")
+            << 0
+            << QStringList{u"txtSetTimehh(0)"_s, u"txtSetTimenn(0)"_s, u"chkTimeFlag(0)"_s, u"txtSetTimehh(1)"_s,
+                           u"txtSetTimenn(1)"_s, u"chkTimeFlag(1)"_s, u"txtSpbMinite"_s, u"chkSchOption(0)"_s,
+                           u"txtNoticeMinites"_s, u"chkSchOption(1)"_s, u"chkSchOption(2)"_s, u"txtSchSaveDates"_s}
+                   + buttons;
+        QStringList data;
+        for (const char* name : {"txt_Def_Kubunn(%1)", "txt_Def_Lank(%1)", "txt_Def_Lank_Comment(%1)"})
+            for (int i = 0; i < 5; ++i)
+                data << QString::fromLatin1(name).arg(i);
+        QTest::newRow("ﾃﾞｰﾀﾌｧｲﾙ") << 1 << data + buttons;
+        QTest::newRow("ｱﾌﾟﾘｹｰｼｮﾝ登録")
+            << 2 << QStringList{u"lvwApp"_s, u"cmdApp(0)"_s, u"cmdApp(1)"_s, u"cmdApp(2)"_s} + buttons;
+    }
+    void tabFollowsReadingOrder()
+    {
+        QFETCH(int, page);
+        QFETCH(QStringList, order);
+        form_Option_Dialog dialog;
+        dialog.findChild<QTabWidget*>()->setCurrentIndex(page);
+        QCOMPARE(test::tabOrder(dialog, dialog.findChild<QWidget*>(order.first())), order);
+    }
+
+    void appDialogTabOrder()
+    {
+        form_App_Dialog dialog;
+        QCOMPARE(test::tabOrder(dialog, box(dialog, u"txtName"_s)),
+                 QStringList({u"txtName"_s, u"txtExtension"_s, u"txtPath"_s, u"cmdRefer"_s, u"cmdOK"_s,
+                              u"cmdCancel"_s}));
+    }
+
+    // Enter in a text box neither writes the settings nor closes the dialog; Enter on
+    // a focused button presses it; Esc cancels.
+    void enterInATextBoxNeverPressesOk()
+    {
+        const QByteArray before = fileBytes(configFilePath());
+        form_Option_Dialog dialog;
+        QVERIFY(test::activate(dialog));
+        auto* days = box(dialog, u"txtSchSaveDates"_s);
+        dialog.findChild<QPushButton*>(u"cmd_OK"_s)->setFocus();
+        days->setFocus();
+        days->setText(u"30"_s);
+        QTest::keyClick(days, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(fileBytes(configFilePath()), before);
+
+        auto* ok = dialog.findChild<QPushButton*>(u"cmd_OK"_s);
+        ok->setFocus();
+        QTest::keyClick(ok, Qt::Key_Return);
+        QCOMPARE(dialog.iRetValue, -1);
+        QCOMPARE(stored().SchSaveDates, 30);
+    }
+
+    void escCancels()
+    {
+        const QByteArray before = fileBytes(configFilePath());
+        form_Option_Dialog dialog;
+        QVERIFY(test::activate(dialog));
+        auto* days = box(dialog, u"txtSchSaveDates"_s);
+        days->setFocus();
+        days->setText(u"30"_s);
+        QTest::keyClick(days, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.iRetValue, 0);
+        QCOMPARE(fileBytes(configFilePath()), before);
+    }
+
+    void appDialogEnterInATextBoxDoesNotConfirm()
+    {
+        form_App_Dialog dialog;
+        App app;
+        AppCollection apps;
+        dialog.Add_Proc(app, apps);
+        QVERIFY(test::activate(dialog));
+        auto* name = box(dialog, u"txtName"_s);
+        name->setFocus();
+        name->insert(u"ビューア"_s); // as an input method commits it
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(tp->messages.shown.isEmpty());
+        QTest::keyClick(name, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.iRetValue, 0);
+    }
+
+    void textsFitTheirControls()
+    {
+        form_Option_Dialog dialog;
+        QStringList cut = test::cutTexts(dialog, {{u"txt_Def_Kubunn(0)"_s, u"個人事業主"_s},
+                                                  {u"txt_Def_Lank_Comment(0)"_s, u"取引きなし"_s},
+                                                  {u"txtSchSaveDates"_s, u"365"_s},
+                                                  {u"txtNoticeMinites"_s, u"360"_s}});
+        form_App_Dialog app;
+        cut += test::cutTexts(app, {{u"txtExtension"_s, u".html"_s}});
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+
+    // A settings file that cannot be read is reported once and never written over.
+    void unreadableFileClosesTheDialogAtOnce()
+    {
+        QVERIFY(QFile::remove(configFilePath()));
+        QVERIFY(QDir().mkpath(configFilePath()));
+        runOptionDialog(nullptr);
+        QVERIFY(tp->modal.ran.isEmpty());
+        QCOMPARE(tp->messages.shown.size(), 1);
+        QVERIFY(tp->messages.shown[0].text.contains(u"を読み込めませんでした。"_s));
+        QVERIFY(QFileInfo(configFilePath()).isDir());
     }
 };
 

@@ -213,6 +213,8 @@ private slots:
         QTest::newRow("already quoted path left alone")
             << u"\"/path/README\""_s << -1 << u"\"/usr/bin/less\" \"/path/README\""_s;
         QTest::newRow(".exe alone") << u"/bin/tool.exe"_s << -1 << u"\"/bin/tool.exe\""_s;
+        QTest::newRow("double quote in the name is doubled")
+            << u"/d/say \"hi\".txt"_s << -1 << u"\"xdg-open\" \"/d/say \"\"hi\"\".txt\""_s;
         QTest::newRow(".BAT alone") << u"/bin/run.BAT"_s << -1 << u"\"/bin/run.BAT\""_s;
         QTest::newRow("unknown extension") << u"/path/a.doc"_s << 0 << QString();
         QTest::newRow("trailing period is an extension") << u"/path/a."_s << 0 << QString();
@@ -285,6 +287,22 @@ private slots:
         QCOMPARE(tp.processes.started.first().program, program);
         QCOMPARE(tp.processes.started.first().arguments, arguments);
         QVERIFY(tp.messages.shown.isEmpty());
+    }
+
+    // The text form keeps a file name with double quotes and blanks as one argument.
+    void commandLineRoundTripsAnyFileName()
+    {
+        mv::test::TestPlatform tp;
+        setAssociations();
+        for (const QString& name : {u"/d/x\" --exec \"y.txt"_s, u"/d/\"\".txt"_s, u"/d/end\".txt"_s, u"/d/a b.txt"_s}) {
+            QString line;
+            QCOMPARE(int(Make_Command_Line(name, line)), -1);
+            tp.processes.started.clear();
+            QVERIFY(Start_Command_Line(line));
+            QCOMPARE(tp.processes.started.size(), 1);
+            QCOMPARE(tp.processes.started.first().program, u"xdg-open"_s);
+            QCOMPARE(tp.processes.started.first().arguments, QStringList{name});
+        }
     }
 
     void startFailureIsReported()

@@ -2,6 +2,8 @@
 // the remaining arguments go to QtTest as usual.
 #include "TestMain.h"
 
+#include "platform/AppLook.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QTest>
@@ -23,6 +25,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    // What the tests measure is what the user sees: the program's own font.
+    mv::platform::useApplicationFont(app);
 
     const char* only = nullptr;
     std::vector<char*> args(argv, argv + argc);

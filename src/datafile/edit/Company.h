@@ -5,11 +5,8 @@
 
 #include "datafile/EditWindow.h"
 
-class QGridLayout;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
-class QTabWidget;
 
 namespace mv::datafile {
 
@@ -29,30 +26,12 @@ protected:
     std::pair<QString, QVariantList> recordStatement(const QVariant& id) const override;
 
 private:
-    void buildLayout();
-    // One label column down the header and the first tab, wide enough for the kind's name.
-    void alignLabelColumns();
-
+    // The fields the window itself reads and writes; the others live in the field table.
     QLabel* lbl_Company_ID = nullptr;
     QLabel* lbl_Company_Name = nullptr;
-    QLineEdit* txt_Company_ID = nullptr;
     QLineEdit* txt_Company_Name = nullptr;
     QLineEdit* txt_Company_Furigana = nullptr;
     QLineEdit* txt_Company_Class = nullptr; // hidden, bound
-    QLineEdit* txt_Company_Yubinn = nullptr;
-    QLineEdit* txt_Company_Todoufukenn = nullptr;
-    QLineEdit* txt_Company_Shichousonn = nullptr;
-    QLineEdit* txt_Company_Tatemono = nullptr;
-    QLineEdit* txt_Company_Tel_No = nullptr;
-    QLineEdit* txt_Company_Fax_No = nullptr;
-    QLineEdit* txt_Company_Keitai_No = nullptr;
-    QLineEdit* txt_Company_Tantou_1 = nullptr;
-    QLineEdit* txt_Company_Tantou_2 = nullptr;
-    QLineEdit* txt_Company_Mail = nullptr;
-    QPlainTextEdit* txt_Company_Memo = nullptr;
-    QTabWidget* m_tabs = nullptr;
-    QGridLayout* m_headerGrid = nullptr;
-    QGridLayout* m_infoGrid = nullptr;
 };
 
 } // namespace mv::datafile

@@ -1,8 +1,8 @@
 #include "datafile/edit/InsKind.h"
 
 #include "datafile/ReferDialog.h"
-#include "datafile/Twips.h"
-#include "datafile/edit/EditFields.h"
+#include "platform/Twips.h"
+#include "datafile/EditField.h"
 #include "datafile/edit/InsSpecDialog.h"
 #include "datafile/edit/Shashu.h"
 #include "platform/Platform.h"
@@ -24,29 +24,45 @@
 
 namespace mv::datafile {
 
-form_InsKind::form_InsKind(const DataFileContext& context, QWidget* parent)
-    : EditWindow(context, Options{QStringLiteral("保険種類"), QStringLiteral("保険種類情報"), /*print*/ false, /*escCancels*/ false},
-                 parent)
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum Area { kInfoPage = 1, kMemoPage, kInsurer };
+
+// The kind's fields: the header, the insurer on the page "情報", the memo.
+const FieldTable& kindFields()
 {
-    setObjectName(QStringLiteral("form_InsKind"));
+    static const FieldTable fields = {
+        {.name = u"txt_InsKind_ID"_s, .caption = u"保険種類ＩＤ"_s, .column = u"保険種類_ＩＤ"_s,
+         .kind = FieldKind::Counter, .row = 0, .width = FieldWidth::Id},
+        {.name = u"txt_InsKind_Name"_s, .caption = u"保険種類"_s, .column = u"保険種類_名前"_s, .maxLength = 50,
+         .ime = kHiragana, .row = 1, .width = FieldWidth::Name},
+        {.name = u"txt_InsCompany_Name"_s, .caption = u"損保会社"_s, .ime = kHiragana, .kind = FieldKind::Locked,
+         .area = kInsurer, .row = 0},
+        {.name = u"txt_InsCompany_ID"_s, .caption = u"会社ＩＤ"_s, .column = u"保険種類_損保会社_ＩＤ"_s,
+         .maxLength = kIdDigits, .ime = kHalfAlnum, .kind = FieldKind::Lookup, .area = kInsurer, .row = 0, .pair = 1,
+         .width = FieldWidth::Id, .button = u"cmd_InsCompany_Refer"_s},
+        {.name = u"txt_InsKind_Memo"_s, .column = u"保険種類_メモ"_s, .maxLength = 255, .ime = kHiragana,
+         .kind = FieldKind::Memo, .area = kMemoPage},
+    };
+    return fields;
+}
+
+} // namespace
+
+form_InsKind::form_InsKind(const DataFileContext& context, QWidget* parent)
+    : EditWindow(context, Options{u"保険種類"_s, u"保険種類情報"_s, /*print*/ false, /*escCancels*/ false}, parent)
+{
+    setObjectName(u"form_InsKind"_s);
     addSource(dat_InsCompany_Qry);
     buildLayout();
 
-    bindId(txt_InsKind_ID);
-    bindText(txt_InsKind_Name, QStringLiteral("保険種類_名前"));
-    bindValue(
-        QStringLiteral("保険種類_損保会社_ＩＤ"),
-        [this](const QVariant& v) { txt_InsCompany_ID->setText(shell::Null_To_Str(v)); },
-        [this]() -> QVariant {
-            const auto id = form_Shashu::readRecordId(txt_InsCompany_ID->text());
-            return id ? QVariant(*id) : QVariant(txt_InsCompany_ID->text());
-        });
-    bindText(txt_InsKind_Memo, QStringLiteral("保険種類_メモ"), 255);
-
-    addImeField(txt_InsKind_Name, kHiragana);
-    addImeField(txt_InsCompany_Name, kHiragana);
-    addImeField(txt_InsCompany_ID, kHalfAlnum);
-    addImeField(txt_InsKind_Memo, kHiragana);
+    txt_InsKind_Name = control<QLineEdit>(u"txt_InsKind_Name"_s);
+    txt_InsCompany_Name = control<QLineEdit>(u"txt_InsCompany_Name"_s);
+    txt_InsCompany_ID = control<QLineEdit>(u"txt_InsCompany_ID"_s);
+    connect(control<QPushButton>(u"cmd_InsCompany_Refer"_s), &QPushButton::clicked, this,
+            &form_InsKind::cmd_InsCompany_Refer_Click);
 
     Form_Load();
 }
@@ -55,107 +71,47 @@ form_InsKind::~form_InsKind() = default;
 
 void form_InsKind::buildLayout()
 {
-    auto* header = new QFrame;
-    header->setObjectName(QStringLiteral("pnl_Header"));
-    header->setFrameShape(QFrame::StyledPanel);
-    header->setFrameShadow(QFrame::Raised);
-    auto* headerGrid = new QGridLayout(header);
-    txt_InsKind_ID = textBox(QStringLiteral("txt_InsKind_ID"), 0);
-    txt_InsKind_ID->setFixedWidth(90);
-    txt_InsKind_Name = textBox(QStringLiteral("txt_InsKind_Name"), 50);
-    txt_InsKind_Name->setMinimumWidth(320);
-    headerGrid->addWidget(caption(QStringLiteral("lbl_InsKind_ID"), QStringLiteral("保険種類ＩＤ")), 0, 0);
-    headerGrid->addWidget(txt_InsKind_ID, 0, 1, Qt::AlignLeft);
-    headerGrid->addWidget(caption(QStringLiteral("lbl_InsKind_Name"), QStringLiteral("保険種類")), 1, 0);
-    headerGrid->addWidget(txt_InsKind_Name, 1, 1);
-    headerGrid->setColumnStretch(2, 1);
-    const int labelWidth = fontMetrics().horizontalAdvance(QStringLiteral("保険種類ＩＤ")) + 12;
-    headerGrid->setColumnMinimumWidth(0, labelWidth);
-
-    // 情報: the insurer and the categories.
+    // 情報: the insurer above the categories.
     auto* infoPage = new QWidget;
     auto* info = new QVBoxLayout(infoPage);
-    auto* company = new QGridLayout;
-    company->setColumnMinimumWidth(0, labelWidth);
-    txt_InsCompany_Name = textBox(QStringLiteral("txt_InsCompany_Name"), 0);
-    lockField(txt_InsCompany_Name);
-    txt_InsCompany_ID = textBox(QStringLiteral("txt_InsCompany_ID"), kIdDigits);
-    txt_InsCompany_ID->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txt_InsCompany_ID->setFixedWidth(90);
-    cmd_InsCompany_Refer = smallButton(QStringLiteral("cmd_InsCompany_Refer"), QStringLiteral("選択"));
-    connect(cmd_InsCompany_Refer, &QPushButton::clicked, this, &form_InsKind::cmd_InsCompany_Refer_Click);
-    company->addWidget(caption(QStringLiteral("lbl_InsCompany_Name"), QStringLiteral("損保会社")), 0, 0);
-    company->addWidget(txt_InsCompany_Name, 0, 1);
-    auto* companyId = new QHBoxLayout;
-    companyId->addWidget(caption(QStringLiteral("lbl_InsCompany_ID"), QStringLiteral("会社ＩＤ")));
-    companyId->addWidget(txt_InsCompany_ID);
-    companyId->addWidget(cmd_InsCompany_Refer);
-    company->addLayout(companyId, 0, 2);
-    company->setColumnStretch(1, 1);
-    info->addLayout(company);
+    auto* insurer = new QGridLayout;
+    info->addLayout(insurer);
 
-    auto* frame = new QGroupBox(QStringLiteral("損保種目"));
-    frame->setObjectName(QStringLiteral("fra_InsSpec"));
+    auto* frame = new QGroupBox(u"損保種目"_s);
+    frame->setObjectName(u"fra_InsSpec"_s);
     auto* frameLayout = new QHBoxLayout(frame);
-    ListView1 = new QTreeWidget;
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setHeaderLabels({QStringLiteral("損保種目"), QStringLiteral("メモ")});
-    ListView1->setColumnWidth(0, twipsX(*ListView1, 2000));
+    ListView1 = shell::detailsList(u"ListView1"_s, {u"損保種目"_s, u"メモ"_s});
+    ListView1->setColumnWidth(0, platform::twipsX(*ListView1, 2000));
     ListView1->header()->setStretchLastSection(true); // the memo takes the rest of the width
-    ListView1->setMinimumSize(twipsX(*ListView1, 6000), ListView1->fontMetrics().height() * 10);
+    ListView1->setMinimumSize(platform::twipsX(*ListView1, 6000), ListView1->fontMetrics().height() * 10);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &form_InsKind::cmd_Edit_Lvw_Click);
-    cmd_Add_Lvw = smallButton(QStringLiteral("cmd_Add_Lvw"), QStringLiteral("追加"));
-    cmd_Edit_Lvw = smallButton(QStringLiteral("cmd_Edit_Lvw"), QStringLiteral("変更"));
-    cmd_Delete_Lvw = smallButton(QStringLiteral("cmd_Delete_Lvw"), QStringLiteral("削除"));
+    cmd_Add_Lvw = shell::plainButton(u"cmd_Add_Lvw"_s, u"追加"_s);
+    cmd_Edit_Lvw = shell::plainButton(u"cmd_Edit_Lvw"_s, u"変更"_s);
+    cmd_Delete_Lvw = shell::plainButton(u"cmd_Delete_Lvw"_s, u"削除"_s);
     connect(cmd_Add_Lvw, &QPushButton::clicked, this, &form_InsKind::cmd_Add_Lvw_Click);
     connect(cmd_Edit_Lvw, &QPushButton::clicked, this, &form_InsKind::cmd_Edit_Lvw_Click);
     connect(cmd_Delete_Lvw, &QPushButton::clicked, this, &form_InsKind::cmd_Delete_Lvw_Click);
     auto* buttons = new QVBoxLayout;
+    // The categories come after the insurer above them.
+    addTabStop(ListView1, kInsurer, 1);
+    int row = 2;
     for (QPushButton* b : {cmd_Add_Lvw, cmd_Edit_Lvw, cmd_Delete_Lvw}) {
         b->setMinimumWidth(80);
         buttons->addWidget(b);
+        addTabStop(b, kInsurer, row++);
     }
     buttons->addStretch();
     frameLayout->addWidget(ListView1, 1);
     frameLayout->addLayout(buttons);
     info->addWidget(frame, 1);
 
-    auto* memoPage = new QWidget;
-    auto* memo = new QVBoxLayout(memoPage);
-    txt_InsKind_Memo = new QPlainTextEdit;
-    txt_InsKind_Memo->setObjectName(QStringLiteral("txt_InsKind_Memo"));
-    txt_InsKind_Memo->setTabChangesFocus(true);
-    memo->addWidget(txt_InsKind_Memo, 1);
-    memo->addWidget(datesRow());
-
-    m_tabs = new QTabWidget;
-    m_tabs->setObjectName(QStringLiteral("SSTab1"));
-    m_tabs->addTab(infoPage, QStringLiteral("情報"));
-    m_tabs->addTab(memoPage, QStringLiteral("メモ"));
-
-    auto* body = new QWidget;
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(header);
-    layout->addWidget(m_tabs);
-    body->setMinimumWidth(560);
-    setBody(body);
-
-    setTabOrder(txt_InsKind_Name, txt_InsCompany_ID);
-    setTabOrder(txt_InsCompany_ID, cmd_InsCompany_Refer);
-    setTabOrder(cmd_InsCompany_Refer, ListView1);
-    setTabOrder(ListView1, cmd_Add_Lvw);
-    setTabOrder(cmd_Add_Lvw, cmd_Edit_Lvw);
-    setTabOrder(cmd_Edit_Lvw, cmd_Delete_Lvw);
+    buildWindow(kindFields(), 2, {{u"情報"_s, infoPage}, {u"メモ"_s, nullptr}}, 560, {insurer});
+    insurer->setColumnStretch(1, 1);
 }
 
 bool form_InsKind::Query_InsCompany_Table(const QString& iID)
 {
-    const auto id = form_Shashu::readRecordId(iID);
+    const auto id = readRecordId(iID);
     bool found = false;
     if (id) {
         dat_InsCompany_Qry.setSource(QStringLiteral("SELECT *  FROM T_取引先 WHERE (T_取引先.取引先_ＩＤ  = ?);"), {*id});
@@ -178,7 +134,7 @@ void form_InsKind::showRecord()
 {
     Query_InsCompany_Table(txt_InsCompany_ID->text());
     m_categories.clear();
-    const auto kind = form_Shashu::readRecordId(sDataID);
+    const auto kind = readRecordId(sDataID);
     if (kind && mode() != AddMode)
         runStep([&] { m_categories.load(dat_Edit.database(), *kind); });
     refreshList();
@@ -199,25 +155,6 @@ void form_InsKind::refreshList(const QString& select)
     }
 }
 
-QString form_InsKind::selectedKey() const
-{
-    const auto selected = ListView1->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->data(0, Qt::UserRole).toString();
-}
-
-bool form_InsKind::checkSelection(const QString& action)
-{
-    if (ListView1->topLevelItemCount() == 0) {
-        shell::xMsg_No_Data(action, this);
-        return false;
-    }
-    if (selectedKey().isEmpty()) {
-        shell::xMsg_No_Row_Selected(action, this);
-        return false;
-    }
-    return true;
-}
-
 void form_InsKind::cmd_Add_Lvw_Click()
 {
     form_InsSpec editor(this);
@@ -225,7 +162,7 @@ void form_InsKind::cmd_Add_Lvw_Click()
     platform::runModal(editor);
     if (editor.iRef_Action != -1)
         return;
-    const QString key = m_categories.add(form_Shashu::readRecordId(sDataID).value_or(0),
+    const QString key = m_categories.add(readRecordId(sDataID).value_or(0),
                                          memoToStored(editor.txt_InsSpec_Name->toPlainText()),
                                          memoToStored(editor.txt_InsSpec_Memo->toPlainText()));
     refreshList(key);
@@ -233,9 +170,9 @@ void form_InsKind::cmd_Add_Lvw_Click()
 
 void form_InsKind::cmd_Edit_Lvw_Click()
 {
-    if (!checkSelection(QStringLiteral("編集")))
+    if (!checkListSelection(ListView1, QStringLiteral("編集")))
         return;
-    const QString key = selectedKey();
+    const QString key = shell::selectedKey(ListView1);
     const InsSpec* item = m_categories.find(key);
     if (!item)
         return;
@@ -253,9 +190,9 @@ void form_InsKind::cmd_Edit_Lvw_Click()
 
 void form_InsKind::cmd_Delete_Lvw_Click()
 {
-    if (!checkSelection(QStringLiteral("削除")))
+    if (!checkListSelection(ListView1, QStringLiteral("削除")))
         return;
-    const QString key = selectedKey();
+    const QString key = shell::selectedKey(ListView1);
     const QString name = ListView1->selectedItems().first()->text(0);
     const auto answer = shell::Show_Message(QStringLiteral("損保種目＝ ") + name + QStringLiteral(" を削除してもいいですか？"),
                                             shell::Icon::None, shell::Buttons::YesNo, shell::kApplicationTitle, this);
@@ -268,13 +205,7 @@ void form_InsKind::cmd_Delete_Lvw_Click()
 void form_InsKind::cmd_InsCompany_Refer_Click()
 {
     // Picked among the insurers; an ID typed by hand may name a partner of any category.
-    form_Refer_Dialog dialog(context(), this);
-    dialog.Open_Dialog(QStringLiteral("損保会社"), dbName());
-    platform::runModal(dialog);
-    if (dialog.iRef_Action != -1)
-        return;
-    txt_InsCompany_ID->setText(QString::number(dialog.iRef_Object1));
-    Query_InsCompany_Table(txt_InsCompany_ID->text());
+    refer(txt_InsCompany_ID, u"損保会社"_s, [this](const QString& id) { Query_InsCompany_Table(id); });
 }
 
 void form_InsKind::saveAttached()
@@ -301,15 +232,6 @@ void form_InsKind::reportError(const db::Error& error)
     EditWindow::reportError(error);
 }
 
-void form_InsKind::focusField(QWidget* field)
-{
-    for (int i = 0; i < m_tabs->count(); ++i) {
-        if (m_tabs->widget(i)->isAncestorOf(field))
-            m_tabs->setCurrentIndex(i);
-    }
-    field->setFocus();
-}
-
 bool form_InsKind::Check_Input_Data()
 {
     if (txt_InsKind_Name->text().isEmpty()) {
@@ -318,7 +240,7 @@ bool form_InsKind::Check_Input_Data()
         return false;
     }
     if (mode() == AddMode || txt_InsCompany_ID->text() != m_companyShown) {
-        const auto id = form_Shashu::readRecordId(txt_InsCompany_ID->text());
+        const auto id = readRecordId(txt_InsCompany_ID->text());
         if (!id) {
             shell::xMsg_Input_Error(QStringLiteral("損保会社ＩＤ"), this);
             focusField(txt_InsCompany_ID);

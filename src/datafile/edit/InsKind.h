@@ -44,25 +44,18 @@ protected:
 private:
     void buildLayout();
     void refreshList(const QString& select = {});
-    QString selectedKey() const;
-    bool checkSelection(const QString& action);
-    void focusField(QWidget* field);
 
     db::RecordSource dat_InsCompany_Qry;
     InsSpecs m_categories;
     bool m_writingCategories = false;
 
-    QLineEdit* txt_InsKind_ID = nullptr;
     QLineEdit* txt_InsKind_Name = nullptr;
     QLineEdit* txt_InsCompany_Name = nullptr;
     QLineEdit* txt_InsCompany_ID = nullptr;
-    QPushButton* cmd_InsCompany_Refer = nullptr;
     QTreeWidget* ListView1 = nullptr;
     QPushButton* cmd_Add_Lvw = nullptr;
     QPushButton* cmd_Edit_Lvw = nullptr;
     QPushButton* cmd_Delete_Lvw = nullptr;
-    QPlainTextEdit* txt_InsKind_Memo = nullptr;
-    QTabWidget* m_tabs = nullptr;
     QString m_companyShown;
 };
 

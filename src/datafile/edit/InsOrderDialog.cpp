@@ -1,13 +1,14 @@
 #include "datafile/edit/InsOrderDialog.h"
 
 #include "datafile/EditWindow.h"
-#include "datafile/edit/EditFields.h"
+#include "datafile/EditField.h"
 #include "shell/Config.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QLabel>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>

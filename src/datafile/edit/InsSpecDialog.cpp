@@ -1,7 +1,7 @@
 #include "datafile/edit/InsSpecDialog.h"
 
 #include "datafile/EditWindow.h"
-#include "datafile/edit/EditFields.h"
+#include "datafile/EditField.h"
 #include "shell/Config.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"

@@ -48,7 +48,6 @@ public:
     void cmd_Kokyaku_Refer_Click();
     void cmd_Sharyou_Refer_Click();
     void cmdOwner_Click();
-    void cmd_Date_Click(int index);
 
     const InsOrders& lines() const { return m_lines; }
 
@@ -60,17 +59,13 @@ protected:
 
 private:
     void buildLayout();
-    QWidget* buildContractPage();
-    QWidget* buildLinesPage();
-    QWidget* buildMemoPage();
+    // The look-ups behind Query_*_Table: nothing when the look-up itself failed (said so).
+    std::optional<bool> findKind(const QString& sID);
+    std::optional<bool> findHolder(const QString& sID);
+    std::optional<bool> findVehicle(const QString& sID);
     std::optional<bool> lookUp(db::RecordSource& source, const QString& sql, const QString& sID);
     void loadLines();
     void refreshList(const QString& select = {});
-    QString selectedKey() const;
-    bool checkSelection(const QString& action);
-    bool checkLink(QLineEdit* field, const QString& shown, const QString& subject,
-                   bool (form_Insurance::*find)(const QString&));
-    void focusField(QWidget* field);
     void showDate(int index);
 
     db::RecordSource dat_InsKind_Qry;
@@ -78,15 +73,11 @@ private:
     db::RecordSource dat_Sharyou_Qry;
     InsOrders m_lines;
 
-    QLineEdit* txt_Insurance_ID = nullptr;
     QLineEdit* txt_Insurance_No = nullptr;
     QLineEdit* txt_InsKind_Name = nullptr;
     QLineEdit* txt_InsKind_ID = nullptr;
-    QPushButton* cmd_InsKind_Refer = nullptr;
     std::array<QLineEdit*, 2> m_dates{};    // txt_Insurance_Start_Date, txt_Insurance_End_Date
     std::array<QLineEdit*, 2> m_eraDates{}; // their era boxes
-    std::array<QPushButton*, 2> cmd_Date{};
-    QPlainTextEdit* txt_Insurance_Bikou = nullptr;
     QLineEdit* txt_Sharyou_No = nullptr;
     QLineEdit* txt_Shashu_Name = nullptr;
     QLineEdit* Text1 = nullptr; // the vehicle's grade
@@ -96,19 +87,14 @@ private:
     QLineEdit* txt_Shakenn_Purge_Date1 = nullptr;
     QLineEdit* txt_Sharyou_ID = nullptr;
     QLineEdit* txt_Sharyou_Kokyaku_ID = nullptr;
-    QPushButton* cmd_Sharyou_Refer = nullptr;
     QLineEdit* txt_Kokyaku_Name = nullptr;
     QLineEdit* txt_Kokyaku_ID = nullptr;
-    QPushButton* cmd_Kokyaku_Refer = nullptr;
     QPushButton* cmdOwner = nullptr;
     QTreeWidget* ListView1 = nullptr;
     QPushButton* cmd_Add_Collection = nullptr;
     QPushButton* cmd_Edit_Collection = nullptr;
     QPushButton* cmd_Delete_Collection = nullptr;
-    QLineEdit* txt_Insurance_Shiharai = nullptr;
     QLineEdit* txt_Insurance_Goukei = nullptr;
-    QPlainTextEdit* txt_Insurance_Memo = nullptr;
-    QTabWidget* m_tabs = nullptr;
 
     // What the link and date fields showed when the record was opened.
     QString m_kindShown, m_holderShown, m_vehicleShown;

@@ -1,50 +1,26 @@
 #include "datafile/edit/Kokyaku.h"
-#include "datafile/edit/EditFields.h"
 #include "datafile/DataDocPanel.h"
-#include "datafile/Twips.h"
 
 #include "shell/Config.h"
 #include "shell/Messages.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace mv::datafile {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
-QTableView* grid(const QString& name)
-{
-    auto* view = new QTableView;
-    view->setObjectName(name);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setTabKeyNavigation(false);
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setHighlightSections(false);
-    view->setAlternatingRowColors(true);
-    // The grids share the tab's height rather than asking for their own.
-    view->setMinimumHeight(view->verticalHeader()->defaultSectionSize() * 5 + 28);
-    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-    return view;
-}
-
-void setWidths(QTableView* view, const QList<db::ColumnSpec>& columns)
-{
-    for (int i = 0; i < columns.size(); ++i)
-        view->setColumnWidth(i, twipsX(*view, columns.at(i).widthTwips));
-}
+// The window's areas.
+enum Area { kCustomerPage = 1, kListsPage, kMemoPage };
 
 const QList<db::ColumnSpec>& sharyouColumns()
 {
@@ -53,7 +29,7 @@ const QList<db::ColumnSpec>& sharyouColumns()
         {QStringLiteral("車両番号"), QStringLiteral("車両_車両番号"), 1800, false},
         {QStringLiteral("車種"), QStringLiteral("車種_名前"), 1500, false},
         {QStringLiteral("グレード"), QStringLiteral("車種_グレード"), 1500, false},
-        {QStringLiteral("メーカー"), QStringLiteral("メーカー_名前"), 1200, false},
+        {QStringLiteral("メーカー"), QStringLiteral("メーカー_名前"), 1500, false},
         {QStringLiteral("初年度登録日"), QStringLiteral("車両_初年度登録日"), 1200, true},
         {QStringLiteral("車検日"), QStringLiteral("車両_車検日"), 1100, true},
         {QStringLiteral("車検満了日"), QStringLiteral("車両_車検満了日"), 1100, true},
@@ -89,46 +65,60 @@ void setComboText(QComboBox* combo, const QString& text)
     combo->setEditText(text);
 }
 
+// The customer's fields in reading order: the header, the page "顧客" (the address
+// block, the second name, the mail address, then class and rank), the memo page.
+const FieldTable& customerFields()
+{
+    static const FieldTable fields = [] {
+        FieldTable f = {
+            {.name = u"txt_Kokyaku_ID"_s, .caption = u"顧客ＩＤ"_s, .column = u"顧客_ＩＤ"_s,
+             .kind = FieldKind::Counter, .row = 0, .width = FieldWidth::Id},
+            {.name = u"txt_Kokyaku_Name"_s, .caption = u"顧客"_s, .column = u"顧客_名前"_s, .maxLength = 50,
+             .ime = kHiragana, .row = 1, .width = FieldWidth::Name},
+            {.name = u"txt_Kokyaku_Furigana"_s, .caption = u"ﾌﾘｶﾞﾅ"_s, .column = u"顧客_名前_フリガナ"_s,
+             .maxLength = 50, .ime = kHalfKatakana, .row = 2, .width = FieldWidth::Name},
+        };
+        for (Field& address : addressBlock(u"Kokyaku"_s, u"顧客"_s, kCustomerPage, 0, 8))
+            f.push_back(std::move(address));
+        f.insert(f.end(), {
+            {.name = u"txt_Kokyaku_Name_1"_s, .caption = u"氏名１"_s, .column = u"顧客_名前１"_s, .maxLength = 50,
+             .ime = kHiragana, .area = kCustomerPage, .row = 6, .span = 3},
+            {.name = u"txt_Kokyaku_Furigana_1"_s, .caption = u"ﾌﾘｶﾞﾅ"_s, .column = u"顧客_名前１_フリガナ"_s,
+             .maxLength = 50, .ime = kHalfKatakana, .area = kCustomerPage, .row = 7, .span = 3},
+            // The combos are bound through the hidden fields behind them; 顧客_区分 holds 8.
+            {.name = u"cmb_Kokyaku_Kubunn"_s, .caption = u"区分"_s, .maxLength = 8, .ime = kHiragana,
+             .kind = FieldKind::Combo, .area = kCustomerPage, .row = 9, .width = FieldWidth::Phone},
+            {.name = u"cmb_Kokyaku_Lank"_s, .caption = u"ランク"_s, .maxLength = 2, .ime = kFullAlnum,
+             .kind = FieldKind::Combo, .area = kCustomerPage, .row = 9, .pair = 1, .width = FieldWidth::Phone},
+            {.name = u"txt_Kokyaku_Kubunn"_s, .column = u"顧客_区分"_s, .kind = FieldKind::Hidden,
+             .area = kCustomerPage},
+            {.name = u"txt_Kokyaku_Lank"_s, .column = u"顧客_ランク"_s, .kind = FieldKind::Hidden,
+             .area = kCustomerPage},
+            {.name = u"txt_Kokyaku_Memo"_s, .column = u"顧客_メモ"_s, .maxLength = 255, .ime = kHiragana,
+             .kind = FieldKind::Memo, .area = kMemoPage},
+        });
+        return f;
+    }();
+    return fields;
+}
+
 } // namespace
 
 form_Kokyaku::form_Kokyaku(const DataFileContext& context, QWidget* parent)
-    : EditWindow(context, Options{QStringLiteral("顧客"), QStringLiteral("顧客情報"), /*print*/ true, /*escCancels*/ false},
-                 parent)
+    : EditWindow(context, Options{u"顧客"_s, u"顧客情報"_s, /*print*/ true, /*escCancels*/ false}, parent)
 {
-    setObjectName(QStringLiteral("form_Kokyaku"));
+    setObjectName(u"form_Kokyaku"_s);
     addSource(dat_Sharyou_Qry);
     addSource(dat_Insurance_Qry);
     buildLayout();
 
-    bindId(txt_Kokyaku_ID);
-    bindText(txt_Kokyaku_Name, QStringLiteral("顧客_名前"));
-    bindText(txt_Kokyaku_Furigana, QStringLiteral("顧客_名前_フリガナ"));
-    bindText(txt_Kokyaku_Yubinn, QStringLiteral("顧客_郵便番号"));
-    bindText(txt_Kokyaku_Todoufukenn, QStringLiteral("顧客_都道府県"));
-    bindText(txt_Kokyaku_Shichousonn, QStringLiteral("顧客_市町村名"));
-    bindText(txt_Kokyaku_Tatemono, QStringLiteral("顧客_建物内住所"));
-    bindText(txt_Kokyaku_Tel_No, QStringLiteral("顧客_電話番号"));
-    bindText(txt_Kokyaku_Fax_No, QStringLiteral("顧客_ＦＡＸ番号"));
-    bindText(txt_Kokyaku_Keitai_No, QStringLiteral("顧客_携帯電話番号"));
-    bindText(txt_Kokyaku_Name_1, QStringLiteral("顧客_名前１"));
-    bindText(txt_Kokyaku_Furigana_1, QStringLiteral("顧客_名前１_フリガナ"));
-    bindText(txt_Kokyaku_Mail, QStringLiteral("顧客_メールアドレス"));
-    bindText(txt_Kokyaku_Kubunn, QStringLiteral("顧客_区分"));
-    bindText(txt_Kokyaku_Lank, QStringLiteral("顧客_ランク"));
-    bindText(txt_Kokyaku_Memo, QStringLiteral("顧客_メモ"), 255);
-
-    const std::pair<QWidget*, int> modes[] = {
-        {txt_Kokyaku_Name, kHiragana},           {txt_Kokyaku_Furigana, kHalfKatakana},
-        {txt_Kokyaku_Yubinn, kHalfAlnum},        {txt_Kokyaku_Todoufukenn, kHiragana},
-        {txt_Kokyaku_Shichousonn, kHiragana},    {txt_Kokyaku_Tatemono, kHiragana},
-        {txt_Kokyaku_Tel_No, kHalfAlnum},        {txt_Kokyaku_Fax_No, kHalfAlnum},
-        {txt_Kokyaku_Keitai_No, kHalfAlnum},     {txt_Kokyaku_Name_1, kHiragana},
-        {txt_Kokyaku_Furigana_1, kHalfKatakana}, {txt_Kokyaku_Mail, kHalfAlnum},
-        {cmb_Kokyaku_Kubunn, kHiragana},         {cmb_Kokyaku_Lank, kFullAlnum},
-        {txt_Kokyaku_Memo, kHiragana},
-    };
-    for (const auto& [field, mode] : modes)
-        addImeField(field, mode);
+    txt_Kokyaku_ID = control<QLineEdit>(u"txt_Kokyaku_ID"_s);
+    txt_Kokyaku_Name = control<QLineEdit>(u"txt_Kokyaku_Name"_s);
+    txt_Kokyaku_Furigana = control<QLineEdit>(u"txt_Kokyaku_Furigana"_s);
+    cmb_Kokyaku_Kubunn = control<QComboBox>(u"cmb_Kokyaku_Kubunn"_s);
+    cmb_Kokyaku_Lank = control<QComboBox>(u"cmb_Kokyaku_Lank"_s);
+    txt_Kokyaku_Kubunn = control<QLineEdit>(u"txt_Kokyaku_Kubunn"_s);
+    txt_Kokyaku_Lank = control<QLineEdit>(u"txt_Kokyaku_Lank"_s);
 
     Form_Load();
 }
@@ -137,153 +127,38 @@ form_Kokyaku::~form_Kokyaku() = default;
 
 void form_Kokyaku::buildLayout()
 {
-    // Header panel: who the customer is.
-    auto* header = new QFrame;
-    header->setObjectName(QStringLiteral("pnl_Header"));
-    header->setFrameShape(QFrame::StyledPanel);
-    header->setFrameShadow(QFrame::Raised);
-    auto* headerGrid = new QGridLayout(header);
-    txt_Kokyaku_ID = textBox(QStringLiteral("txt_Kokyaku_ID"), 0);
-    txt_Kokyaku_ID->setFixedWidth(90);
-    txt_Kokyaku_Name = textBox(QStringLiteral("txt_Kokyaku_Name"), 50);
-    txt_Kokyaku_Furigana = textBox(QStringLiteral("txt_Kokyaku_Furigana"), 50);
-    headerGrid->addWidget(caption(QStringLiteral("lbl_Kokyaku_ID"), QStringLiteral("顧客ＩＤ")), 0, 0);
-    headerGrid->addWidget(txt_Kokyaku_ID, 0, 1, Qt::AlignLeft);
-    headerGrid->addWidget(caption(QStringLiteral("lbl_Kokyaku_Name"), QStringLiteral("顧客")), 1, 0);
-    headerGrid->addWidget(txt_Kokyaku_Name, 1, 1);
-    headerGrid->addWidget(caption(QStringLiteral("lbl_Kokyaku_Furigana"), QStringLiteral("ﾌﾘｶﾞﾅ")), 2, 0);
-    headerGrid->addWidget(txt_Kokyaku_Furigana, 2, 1);
-    headerGrid->setColumnStretch(2, 1);
-    txt_Kokyaku_Name->setMinimumWidth(320);
-    txt_Kokyaku_Furigana->setMinimumWidth(320);
-
-    m_tabs = new QTabWidget;
-    m_tabs->setObjectName(QStringLiteral("SSTab1"));
-
-    // 顧客: address, telephones, second name, class and rank.
-    auto* customerPage = new QWidget;
-    auto* form = new QGridLayout(customerPage);
-    txt_Kokyaku_Yubinn = textBox(QStringLiteral("txt_Kokyaku_Yubinn"), 10);
-    txt_Kokyaku_Todoufukenn = textBox(QStringLiteral("txt_Kokyaku_Todoufukenn"), 8);
-    txt_Kokyaku_Shichousonn = textBox(QStringLiteral("txt_Kokyaku_Shichousonn"), 50);
-    txt_Kokyaku_Tatemono = textBox(QStringLiteral("txt_Kokyaku_Tatemono"), 50);
-    txt_Kokyaku_Tel_No = textBox(QStringLiteral("txt_Kokyaku_Tel_No"), 14);
-    txt_Kokyaku_Fax_No = textBox(QStringLiteral("txt_Kokyaku_Fax_No"), 14);
-    txt_Kokyaku_Keitai_No = textBox(QStringLiteral("txt_Kokyaku_Keitai_No"), 14);
-    txt_Kokyaku_Name_1 = textBox(QStringLiteral("txt_Kokyaku_Name_1"), 50);
-    txt_Kokyaku_Furigana_1 = textBox(QStringLiteral("txt_Kokyaku_Furigana_1"), 50);
-    txt_Kokyaku_Mail = textBox(QStringLiteral("txt_Kokyaku_Mail"), 0);
-    cmb_Kokyaku_Kubunn = new QComboBox;
-    cmb_Kokyaku_Kubunn->setObjectName(QStringLiteral("cmb_Kokyaku_Kubunn"));
-    cmb_Kokyaku_Kubunn->setEditable(true);
-    cmb_Kokyaku_Kubunn->setInsertPolicy(QComboBox::NoInsert);
-    cmb_Kokyaku_Kubunn->lineEdit()->setMaxLength(8); // the width of 顧客_区分
-    cmb_Kokyaku_Lank = new QComboBox;
-    cmb_Kokyaku_Lank->setObjectName(QStringLiteral("cmb_Kokyaku_Lank"));
-    cmb_Kokyaku_Lank->setEditable(true);
-    cmb_Kokyaku_Lank->setInsertPolicy(QComboBox::NoInsert);
-    cmb_Kokyaku_Lank->lineEdit()->setMaxLength(2);
-    txt_Kokyaku_Kubunn = textBox(QStringLiteral("txt_Kokyaku_Kubunn"), 0);
-    txt_Kokyaku_Lank = textBox(QStringLiteral("txt_Kokyaku_Lank"), 0);
-    txt_Kokyaku_Kubunn->setVisible(false);
-    txt_Kokyaku_Lank->setVisible(false);
-
-    const int shortWidth = txt_Kokyaku_Yubinn->fontMetrics().horizontalAdvance(QStringLiteral("000-0000000")) + 16;
-    const int phoneWidth = txt_Kokyaku_Tel_No->fontMetrics().horizontalAdvance(QStringLiteral("0000-0000-00000")) + 16;
-    txt_Kokyaku_Yubinn->setFixedWidth(shortWidth);
-    txt_Kokyaku_Todoufukenn->setFixedWidth(shortWidth);
-    for (QLineEdit* phone : {txt_Kokyaku_Tel_No, txt_Kokyaku_Fax_No, txt_Kokyaku_Keitai_No})
-        phone->setFixedWidth(phoneWidth);
-    cmb_Kokyaku_Kubunn->setFixedWidth(phoneWidth);
-    cmb_Kokyaku_Lank->setFixedWidth(phoneWidth);
-
-    auto label = [](const char* name, const QString& text) { return caption(QString::fromLatin1(name), text); };
-    form->addWidget(label("lbl_Kokyaku_Yubinn", QStringLiteral("郵便番号")), 0, 0);
-    form->addWidget(txt_Kokyaku_Yubinn, 0, 1, Qt::AlignLeft);
-    form->addWidget(label("lbl_Kokyaku_Kubunn", QStringLiteral("区分")), 0, 2);
-    form->addWidget(cmb_Kokyaku_Kubunn, 0, 3, Qt::AlignLeft);
-    form->addWidget(label("lbl_Kokyaku_Todoufukenn", QStringLiteral("都道府県")), 1, 0);
-    form->addWidget(txt_Kokyaku_Todoufukenn, 1, 1, Qt::AlignLeft);
-    form->addWidget(label("lbl_Kokyaku_Lank", QStringLiteral("ランク")), 1, 2);
-    form->addWidget(cmb_Kokyaku_Lank, 1, 3, Qt::AlignLeft);
-    form->addWidget(label("lbl_Kokyaku_Shichousonn", QStringLiteral("市町村名")), 2, 0);
-    form->addWidget(txt_Kokyaku_Shichousonn, 2, 1, 1, 3);
-    form->addWidget(label("lbl_Kokyaku_Tatemono", QStringLiteral("建物内住所")), 3, 0);
-    form->addWidget(txt_Kokyaku_Tatemono, 3, 1, 1, 3);
-    form->addWidget(label("lbl_Kokyaku_Tel_No", QStringLiteral("電話番号")), 4, 0);
-    form->addWidget(txt_Kokyaku_Tel_No, 4, 1, Qt::AlignLeft);
-    form->addWidget(label("lbl_Kokyaku_Fax_No", QStringLiteral("ＦＡＸ番号")), 4, 2);
-    form->addWidget(txt_Kokyaku_Fax_No, 4, 3, Qt::AlignLeft);
-    form->addWidget(label("lbl_Kokyaku_Keitai_No", QStringLiteral("携帯電話")), 5, 0);
-    form->addWidget(txt_Kokyaku_Keitai_No, 5, 1, Qt::AlignLeft);
-    form->addWidget(label("lbl_Kokyaku_Name_1", QStringLiteral("氏名１")), 6, 0);
-    form->addWidget(txt_Kokyaku_Name_1, 6, 1, 1, 3);
-    form->addWidget(label("lbl_Kokyaku_Furigana_1", QStringLiteral("ﾌﾘｶﾞﾅ")), 7, 0);
-    form->addWidget(txt_Kokyaku_Furigana_1, 7, 1, 1, 3);
-    form->addWidget(label("lbl_Kokyaku_Mail", QStringLiteral("ﾒｰﾙｱﾄﾞﾚｽ")), 8, 0);
-    form->addWidget(txt_Kokyaku_Mail, 8, 1, 1, 3);
-    form->addWidget(txt_Kokyaku_Kubunn, 9, 0);
-    form->addWidget(txt_Kokyaku_Lank, 9, 1);
-    form->setColumnStretch(1, 1);
-    form->setColumnStretch(3, 1);
-    form->setRowStretch(10, 1);
-    m_tabs->addTab(customerPage, QStringLiteral("顧客"));
-
     // 車両･保険: what the customer owns and holds, read-only.
     auto* listsPage = new QWidget;
     auto* lists = new QVBoxLayout(listsPage);
-    auto* sharyouFrame = new QGroupBox(QStringLiteral("車両"));
-    sharyouFrame->setObjectName(QStringLiteral("fra_Sharyou"));
-    dbg_Sharyou = grid(QStringLiteral("dbg_Sharyou"));
+    auto* sharyouFrame = new QGroupBox(u"車両"_s);
+    sharyouFrame->setObjectName(u"fra_Sharyou"_s);
     m_sharyouModel = std::make_unique<db::RecordModel>(dat_Sharyou_Qry, sharyouColumns());
-    dbg_Sharyou->setModel(m_sharyouModel.get());
-    setWidths(dbg_Sharyou, sharyouColumns());
+    dbg_Sharyou = readOnlyGrid(u"dbg_Sharyou"_s, *m_sharyouModel, sharyouColumns());
     (new QVBoxLayout(sharyouFrame))->addWidget(dbg_Sharyou);
-    auto* insuranceFrame = new QGroupBox(QStringLiteral("保険"));
-    insuranceFrame->setObjectName(QStringLiteral("fra_Insurance"));
-    dbg_Insurance = grid(QStringLiteral("dbg_Insurance"));
+    auto* insuranceFrame = new QGroupBox(u"保険"_s);
+    insuranceFrame->setObjectName(u"fra_Insurance"_s);
     m_insuranceModel = std::make_unique<db::RecordModel>(dat_Insurance_Qry, insuranceColumns());
-    dbg_Insurance->setModel(m_insuranceModel.get());
-    setWidths(dbg_Insurance, insuranceColumns());
+    dbg_Insurance = readOnlyGrid(u"dbg_Insurance"_s, *m_insuranceModel, insuranceColumns());
     (new QVBoxLayout(insuranceFrame))->addWidget(dbg_Insurance);
+    for (QTableView* grid : {dbg_Sharyou, dbg_Insurance}) {
+        // The grids share the tab's height rather than asking for their own.
+        grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    }
     lists->addWidget(sharyouFrame);
     lists->addWidget(insuranceFrame);
-    m_tabs->addTab(listsPage, QStringLiteral("車両･保険"));
+    addTabStop(dbg_Sharyou, kListsPage, 0);
+    addTabStop(dbg_Insurance, kListsPage, 1);
 
-    // メモ, with the created and updated dates.
-    auto* memoPage = new QWidget;
-    auto* memo = new QVBoxLayout(memoPage);
-    txt_Kokyaku_Memo = new QPlainTextEdit;
-    txt_Kokyaku_Memo->setObjectName(QStringLiteral("txt_Kokyaku_Memo"));
-    txt_Kokyaku_Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txt_Kokyaku_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txt_Kokyaku_Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txt_Kokyaku_Memo->setTabChangesFocus(true);
-    memo->addWidget(txt_Kokyaku_Memo);
-    memo->addWidget(datesRow());
-    m_tabs->addTab(memoPage, QStringLiteral("メモ"));
-    m_tabs->addTab(documentsPage(), QStringLiteral("ドキュメント"));
-
-    auto* body = new QWidget;
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(header);
-    layout->addWidget(m_tabs);
-    // One label column down the header and the first tab.
-    const int labelWidth = fontMetrics().horizontalAdvance(QStringLiteral("建物内住所")) + 12;
-    headerGrid->setColumnMinimumWidth(0, labelWidth);
-    form->setColumnMinimumWidth(0, labelWidth);
-    body->setMinimumWidth(640);
-    setBody(body);
+    // The header panel says who the customer is.
+    buildWindow(customerFields(), 2, {{u"顧客"_s, nullptr}, {u"車両･保険"_s, listsPage}, {u"メモ"_s, nullptr}, {u"ドキュメント"_s, static_cast<QWidget*>(documentsPage())}}, 640);
 }
 
 void form_Kokyaku::fillLists()
 {
     const auto& data = shell::settings().data;
-    for (int i = 1; i <= std::clamp<int>(data.Def_Lank_Count, 0, int(data.Def_Lank.size()) - 1); ++i)
-        cmb_Kokyaku_Lank->addItem(data.Def_Lank[std::size_t(i)]);
-    for (int i = 1; i <= std::clamp<int>(data.Def_Kubunn_Count, 0, int(data.Def_Kubunn.size()) - 1); ++i)
-        cmb_Kokyaku_Kubunn->addItem(data.Def_Kubunn[std::size_t(i)]);
+    for (const auto& rank : data.customerRanks())
+        cmb_Kokyaku_Lank->addItem(rank.rank);
+    cmb_Kokyaku_Kubunn->addItems(data.customerClasses());
     cmb_Kokyaku_Lank->setCurrentIndex(-1);
     cmb_Kokyaku_Kubunn->setCurrentIndex(-1);
 }
@@ -315,8 +190,7 @@ std::int16_t form_Kokyaku::Query_Insurance_Table(const QString& iID)
 void form_Kokyaku::Set_Initial_Mode()
 {
     EditWindow::Set_Initial_Mode();
-    const auto& data = shell::settings().data;
-    txt_Kokyaku_Kubunn->setText(data.Def_Kubunn_Count >= 1 ? data.Def_Kubunn[1] : QString());
+    txt_Kokyaku_Kubunn->setText(shell::settings().data.customerClasses().value(0));
     // No rank chosen is kept as one space.
     txt_Kokyaku_Lank->setText(QStringLiteral(" "));
 }

@@ -9,10 +9,7 @@
 #include <memory>
 
 class QComboBox;
-class QGroupBox;
 class QLineEdit;
-class QPlainTextEdit;
-class QTabWidget;
 class QTableView;
 
 namespace mv::datafile {
@@ -48,27 +45,16 @@ private:
     std::unique_ptr<db::RecordModel> m_sharyouModel;
     std::unique_ptr<db::RecordModel> m_insuranceModel;
 
+    // The fields the window itself reads and writes; the others live in the field table.
     QLineEdit* txt_Kokyaku_ID = nullptr;
     QLineEdit* txt_Kokyaku_Name = nullptr;
     QLineEdit* txt_Kokyaku_Furigana = nullptr;
-    QLineEdit* txt_Kokyaku_Yubinn = nullptr;
-    QLineEdit* txt_Kokyaku_Todoufukenn = nullptr;
-    QLineEdit* txt_Kokyaku_Shichousonn = nullptr;
-    QLineEdit* txt_Kokyaku_Tatemono = nullptr;
-    QLineEdit* txt_Kokyaku_Tel_No = nullptr;
-    QLineEdit* txt_Kokyaku_Fax_No = nullptr;
-    QLineEdit* txt_Kokyaku_Keitai_No = nullptr;
-    QLineEdit* txt_Kokyaku_Name_1 = nullptr;
-    QLineEdit* txt_Kokyaku_Furigana_1 = nullptr;
-    QLineEdit* txt_Kokyaku_Mail = nullptr;
     QComboBox* cmb_Kokyaku_Kubunn = nullptr;
     QComboBox* cmb_Kokyaku_Lank = nullptr;
     QLineEdit* txt_Kokyaku_Kubunn = nullptr; // hidden, bound
     QLineEdit* txt_Kokyaku_Lank = nullptr;   // hidden, bound
-    QPlainTextEdit* txt_Kokyaku_Memo = nullptr;
     QTableView* dbg_Sharyou = nullptr;
     QTableView* dbg_Insurance = nullptr;
-    QTabWidget* m_tabs = nullptr;
 };
 
 } // namespace mv::datafile

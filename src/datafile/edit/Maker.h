@@ -5,7 +5,6 @@
 #include "datafile/EditWindow.h"
 
 class QLineEdit;
-class QPlainTextEdit;
 
 namespace mv::datafile {
 
@@ -20,11 +19,7 @@ public:
     bool Check_Input_Data() override;
 
 private:
-    void buildLayout();
-
-    QLineEdit* txt_Maker_ID = nullptr;
     QLineEdit* txt_Maker_Name = nullptr;
-    QPlainTextEdit* txt_Maker_Memo = nullptr;
 };
 
 } // namespace mv::datafile

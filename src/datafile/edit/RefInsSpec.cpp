@@ -1,6 +1,6 @@
 #include "datafile/edit/RefInsSpec.h"
 
-#include "datafile/Twips.h"
+#include "platform/Twips.h"
 #include "shell/DbErrors.h"
 #include "shell/DialogParts.h"
 #include "shell/Utilities.h"
@@ -50,7 +50,7 @@ form_Ref_InsSpec::form_Ref_InsSpec(QWidget* parent)
     dbg_InsSpec_Ref->setModel(m_model.get());
     int width = 40;
     for (int i = 0; i < columns().size(); ++i) {
-        dbg_InsSpec_Ref->setColumnWidth(i, twipsX(*dbg_InsSpec_Ref, columns().at(i).widthTwips));
+        dbg_InsSpec_Ref->setColumnWidth(i, platform::twipsX(*dbg_InsSpec_Ref, columns().at(i).widthTwips));
         width += dbg_InsSpec_Ref->columnWidth(i);
     }
     dbg_InsSpec_Ref->setMinimumSize(width, dbg_InsSpec_Ref->verticalHeader()->defaultSectionSize() * 8 + 30);

@@ -6,8 +6,6 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
-class QTabWidget;
 
 namespace mv::datafile {
 
@@ -25,25 +23,11 @@ protected:
     void objectInformationSet() override;
 
 private:
-    void buildLayout();
-
+    // The fields the window itself reads and writes; the others live in the field table.
     QLabel* lbl_ServiceMan_ID = nullptr;
     QLabel* lbl_ServiceMan_Name = nullptr;
-    QLineEdit* txt_ServiceMan_ID = nullptr;
     QLineEdit* txt_ServiceMan_Name = nullptr;
-    QLineEdit* txt_ServiceMan_Furigana = nullptr;
     QLineEdit* txt_ServiceMan_Section = nullptr;
-    QLineEdit* txt_ServiceMan_Post = nullptr;
-    QLineEdit* txt_ServiceMan_Yubinn = nullptr;
-    QLineEdit* txt_ServiceMan_Todoufukenn = nullptr;
-    QLineEdit* txt_ServiceMan_Shichousonn = nullptr;
-    QLineEdit* txt_ServiceMan_Tatemono = nullptr;
-    QLineEdit* txt_ServiceMan_Tel_No = nullptr;
-    QLineEdit* txt_ServiceMan_Fax_No = nullptr;
-    QLineEdit* txt_ServiceMan_Keitai_No = nullptr;
-    QLineEdit* txt_ServiceMan_Mail = nullptr;
-    QPlainTextEdit* txt_ServiceMan_Memo = nullptr;
-    QTabWidget* m_tabs = nullptr;
 };
 
 } // namespace mv::datafile

@@ -1,12 +1,9 @@
 #include "datafile/edit/Sharyou.h"
-#include "datafile/edit/EditFields.h"
 #include "datafile/DataDocPanel.h"
-#include "datafile/Twips.h"
 
 #include "datafile/DataFileContext.h"
 #include "datafile/ReferDialog.h"
 #include "datafile/Registry.h"
-#include "datafile/edit/Shashu.h"
 #include "db/Dates.h"
 #include "db/JapaneseCollation.h"
 #include "platform/Platform.h"
@@ -14,22 +11,19 @@
 #include "shell/Messages.h"
 #include "shell/Utilities.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace mv::datafile {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -51,26 +45,77 @@ const QList<db::ColumnSpec>& insuranceColumns()
     return columns;
 }
 
-// The five dates: field name, label, column.
+enum Area { kVehiclePage = 1, kLinksPage, kPricePage, kDocumentsPage, kOwnerFrame, kDealerFrame, kPolicyFrame };
+
+// The five dates: field name, label, column, in the order of their "Ｃ" buttons.
 struct DateSpec {
-    const char* name;
+    const char16_t* name;
     const char16_t* label;
     const char16_t* column;
 };
 constexpr DateSpec kDates[form_Sharyou::DateCount] = {
-    {"txt_Shonenn_Date", u"初年度登録日", u"車両_初年度登録日"},
-    {"txt_Shakenn_Date", u"車検日", u"車両_車検日"},
-    {"txt_Shakenn_Purge", u"車検満了日", u"車両_車検満了日"},
-    {"txt_Tenkenn_Date", u"定期点検日", u"車両_点検日"},
-    {"txt_Tenkenn_Purge", u"点検満了日", u"車両_点検満了日"},
+    {u"txt_Shonenn_Date", u"初年度登録日", u"車両_初年度登録日"},
+    {u"txt_Shakenn_Date", u"車検日", u"車両_車検日"},
+    {u"txt_Shakenn_Purge", u"車検満了日", u"車両_車検満了日"},
+    {u"txt_Tenkenn_Date", u"定期点検日", u"車両_点検日"},
+    {u"txt_Tenkenn_Purge", u"点検満了日", u"車両_点検満了日"},
 };
 
-// A linked ID as it is stored: the whole number it was checked as ("０２" and "2.0" are
-// record 2); text that is no number is kept as typed (the check refuses it before a save).
-QVariant linkValue(const QLineEdit* field)
+// The vehicle's fields in reading order: the header, the page "車両" (the type and what
+// it brings, the body, the five dates), the owner and dealer frames, the price and memo.
+const FieldTable& vehicleFields()
 {
-    const auto id = form_Shashu::readRecordId(field->text());
-    return id ? QVariant(*id) : QVariant(field->text());
+    static const FieldTable fields = [] {
+        FieldTable f = {
+            {.name = u"txt_Sharyou_ID"_s, .caption = u"車両ＩＤ"_s, .column = u"車両_ＩＤ"_s,
+             .kind = FieldKind::Counter, .row = 0, .width = FieldWidth::Id},
+            {.name = u"txt_Sharyou_No"_s, .caption = u"車両番号"_s, .column = u"車両_車両番号"_s, .maxLength = 40,
+             .ime = kHiragana, .row = 1, .width = FieldWidth::Name},
+            {.name = u"txt_Class"_s, .column = u"車両_区分"_s, .kind = FieldKind::Hidden},
+            {.name = u"txt_Shashu_Name"_s, .caption = u"車種"_s, .ime = kFullKatakana, .kind = FieldKind::Locked,
+             .area = kVehiclePage, .row = 0},
+            {.name = u"txt_Shashu_ID"_s, .caption = u"車種ＩＤ"_s, .column = u"車両_車種_ＩＤ"_s,
+             .maxLength = kIdDigits, .ime = kHalfAlnum, .kind = FieldKind::Lookup, .area = kVehiclePage, .row = 0,
+             .pair = 1, .width = FieldWidth::Id, .button = u"cmd_Shashu_Refer"_s},
+            {.name = u"txt_Gurade"_s, .caption = u"グレード"_s, .maxLength = 50, .ime = kFullKatakana,
+             .kind = FieldKind::Locked, .area = kVehiclePage, .row = 1, .span = -1},
+            {.name = u"txt_Maker_Name"_s, .caption = u"メーカー"_s, .ime = kHiragana, .kind = FieldKind::Locked,
+             .area = kVehiclePage, .row = 2, .span = -1},
+            {.name = u"txt_Katashiki"_s, .caption = u"型式"_s, .ime = kFullAlnum, .kind = FieldKind::Locked,
+             .area = kVehiclePage, .row = 3, .span = -1},
+            {.name = u"txt_Shatai_No"_s, .caption = u"車体番号"_s, .column = u"車両_車体番号"_s, .maxLength = 40,
+             .ime = kFullAlnum, .area = kVehiclePage, .row = 4, .span = -1},
+            {.name = u"txt_Haikiryou"_s, .caption = u"排気量"_s, .column = u"車両_排気量"_s, .maxLength = 5,
+             .ime = kHalfAlnum, .area = kVehiclePage, .row = 5, .width = FieldWidth::Id},
+            {.name = u"txt_Shiyou"_s, .caption = u"仕様"_s, .column = u"車両_仕様"_s, .maxLength = 50,
+             .ime = kFullKatakana, .area = kVehiclePage, .row = 6, .span = -1},
+        };
+        for (int i = 0; i < form_Sharyou::DateCount; ++i)
+            f.push_back({.name = QString::fromUtf16(kDates[i].name), .caption = QString::fromUtf16(kDates[i].label),
+                         .column = QString::fromUtf16(kDates[i].column), .maxLength = 10, .ime = kHalfAlnum,
+                         .kind = FieldKind::Date, .area = kVehiclePage, .row = 7 + i, .span = -1,
+                         .button = QStringLiteral("cmd_Date(%1)").arg(i)});
+        f.insert(f.end(), {
+            {.name = u"txt_Bikou"_s, .caption = u"備考"_s, .column = u"車両_備考"_s, .maxLength = 50,
+             .ime = kHiragana, .area = kVehiclePage, .row = 7 + form_Sharyou::DateCount, .span = -1},
+            // Owner and dealer: the linked name, locked, beside the ID that makes the link.
+            {.name = u"txt_Kokyaku_Name"_s, .ime = kHiragana, .kind = FieldKind::Locked, .area = kOwnerFrame},
+            {.name = u"txt_Kokyaku_ID"_s, .caption = u"顧客ＩＤ"_s, .column = u"車両_顧客_ＩＤ"_s,
+             .maxLength = kIdDigits, .ime = kHalfAlnum, .kind = FieldKind::Lookup, .area = kOwnerFrame, .pair = 1,
+             .width = FieldWidth::Id, .button = u"cmd_Kokyaku_Refer"_s},
+            {.name = u"txt_Company_Name"_s, .ime = kHiragana, .kind = FieldKind::Locked, .area = kDealerFrame},
+            {.name = u"txt_Company_ID"_s, .caption = u"ﾃﾞｨｰﾗｰID"_s, .column = u"車両_ディーラー_ＩＤ"_s,
+             .maxLength = kIdDigits, .ime = kHalfAlnum, .kind = FieldKind::Lookup, .area = kDealerFrame, .pair = 1,
+             .width = FieldWidth::Id, .button = u"cmd_Company_Refer"_s},
+            // The price is kept in whole yen and shown as currency: the window binds it.
+            {.name = u"txt_Sharyou_Price"_s, .caption = u"価格"_s, .ime = kHalfAlnum, .area = kPricePage,
+             .width = FieldWidth::Money},
+            {.name = u"txt_Sharyou_Memo"_s, .column = u"車両_メモ"_s, .maxLength = 255, .ime = kHiragana,
+             .kind = FieldKind::Memo, .area = kPricePage, .row = 1},
+        });
+        return f;
+    }();
+    return fields;
 }
 
 // When the category "ディーラー" has gone from the registry, the dealer is picked among
@@ -91,59 +136,49 @@ void listAllPartners(form_Refer_Dialog& dialog)
 } // namespace
 
 form_Sharyou::form_Sharyou(const DataFileContext& context, QWidget* parent)
-    : EditWindow(context, Options{QStringLiteral("車両"), QStringLiteral("車両情報"), /*print*/ true, /*escCancels*/ true},
-                 parent)
+    : EditWindow(context, Options{u"車両"_s, u"車両情報"_s, /*print*/ true, /*escCancels*/ true}, parent)
 {
-    setObjectName(QStringLiteral("form_Sharyou"));
+    setObjectName(u"form_Sharyou"_s);
     addSource(dat_Kokyaku_Qry);
     addSource(dat_Shashu_Qry);
     addSource(dat_Company_Qry);
     addSource(dat_Insurance_Qry);
     buildLayout();
 
-    bindId(txt_Sharyou_ID);
-    bindText(txt_Sharyou_No, QStringLiteral("車両_車両番号"));
-    bindText(txt_Class, QStringLiteral("車両_区分"));
-    bindValue(
-        QStringLiteral("車両_車種_ＩＤ"), [this](const QVariant& v) { txt_Shashu_ID->setText(shell::Null_To_Str(v)); },
-        [this] { return linkValue(txt_Shashu_ID); });
-    bindValue(
-        QStringLiteral("車両_顧客_ＩＤ"), [this](const QVariant& v) { txt_Kokyaku_ID->setText(shell::Null_To_Str(v)); },
-        [this] { return linkValue(txt_Kokyaku_ID); });
-    bindValue(
-        QStringLiteral("車両_ディーラー_ＩＤ"),
-        [this](const QVariant& v) { txt_Company_ID->setText(shell::Null_To_Str(v)); },
-        [this] { return linkValue(txt_Company_ID); });
-    bindText(txt_Shatai_No, QStringLiteral("車両_車体番号"));
-    bindText(txt_Haikiryou, QStringLiteral("車両_排気量"));
-    bindText(txt_Shiyou, QStringLiteral("車両_仕様"));
-    for (int i = 0; i < DateCount; ++i)
-        bindDate(m_dates[std::size_t(i)], QString::fromUtf16(kDates[i].column));
-    bindText(txt_Bikou, QStringLiteral("車両_備考"));
+    txt_Sharyou_ID = control<QLineEdit>(u"txt_Sharyou_ID"_s);
+    txt_Sharyou_No = control<QLineEdit>(u"txt_Sharyou_No"_s);
+    txt_Class = control<QLineEdit>(u"txt_Class"_s);
+    txt_Shashu_Name = control<QLineEdit>(u"txt_Shashu_Name"_s);
+    txt_Shashu_ID = control<QLineEdit>(u"txt_Shashu_ID"_s);
+    txt_Gurade = control<QLineEdit>(u"txt_Gurade"_s);
+    txt_Maker_Name = control<QLineEdit>(u"txt_Maker_Name"_s);
+    txt_Katashiki = control<QLineEdit>(u"txt_Katashiki"_s);
+    txt_Kokyaku_Name = control<QLineEdit>(u"txt_Kokyaku_Name"_s);
+    txt_Kokyaku_ID = control<QLineEdit>(u"txt_Kokyaku_ID"_s);
+    txt_Company_Name = control<QLineEdit>(u"txt_Company_Name"_s);
+    txt_Company_ID = control<QLineEdit>(u"txt_Company_ID"_s);
+    txt_Sharyou_Price = control<QLineEdit>(u"txt_Sharyou_Price"_s);
+    for (int i = 0; i < DateCount; ++i) {
+        const QString name = QString::fromUtf16(kDates[i].name);
+        m_dates[std::size_t(i)] = control<QLineEdit>(name);
+        m_eraDates[std::size_t(i)] = control<QLineEdit>(name + u'1');
+    }
+    connect(control<QPushButton>(u"cmd_Shashu_Refer"_s), &QPushButton::clicked, this,
+            &form_Sharyou::cmd_Shashu_Refer_Click);
+    connect(control<QPushButton>(u"cmd_Kokyaku_Refer"_s), &QPushButton::clicked, this,
+            &form_Sharyou::cmd_Kokyaku_Refer_Click);
+    connect(control<QPushButton>(u"cmd_Company_Refer"_s), &QPushButton::clicked, this,
+            &form_Sharyou::cmd_Company_Refer_Click);
+
     // The price is kept in whole yen; the window shows it as currency.
     bindValue(
-        QStringLiteral("車両_車両_価格"),
-        [this](const QVariant& v) { txt_Sharyou_Price->setText(shell::Null_To_Str(v)); },
+        u"車両_車両_価格"_s, [this](const QVariant& v) { txt_Sharyou_Price->setText(shell::Null_To_Str(v)); },
         [this]() -> QVariant {
             if (txt_Sharyou_Price->text().trimmed().isEmpty())
                 return {};
             const auto yen = readPrice(txt_Sharyou_Price->text());
             return yen ? QVariant(*yen) : QVariant();
         });
-    bindText(txt_Sharyou_Memo, QStringLiteral("車両_メモ"), 255);
-
-    std::vector<std::pair<QWidget*, int>> modes = {
-        {txt_Sharyou_No, kHiragana},    {txt_Shashu_Name, kFullKatakana}, {txt_Shashu_ID, kHalfAlnum},
-        {txt_Gurade, kFullKatakana},    {txt_Maker_Name, kHiragana},      {txt_Katashiki, kFullAlnum},
-        {txt_Shatai_No, kFullAlnum},    {txt_Haikiryou, kHalfAlnum},      {txt_Shiyou, kFullKatakana},
-        {txt_Bikou, kHiragana},         {txt_Kokyaku_Name, kHiragana},    {txt_Kokyaku_ID, kHalfAlnum},
-        {txt_Company_Name, kHiragana},  {txt_Company_ID, kHalfAlnum},     {txt_Sharyou_Price, kHalfAlnum},
-        {txt_Sharyou_Memo, kHiragana},
-    };
-    for (QLineEdit* date : m_dates)
-        modes.emplace_back(date, kHalfAlnum);
-    for (const auto& [field, mode] : modes)
-        addImeField(field, mode);
 
     Form_Load();
 }
@@ -153,7 +188,7 @@ form_Sharyou::~form_Sharyou() = default;
 void form_Sharyou::fillLists()
 {
     // 顧客所有 and 在庫, with the same texts as their tags.
-    const QString classes[] = {QStringLiteral("顧客所有"), QStringLiteral("在庫")};
+    const QString classes[] = {u"顧客所有"_s, u"在庫"_s};
     for (std::size_t i = 0; i < opt_CLass.size(); ++i) {
         opt_CLass[i]->setText(classes[i]);
         opt_CLass[i]->setProperty("Tag", classes[i]);
@@ -164,19 +199,34 @@ void form_Sharyou::fillLists()
 
 void form_Sharyou::buildLayout()
 {
-    // Header panel: the vehicle's number and class.
-    auto* header = new QFrame;
-    header->setObjectName(QStringLiteral("pnl_Header"));
-    header->setFrameShape(QFrame::StyledPanel);
-    header->setFrameShadow(QFrame::Raised);
-    auto* headerGrid = new QGridLayout(header);
-    txt_Sharyou_ID = textBox(QStringLiteral("txt_Sharyou_ID"), 0);
-    txt_Sharyou_ID->setFixedWidth(90);
-    txt_Sharyou_No = textBox(QStringLiteral("txt_Sharyou_No"), 40);
-    txt_Sharyou_No->setMinimumWidth(320);
+    // 顧客･ﾃﾞｨｰﾗｰ･保険: the owner, the dealer and the vehicle's policies.
+    auto* linksPage = new QWidget;
+    auto* links = new QVBoxLayout(linksPage);
+    QGridLayout* owner = nullptr;
+    QGridLayout* dealer = nullptr;
+    links->addWidget(frame(u"fra_Kokyaku"_s, u"顧客"_s, owner));
+    links->addWidget(frame(u"fra_Company"_s, kDealer, dealer));
+    for (QGridLayout* grid : {owner, dealer})
+        grid->setColumnStretch(1, 1);
+    auto* insuranceFrame = new QGroupBox(u"保険"_s);
+    insuranceFrame->setObjectName(u"fra_Insurance"_s);
+    m_insuranceModel = std::make_unique<db::RecordModel>(dat_Insurance_Qry, insuranceColumns());
+    dbg_Insurance = readOnlyGrid(u"dbg_Insurance"_s, *m_insuranceModel, insuranceColumns());
+    (new QVBoxLayout(insuranceFrame))->addWidget(dbg_Insurance);
+    links->addWidget(insuranceFrame, 1);
+    addTabStop(dbg_Insurance, kPolicyFrame, 0);
 
-    auto* classFrame = new QGroupBox(QStringLiteral("区分"));
-    classFrame->setObjectName(QStringLiteral("fra_Class"));
+    const auto areas = buildWindow(
+        vehicleFields(), 1, {{u"車両"_s, nullptr}, {u"顧客･ﾃﾞｨｰﾗｰ･保険"_s, linksPage}, {u"価格･メモ"_s, nullptr},
+                         {u"ドキュメント"_s, static_cast<QWidget*>(documentsPage())}}, 640,
+        {owner, dealer});
+    // The ID beside its "選択" keeps its width; the spare width goes to the names.
+    areas[kVehiclePage]->setColumnStretch(3, 0);
+    areas[kPricePage]->setColumnStretch(3, 0);
+
+    // Header panel: the vehicle's number, and its class beside it.
+    auto* classFrame = new QGroupBox(u"区分"_s);
+    classFrame->setObjectName(u"fra_Class"_s);
     auto* classRow = new QHBoxLayout(classFrame);
     for (std::size_t i = 0; i < opt_CLass.size(); ++i) {
         opt_CLass[i] = new QRadioButton;
@@ -187,198 +237,10 @@ void form_Sharyou::buildLayout()
             txt_Class->setText(option->property("Tag").toString());
         });
         classRow->addWidget(option);
+        addTabStop(option, kHeader, 1, 1);
     }
     classRow->addStretch();
-    txt_Class = textBox(QStringLiteral("txt_Class"), 0);
-    txt_Class->setVisible(false);
-
-    headerGrid->addWidget(caption(QStringLiteral("lbl_Sharyou_ID"), QStringLiteral("車両ＩＤ")), 0, 0);
-    headerGrid->addWidget(txt_Sharyou_ID, 0, 1, Qt::AlignLeft);
-    headerGrid->addWidget(caption(QStringLiteral("lbl_Sharyou_No"), QStringLiteral("車両番号")), 1, 0);
-    headerGrid->addWidget(txt_Sharyou_No, 1, 1);
-    headerGrid->addWidget(classFrame, 0, 2, 2, 1);
-    headerGrid->addWidget(txt_Class, 2, 0);
-    headerGrid->setColumnStretch(1, 1);
-
-    m_tabs = new QTabWidget;
-    m_tabs->setObjectName(QStringLiteral("SSTab1"));
-    m_tabs->addTab(buildVehiclePage(), QStringLiteral("車両"));
-    m_tabs->addTab(buildLinksPage(), QStringLiteral("顧客･ﾃﾞｨｰﾗｰ･保険"));
-    m_tabs->addTab(buildPricePage(), QStringLiteral("価格･メモ"));
-    m_tabs->addTab(documentsPage(), QStringLiteral("ドキュメント"));
-
-    // One label column down the header and the tabs.
-    const int labelWidth = fontMetrics().horizontalAdvance(QStringLiteral("初年度登録日")) + 12;
-    headerGrid->setColumnMinimumWidth(0, labelWidth);
-    for (int i = 0; i < m_tabs->count(); ++i) {
-        if (auto* grid = qobject_cast<QGridLayout*>(m_tabs->widget(i)->layout()))
-            grid->setColumnMinimumWidth(0, labelWidth);
-    }
-
-    auto* body = new QWidget;
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(header);
-    layout->addWidget(m_tabs);
-    body->setMinimumWidth(640);
-    setBody(body);
-}
-
-QWidget* form_Sharyou::buildVehiclePage()
-{
-    auto* page = new QWidget;
-    auto* form = new QGridLayout(page);
-    txt_Shashu_Name = textBox(QStringLiteral("txt_Shashu_Name"), 0);
-    lockField(txt_Shashu_Name);
-    txt_Shashu_ID = textBox(QStringLiteral("txt_Shashu_ID"), kIdDigits);
-    txt_Shashu_ID->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txt_Shashu_ID->setFixedWidth(90);
-    cmd_Shashu_Refer = smallButton(QStringLiteral("cmd_Shashu_Refer"), QStringLiteral("選択"));
-    connect(cmd_Shashu_Refer, &QPushButton::clicked, this, &form_Sharyou::cmd_Shashu_Refer_Click);
-    txt_Gurade = textBox(QStringLiteral("txt_Gurade"), 50);
-    lockField(txt_Gurade);
-    txt_Maker_Name = textBox(QStringLiteral("txt_Maker_Name"), 0);
-    lockField(txt_Maker_Name);
-    txt_Katashiki = textBox(QStringLiteral("txt_Katashiki"), 0);
-    lockField(txt_Katashiki);
-    txt_Shatai_No = textBox(QStringLiteral("txt_Shatai_No"), 40);
-    txt_Haikiryou = textBox(QStringLiteral("txt_Haikiryou"), 5);
-    txt_Haikiryou->setFixedWidth(90);
-    txt_Shiyou = textBox(QStringLiteral("txt_Shiyou"), 50);
-    txt_Bikou = textBox(QStringLiteral("txt_Bikou"), 50);
-
-    form->addWidget(caption(QStringLiteral("lbl_Shashu_Name"), QStringLiteral("車種")), 0, 0);
-    form->addWidget(txt_Shashu_Name, 0, 1);
-    auto* typeId = new QHBoxLayout;
-    typeId->addWidget(caption(QStringLiteral("lbl_Shashu_ID"), QStringLiteral("車種ＩＤ")));
-    typeId->addWidget(txt_Shashu_ID);
-    typeId->addWidget(cmd_Shashu_Refer);
-    form->addLayout(typeId, 0, 2);
-    form->addWidget(caption(QStringLiteral("lbl_Gurade"), QStringLiteral("グレード")), 1, 0);
-    form->addWidget(txt_Gurade, 1, 1, 1, 2);
-    form->addWidget(caption(QStringLiteral("lbl_Maker_Name"), QStringLiteral("メーカー")), 2, 0);
-    form->addWidget(txt_Maker_Name, 2, 1, 1, 2);
-    form->addWidget(caption(QStringLiteral("lbl_Katashiki"), QStringLiteral("型式")), 3, 0);
-    form->addWidget(txt_Katashiki, 3, 1, 1, 2);
-    form->addWidget(caption(QStringLiteral("lbl_Shatai_No"), QStringLiteral("車体番号")), 4, 0);
-    form->addWidget(txt_Shatai_No, 4, 1, 1, 2);
-    form->addWidget(caption(QStringLiteral("lbl_Haikiryou"), QStringLiteral("排気量")), 5, 0);
-    form->addWidget(txt_Haikiryou, 5, 1, Qt::AlignLeft);
-    form->addWidget(caption(QStringLiteral("lbl_Shiyou"), QStringLiteral("仕様")), 6, 0);
-    form->addWidget(txt_Shiyou, 6, 1, 1, 2);
-
-    const bool calendar = bool(context().calendarPicker);
-    const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 16;
-    const int eraWidth = fontMetrics().horizontalAdvance(QStringLiteral("平成00年00月00日")) + 16;
-    for (int i = 0; i < DateCount; ++i) {
-        const QString name = QString::fromLatin1(kDates[i].name);
-        QLineEdit* date = textBox(name, 10);
-        date->setFixedWidth(dateWidth);
-        QLineEdit* era = textBox(name + u'1', 0);
-        lockField(era);
-        era->setFixedWidth(eraWidth);
-        QPushButton* pick = smallButton(QStringLiteral("cmd_Date(%1)").arg(i), QStringLiteral("Ｃ"));
-        pick->setFixedWidth(pick->fontMetrics().horizontalAdvance(QStringLiteral("Ｃ")) + 20);
-        // The picker belongs to the work schedule; without it the button has nothing to open.
-        pick->setEnabled(calendar);
-        connect(pick, &QPushButton::clicked, this, [this, i] { cmd_Date_Click(i); });
-        m_dates[std::size_t(i)] = date;
-        m_eraDates[std::size_t(i)] = era;
-        cmd_Date[std::size_t(i)] = pick;
-
-        auto* row = new QHBoxLayout;
-        row->addWidget(date);
-        row->addWidget(era);
-        row->addWidget(pick);
-        row->addStretch();
-        form->addWidget(caption(QStringLiteral("lbl_") + name.mid(4), QString::fromUtf16(kDates[i].label)), 7 + i, 0);
-        form->addLayout(row, 7 + i, 1, 1, 2);
-    }
-    form->addWidget(caption(QStringLiteral("lbl_Bikou"), QStringLiteral("備考")), 7 + DateCount, 0);
-    form->addWidget(txt_Bikou, 7 + DateCount, 1, 1, 2);
-    form->setColumnStretch(1, 1);
-    form->setRowStretch(8 + DateCount, 1);
-    return page;
-}
-
-QWidget* form_Sharyou::buildLinksPage()
-{
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-
-    // Owner and dealer: the linked name, locked, beside the ID that makes the link.
-    auto linkFrame = [this](const QString& frameName, const QString& title, QLineEdit*& name, const QString& nameField,
-                            QLineEdit*& id, const QString& idField, const QString& idLabelName, const QString& idLabel,
-                            QPushButton*& refer, const QString& referName) {
-        auto* frame = new QGroupBox(title);
-        frame->setObjectName(frameName);
-        auto* row = new QHBoxLayout(frame);
-        name = textBox(nameField, 0);
-        lockField(name);
-        id = textBox(idField, kIdDigits);
-        id->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        id->setFixedWidth(90);
-        refer = smallButton(referName, QStringLiteral("選択"));
-        row->addWidget(name, 1);
-        row->addSpacing(12);
-        row->addWidget(caption(idLabelName, idLabel));
-        row->addWidget(id);
-        row->addWidget(refer);
-        return frame;
-    };
-    layout->addWidget(linkFrame(QStringLiteral("fra_Kokyaku"), QStringLiteral("顧客"), txt_Kokyaku_Name,
-                                QStringLiteral("txt_Kokyaku_Name"), txt_Kokyaku_ID, QStringLiteral("txt_Kokyaku_ID"),
-                                QStringLiteral("lbl_Kokyaku_ID"), QStringLiteral("顧客ＩＤ"), cmd_Kokyaku_Refer,
-                                QStringLiteral("cmd_Kokyaku_Refer")));
-    layout->addWidget(linkFrame(QStringLiteral("fra_Company"), kDealer, txt_Company_Name,
-                                QStringLiteral("txt_Company_Name"), txt_Company_ID, QStringLiteral("txt_Company_ID"),
-                                QStringLiteral("lbl_Company_ID"), QStringLiteral("ﾃﾞｨｰﾗｰID"), cmd_Company_Refer,
-                                QStringLiteral("cmd_Company_Refer")));
-    connect(cmd_Kokyaku_Refer, &QPushButton::clicked, this, &form_Sharyou::cmd_Kokyaku_Refer_Click);
-    connect(cmd_Company_Refer, &QPushButton::clicked, this, &form_Sharyou::cmd_Company_Refer_Click);
-
-    // The vehicle's policies, read-only.
-    auto* insuranceFrame = new QGroupBox(QStringLiteral("保険"));
-    insuranceFrame->setObjectName(QStringLiteral("fra_Insurance"));
-    dbg_Insurance = new QTableView;
-    dbg_Insurance->setObjectName(QStringLiteral("dbg_Insurance"));
-    dbg_Insurance->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbg_Insurance->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbg_Insurance->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbg_Insurance->setTabKeyNavigation(false);
-    dbg_Insurance->verticalHeader()->setDefaultSectionSize(dbg_Insurance->fontMetrics().height() + 6);
-    dbg_Insurance->verticalHeader()->hide();
-    dbg_Insurance->horizontalHeader()->setHighlightSections(false);
-    dbg_Insurance->setAlternatingRowColors(true);
-    dbg_Insurance->setMinimumHeight(dbg_Insurance->verticalHeader()->defaultSectionSize() * 5 + 28);
-    m_insuranceModel = std::make_unique<db::RecordModel>(dat_Insurance_Qry, insuranceColumns());
-    dbg_Insurance->setModel(m_insuranceModel.get());
-    for (int i = 0; i < insuranceColumns().size(); ++i)
-        dbg_Insurance->setColumnWidth(i, twipsX(*dbg_Insurance, insuranceColumns().at(i).widthTwips));
-    (new QVBoxLayout(insuranceFrame))->addWidget(dbg_Insurance);
-    layout->addWidget(insuranceFrame, 1);
-    return page;
-}
-
-QWidget* form_Sharyou::buildPricePage()
-{
-    auto* page = new QWidget;
-    auto* form = new QGridLayout(page);
-    txt_Sharyou_Price = textBox(QStringLiteral("txt_Sharyou_Price"), 0);
-    txt_Sharyou_Price->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("￥000,000,000,000")) + 16);
-    txt_Sharyou_Memo = new QPlainTextEdit;
-    txt_Sharyou_Memo->setObjectName(QStringLiteral("txt_Sharyou_Memo"));
-    txt_Sharyou_Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txt_Sharyou_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txt_Sharyou_Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txt_Sharyou_Memo->setTabChangesFocus(true);
-    form->addWidget(caption(QStringLiteral("lbl_Sharyou_Price"), QStringLiteral("価格")), 0, 0);
-    form->addWidget(txt_Sharyou_Price, 0, 1, Qt::AlignLeft);
-    form->addWidget(txt_Sharyou_Memo, 1, 0, 1, 2);
-    form->addWidget(datesRow(), 2, 0, 1, 2);
-    form->setColumnStretch(1, 1);
-    form->setRowStretch(1, 1);
-    return page;
+    areas[kHeader]->addWidget(classFrame, 0, 2, 2, 1);
 }
 
 // ---- links ----------------------------------------------------------------------------------------
@@ -462,50 +324,26 @@ std::int16_t form_Sharyou::Query_Insurance_Table(const QString& iID)
         : 0;
 }
 
-void form_Sharyou::refer(QLineEdit* idField, const QString& kind, Finder find)
-{
-    idField->setReadOnly(true);
-    form_Refer_Dialog dialog(context(), this);
-    dialog.Open_Dialog(kind, dbName());
-    if (kind == kDealer && !cMgObjs().find(kDealer))
-        listAllPartners(dialog);
-    platform::runModal(dialog);
-    if (dialog.iRef_Action == -1) {
-        idField->setText(QString::number(dialog.iRef_Object1));
-        (this->*find)(idField->text());
-    }
-    idField->setReadOnly(false);
-}
-
 void form_Sharyou::cmd_Kokyaku_Refer_Click()
 {
-    refer(txt_Kokyaku_ID, QStringLiteral("顧客"), &form_Sharyou::findKokyaku);
+    refer(txt_Kokyaku_ID, u"顧客"_s, [this](const QString& id) { findKokyaku(id); });
 }
 
 void form_Sharyou::cmd_Shashu_Refer_Click()
 {
-    refer(txt_Shashu_ID, QStringLiteral("車種"), &form_Sharyou::findShashu);
+    refer(txt_Shashu_ID, u"車種"_s, [this](const QString& id) { findShashu(id); });
 }
 
 void form_Sharyou::cmd_Company_Refer_Click()
 {
     // Picked among the dealers; an ID typed by hand may name a partner of any category.
-    refer(txt_Company_ID, kDealer, &form_Sharyou::findCompany);
+    refer(txt_Company_ID, kDealer, [this](const QString& id) { findCompany(id); }, [](form_Refer_Dialog& dialog) {
+        if (!cMgObjs().find(kDealer))
+            listAllPartners(dialog);
+    });
 }
 
 // ---- dates, class and price ---------------------------------------------------------------------
-
-void form_Sharyou::cmd_Date_Click(int index)
-{
-    if (index < 0 || index >= DateCount)
-        return;
-    // The calendar opens on today, whatever the field holds.
-    QDate picked;
-    if (context().Open_Calender_Modal(platform::clock().today(), picked) != 0 || !picked.isValid())
-        return;
-    m_dates[std::size_t(index)]->setText(db::dates::toDisplay(picked));
-    m_eraDates[std::size_t(index)]->setText(db::dates::toEra(picked));
-}
 
 void form_Sharyou::selectClassOption()
 {
@@ -547,7 +385,7 @@ std::optional<qint64> form_Sharyou::readPrice(const QString& text)
     if (amount.isEmpty() || (negative && (amount.front() == u'-' || amount.front() == u'+')))
         return std::nullopt;
     // The number rules of typed IDs: full-width digits, decimals rounded to whole yen.
-    const auto yen = form_Shashu::readRecordId(amount);
+    const auto yen = readRecordId(amount);
     if (!yen)
         return std::nullopt;
     return negative ? -*yen : *yen;
@@ -600,37 +438,6 @@ void form_Sharyou::showRecord()
         m_datesShown[std::size_t(i)] = m_dates[std::size_t(i)]->text();
 }
 
-void form_Sharyou::focusField(QWidget* field)
-{
-    for (int i = 0; i < m_tabs->count(); ++i) {
-        if (m_tabs->widget(i)->isAncestorOf(field))
-            m_tabs->setCurrentIndex(i);
-    }
-    field->setFocus();
-}
-
-bool form_Sharyou::checkLink(QLineEdit* idField, const QString& shown, const QString& subject, Finder find)
-{
-    // A new vehicle's links count as changed.
-    if (mode() != AddMode && idField->text() == shown)
-        return true;
-    const auto id = form_Shashu::readRecordId(idField->text());
-    if (!id) {
-        shell::xMsg_Input_Error(subject, this);
-        focusField(idField);
-        return false;
-    }
-    const auto found = (this->*find)(QString::number(*id));
-    if (!found)
-        return false; // the look-up itself failed and has said so
-    if (!*found) {
-        shell::xMsg_Data_Not_Found(subject, this);
-        focusField(idField);
-        return false;
-    }
-    return true;
-}
-
 bool form_Sharyou::Check_Input_Data()
 {
     if (txt_Sharyou_No->text().isEmpty()) {
@@ -638,9 +445,11 @@ bool form_Sharyou::Check_Input_Data()
         focusField(txt_Sharyou_No);
         return false;
     }
-    if (!checkLink(txt_Shashu_ID, m_shashuIdShown, QStringLiteral("車種ＩＤ"), &form_Sharyou::findShashu)
-        || !checkLink(txt_Kokyaku_ID, m_kokyakuIdShown, QStringLiteral("顧客ＩＤ"), &form_Sharyou::findKokyaku)
-        || !checkLink(txt_Company_ID, m_companyIdShown, QStringLiteral("ディーラーＩＤ"), &form_Sharyou::findCompany))
+    if (!checkLink(txt_Shashu_ID, m_shashuIdShown, u"車種ＩＤ"_s, [this](const QString& id) { return findShashu(id); })
+        || !checkLink(txt_Kokyaku_ID, m_kokyakuIdShown, u"顧客ＩＤ"_s,
+                      [this](const QString& id) { return findKokyaku(id); })
+        || !checkLink(txt_Company_ID, m_companyIdShown, u"ディーラーＩＤ"_s,
+                      [this](const QString& id) { return findCompany(id); }))
         return false;
     for (int i = 0; i < DateCount; ++i) {
         QLineEdit* field = m_dates[std::size_t(i)];

@@ -55,11 +55,10 @@ public:
     // The five dates, in the order of their "Ｃ" buttons (cmd_Date(0..4)).
     enum DateField { Shonenn = 0, Shakenn, ShakennPurge, Tenkenn, TenkennPurge, DateCount };
 
-    // The selection buttons and the calendar buttons, as a click runs them.
+    // The selection buttons, as a click runs them (the calendar buttons are the base's).
     void cmd_Kokyaku_Refer_Click();
     void cmd_Shashu_Refer_Click();
     void cmd_Company_Refer_Click();
-    void cmd_Date_Click(int index);
 
 protected:
     void fillLists() override;
@@ -68,24 +67,14 @@ protected:
 
 private:
     void buildLayout();
-    QWidget* buildVehiclePage();
-    QWidget* buildLinksPage();
-    QWidget* buildPricePage();
     // Whether linked row iID exists, its shown fields filled (or emptied) from it;
     // nothing when the look-up failed (the error has been reported).
-    using Finder = std::optional<bool> (form_Sharyou::*)(const QString& iID);
     std::optional<bool> findShashu(const QString& iID);
     std::optional<bool> findKokyaku(const QString& iID);
     std::optional<bool> findCompany(const QString& iID);
     std::optional<bool> lookUp(db::RecordSource& source, const QString& sql, const QString& iID);
-    // Picks a record of `kind` for the ID field, then shows the linked row.
-    void refer(QLineEdit* idField, const QString& kind, Finder find);
     // The class options from the hidden class field: the option whose tag it is, else none.
     void selectClassOption();
-    // Brings the tab that holds `field` to the front and gives it the focus.
-    void focusField(QWidget* field);
-    // Checks a changed link: its text must be a whole number naming an existing row.
-    bool checkLink(QLineEdit* idField, const QString& shown, const QString& subject, Finder find);
 
     db::RecordSource dat_Kokyaku_Qry;
     db::RecordSource dat_Shashu_Qry;
@@ -94,33 +83,23 @@ private:
     // After the sources: a model lets go of its source before the source goes.
     std::unique_ptr<db::RecordModel> m_insuranceModel;
 
-    QTabWidget* m_tabs = nullptr;
     QLineEdit* txt_Sharyou_ID = nullptr;
     QLineEdit* txt_Sharyou_No = nullptr;
     std::array<QRadioButton*, 2> opt_CLass{};
     QLineEdit* txt_Class = nullptr; // hidden, bound
     QLineEdit* txt_Shashu_Name = nullptr;
     QLineEdit* txt_Shashu_ID = nullptr;
-    QPushButton* cmd_Shashu_Refer = nullptr;
     QLineEdit* txt_Gurade = nullptr;
     QLineEdit* txt_Maker_Name = nullptr;
     QLineEdit* txt_Katashiki = nullptr;
-    QLineEdit* txt_Shatai_No = nullptr;
-    QLineEdit* txt_Haikiryou = nullptr;
-    QLineEdit* txt_Shiyou = nullptr;
     std::array<QLineEdit*, DateCount> m_dates{};    // txt_Shonenn_Date ... txt_Tenkenn_Purge
     std::array<QLineEdit*, DateCount> m_eraDates{}; // the same names with a trailing 1
-    std::array<QPushButton*, DateCount> cmd_Date{};
-    QLineEdit* txt_Bikou = nullptr;
     QLineEdit* txt_Kokyaku_Name = nullptr;
     QLineEdit* txt_Kokyaku_ID = nullptr;
-    QPushButton* cmd_Kokyaku_Refer = nullptr;
     QLineEdit* txt_Company_Name = nullptr;
     QLineEdit* txt_Company_ID = nullptr;
-    QPushButton* cmd_Company_Refer = nullptr;
     QTableView* dbg_Insurance = nullptr;
     QLineEdit* txt_Sharyou_Price = nullptr;
-    QPlainTextEdit* txt_Sharyou_Memo = nullptr;
 
     // The links and dates as the record was shown: each is checked only once changed.
     QString m_shashuIdShown;

@@ -9,8 +9,6 @@
 #include <optional>
 
 class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 
 namespace mv::datafile {
 
@@ -31,29 +29,20 @@ public:
     void Set_Initial_Mode() override;
     bool Check_Input_Data() override;
 
-    // A typed record ID as a whole number: the number rules of Check_Numeric (full-width
-    // digits, a decimal part rounded half to even), without its 16-bit limit, so records
-    // past 32767 can be linked. Nothing for text that is not such a number.
-    static std::optional<qint64> readRecordId(const QString& text);
-
 protected:
     void showRecord() override;
 
 private:
-    void buildLayout();
     // Whether maker iID exists; nothing when the look-up failed (the error is reported).
     std::optional<bool> findMaker(const QString& iID);
 
     db::RecordSource dat_Maker_Qry;
 
-    QLineEdit* txt_Shashu_ID = nullptr;
+    // The fields the window itself reads and writes; the others live in the field table.
     QLineEdit* txt_Shashu_Name = nullptr;
     QLineEdit* txt_Shashu_Grade = nullptr;
-    QLineEdit* txt_Shashu_Katashiki = nullptr;
     QLineEdit* txt_Maker_Name = nullptr;
     QLineEdit* txt_Maker_ID = nullptr;
-    QPushButton* cmd_Maker_Refer = nullptr;
-    QPlainTextEdit* txt_Shashu_Memo = nullptr;
 
     // The maker ID as the record was shown: the link is checked only when it changed.
     QString m_makerIdShown;

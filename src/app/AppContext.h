@@ -1,0 +1,37 @@
+#pragma once
+// What the windows need from outside themselves, built once in main() and handed
+// down: the settings, the platform seams and the links between windows. Tests build
+// their own context instead of setting process-wide links.
+
+#include "app/MainWindow.h"
+#include "datafile/DataFileContext.h"
+#include "schedule/ScheduleWindow.h"
+
+namespace mv::platform {
+struct Services;
+}
+namespace mv::shell {
+struct Settings;
+}
+
+namespace mv::app {
+
+struct AppContext {
+    AppContext() = default;
+    // The links point into the context itself: it stays where it was built.
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    shell::Settings* settings = nullptr;    // the settings records and the initialisation files' paths
+    platform::Services* platform = nullptr; // the seams to the operating system
+    datafile::DataFileContext dataFile;     // what the data-file windows reach outside themselves
+    schedule::ScheduleContext schedule;     // what the schedule window reaches outside itself
+    MainWindowLinks mainWindow;             // the windows the main window opens
+};
+
+// Fills `context` as the program is built: the installed seams, the process's
+// settings, and every window that is part of the program. The context must outlive
+// every window (main() keeps it for the whole run).
+void buildAppContext(AppContext& context);
+
+} // namespace mv::app

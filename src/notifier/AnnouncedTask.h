@@ -1,0 +1,44 @@
+#pragma once
+// The task the notifier announces, read from the work schedule without writing to it.
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+#include <optional>
+
+namespace mv::notifier {
+
+struct AnnouncedTask {
+    qint64 id = 0;
+    QString content; // 内容, may hold line breaks
+    QString memo;
+    QString place;
+    // 対象_名前 as the schedule stores it ("顧客： 山田 太郎 （ﾔﾏﾀﾞ ﾀﾛｳ）"). The schedule
+    // keeps the picked record's name itself, so the data file is not needed here.
+    QString subject;
+    bool allDay = false;
+    QDate startDate;
+    QTime startTime;
+};
+
+enum class LoadProblem {
+    None,
+    DatabaseMissing, // no file at that path
+    DatabaseDamaged, // not an SQLite file, damaged, or without the task table
+    TaskNotFound,
+};
+
+struct TaskLoad {
+    std::optional<AnnouncedTask> task;
+    LoadProblem problem = LoadProblem::None;
+    QString detail; // the engine's description for DatabaseDamaged
+};
+
+// Opens `database` read-only, reads the task `id` and closes the file again.
+TaskLoad loadTask(const QString& database, qint64 id);
+
+// "2026/06/10(水) 10:00", or the date and "終日" for an all-day start.
+QString startText(const AnnouncedTask& task);
+
+} // namespace mv::notifier

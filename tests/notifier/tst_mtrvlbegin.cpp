@@ -1,0 +1,270 @@
+// The real MtrvlBegin program, started as the schedule window starts it, on a prepared
+// work schedule. Its test mode prints the window's texts instead of showing it.
+#include "db/Database.h"
+#include "notifier/NotifierWindow.h"
+#include "shell/Notifier.h"
+#include "support/TestMain.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QStringList out;
+    QString err;
+};
+
+// A private runtime folder, so that Qt writes no warning of its own to standard error.
+QString runtimeDir()
+{
+    static QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return dir.path();
+}
+
+Run runNotifier(const QStringList& arguments)
+{
+    const mv::shell::Command command = mv::shell::notifierCommand(QStringLiteral(MV_PROGRAM_DIR), {});
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"MTRVLBEGIN_PRINT_WINDOW"_s, u"1"_s);
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir());
+    process.setProcessEnvironment(env);
+    process.start(command.program, arguments);
+    Run run;
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class TestMtrvlBegin : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_db;    // a work schedule in a folder whose name has blanks and double quotes
+    QString m_sound; // an existing sound file, also under such a name
+
+    QStringList args(qint64 id, std::optional<QString> sound = std::nullopt) const
+    {
+        return mv::shell::notifierCommand(QStringLiteral(MV_PROGRAM_DIR), {m_db, id, std::move(sound)}).arguments;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QFileInfo::exists(QStringLiteral(MV_PROGRAM_DIR "/MtrvlBegin")));
+        const QString folder = m_dir.filePath(u"My \"Work\" 予定"_s);
+        QVERIFY(QDir().mkpath(folder));
+        m_db = folder + u"/schedule 1.mdb"_s;
+        QVERIFY(QFile::copy(QStringLiteral(MV_PROGRAM_DIR "/初期化DB2.mdb"), m_db));
+        QVERIFY(QFile::setPermissions(m_db, QFile::ReadOwner | QFile::WriteOwner));
+        m_sound = folder + u"/begin 'sound'.wav"_s;
+        QVERIFY(QFile::copy(QStringLiteral(MV_PROGRAM_DIR "/sounds/BeginMsg.wav"), m_sound));
+
+        auto db = mv::db::Database::openPrivate(m_db);
+        const QString insert = u"INSERT INTO T_作業 (ＩＤ, 状態フラグ, 内容, メモ, 場所, 対象_フラグ, 対象_名前, 対象_ＩＤ, "
+                               u"着手予定_フラグ, 着手予定_日付, 着手予定_時刻, 着手通知_フラグ, 着手通知_状態コード, "
+                               u"着手通知_分設定) VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 5)"_s;
+        db.execute(insert, {1001, u"オイル交換\n（エレメントも）"_s, u"ピットは２番。\n部品は入荷済み"_s, u"本社工場"_s, 1,
+                            u"顧客： 山田 太郎 （ﾔﾏﾀﾞ ﾀﾛｳ）"_s, 25, 0, u"2026-06-10"_s, u"10:00:00"_s});
+        db.execute(insert, {1002, u"車検の見積"_s, QVariant(), QString(), 0, QString(), 0, 1, u"2026-06-11"_s, u"09:30:00"_s});
+        // An older collator version in the file: a connection that may write rebuilds the
+        // indexes and stores the version when it opens, so reading must not look like that.
+        db.executeScript(u"PRAGMA user_version = 1;"_s);
+    }
+
+    void showsTheTask_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QStringList>("texts");
+
+        const QStringList heading{u"windowTitle=着手通知"_s, u"lbl_Heading=作業の着手予定をお知らせします。"_s};
+        const QString close = u"cmd_Close=閉じる"_s;
+        QTest::newRow("every field") << qint64(1001)
+                                     << heading + QStringList{u"lbl_Content=オイル交換\\n（エレメントも）"_s,
+                                                              u"lbl_Start_Caption=着手予定"_s,
+                                                              u"lbl_Start=2026/06/10(水) 10:00"_s,
+                                                              u"lbl_Place_Caption=場所"_s,
+                                                              u"lbl_Place=本社工場"_s,
+                                                              u"lbl_Subject_Caption=対象"_s,
+                                                              u"lbl_Subject=顧客： 山田 太郎 （ﾔﾏﾀﾞ ﾀﾛｳ）"_s,
+                                                              u"txt_Memo_Caption=メモ"_s,
+                                                              u"txt_Memo=ピットは２番。\\n部品は入荷済み"_s,
+                                                              close};
+        // Empty place, subject and memo (one of them NULL) leave their rows out.
+        QTest::newRow("all day, nothing else")
+            << qint64(1002)
+            << heading + QStringList{u"lbl_Content=車検の見積"_s, u"lbl_Start_Caption=着手予定"_s,
+                                     u"lbl_Start=2026/06/11(木) 終日"_s, close};
+    }
+    void showsTheTask()
+    {
+        QFETCH(qint64, id);
+        QFETCH(QStringList, texts);
+        const QByteArray before = fileHash(m_db);
+        const QDateTime modified = QFileInfo(m_db).lastModified();
+
+        const Run run = runNotifier(args(id));
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, texts);
+
+        // Read-only: not a byte of the file changed, and no journal was left beside it.
+        QCOMPARE(fileHash(m_db), before);
+        QCOMPARE(QFileInfo(m_db).lastModified(), modified);
+        QVERIFY(!QFileInfo::exists(m_db + u"-journal"_s));
+    }
+
+    void playsTheSoundOnlyWhenItExists_data()
+    {
+        QTest::addColumn<bool>("withSound");
+        QTest::addColumn<QString>("sound");
+        QTest::addColumn<bool>("played");
+        QTest::newRow("no /a") << false << QString() << false;
+        QTest::newRow("existing file") << true << u"existing"_s << true;
+        QTest::newRow("missing file") << true << u"/no/such/sound.wav"_s << false;
+        QTest::newRow("empty path") << true << QString() << false;
+        QTest::newRow("a folder") << true << u"folder"_s << false;
+    }
+    void playsTheSoundOnlyWhenItExists()
+    {
+        QFETCH(bool, withSound);
+        QFETCH(QString, sound);
+        QFETCH(bool, played);
+        if (sound == u"existing"_s)
+            sound = m_sound;
+        else if (sound == u"folder"_s)
+            sound = m_dir.path();
+
+        const Run run = runNotifier(args(1001, withSound ? std::optional(sound) : std::nullopt));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.filter(u"sound="_s), played ? QStringList{u"sound="_s + m_sound} : QStringList{});
+    }
+
+    void refusesWithAMessage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+
+        const QString usage = u"\n\n使い方: MtrvlBegin /db <ワークスケジュールのパス> /id <作業のＩＤ> [/a <サウンドファイル>]\n"_s;
+        QTest::newRow("no arguments") << QStringList{} << 2
+                                      << u"起動時の引数が正しくありません。\nワークスケジュールのデータベース（/db）が指定されていません。"_s
+                                             + usage;
+        QTest::newRow("no /id") << QStringList{u"/db"_s, u"x.mdb"_s} << 2
+                                << u"起動時の引数が正しくありません。\n作業のＩＤ（/id）が指定されていません。"_s + usage;
+        QTest::newRow("bad ID") << QStringList{u"/db"_s, u"x.mdb"_s, u"/id"_s, u"abc"_s} << 2
+                                << u"起動時の引数が正しくありません。\n「abc」は作業のＩＤではありません。"_s + usage;
+        QTest::newRow("unknown switch") << QStringList{u"/db"_s, u"x.mdb"_s, u"/id"_s, u"1"_s, u"/b"_s, u"y"_s} << 2
+                                        << u"起動時の引数が正しくありません。\n「/b」は使えない引数です。"_s + usage;
+        QTest::newRow("/a without value") << QStringList{u"/db"_s, u"x.mdb"_s, u"/id"_s, u"1"_s, u"/a"_s} << 2
+                                          << u"起動時の引数が正しくありません。\n「/a」の後に値がありません。"_s + usage;
+        QTest::newRow("repeated /id") << QStringList{u"/id"_s, u"1"_s, u"/db"_s, u"x"_s, u"/id"_s, u"2"_s} << 2
+                                      << u"起動時の引数が正しくありません。\n「/id」が二度指定されています。"_s + usage;
+        QTest::newRow("missing database") << QStringList{u"/db"_s, u"/no/such/予定.mdb"_s, u"/id"_s, u"1"_s} << 3
+                                          << u"ワークスケジュールのデータベースが見つかりません。\n/no/such/予定.mdb\n"_s;
+        QTest::newRow("unknown task") << QStringList{u"/db"_s, u"SCHEDULE"_s, u"/id"_s, u"999"_s} << 4
+                                      << u"通知する作業が見つかりません。削除された可能性があります。\n（作業のＩＤ：999）\n"_s;
+    }
+    void refusesWithAMessage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        arguments.replaceInStrings(u"SCHEDULE"_s, m_db);
+
+        const Run run = runNotifier(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.err, message);
+        QCOMPARE(run.out, QStringList{});
+    }
+
+    // Files that are not a work schedule: garbage, a truncated schedule, the data file.
+    void refusesAFileThatIsNotASchedule_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("garbage") << u"garbage"_s;
+        QTest::newRow("truncated") << u"truncated"_s;
+        QTest::newRow("empty") << u"empty"_s;
+        QTest::newRow("data file") << u"datafile"_s;
+    }
+    void refusesAFileThatIsNotASchedule()
+    {
+        QFETCH(QString, kind);
+        const QString path = m_dir.filePath(kind + u".mdb"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == u"garbage"_s) {
+            file.write(QByteArray(8192, 'x'));
+        } else if (kind == u"truncated"_s) {
+            QFile whole(m_db);
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            file.write(whole.read(1000)); // cut inside its first page
+        } else if (kind == u"datafile"_s) {
+            QFile data(QStringLiteral(MV_PROGRAM_DIR "/初期化DB1.mdb"));
+            QVERIFY(data.open(QIODevice::ReadOnly));
+            file.write(data.readAll());
+        }
+        file.close();
+        const QByteArray before = fileHash(path);
+
+        const Run run = runNotifier({u"/db"_s, path, u"/id"_s, u"1"_s});
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(run.err.startsWith(u"ワークスケジュールのデータベースを読み込めません。ファイルが壊れているか、"
+                                    u"ワークスケジュールのファイルではありません。\n"_s + path + u'\n'),
+                 qPrintable(run.err));
+        QCOMPARE(fileHash(path), before);
+    }
+
+    // The window itself: the close button has the focus, and Enter or Esc closes it.
+    void closesFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
+    void closesFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        mv::notifier::AnnouncedTask task;
+        task.content = u"洗車"_s;
+        task.memo = u"メモ"_s;
+        mv::notifier::NotifierWindow window(task);
+        QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QSignalSpy finished(&window, &QDialog::finished);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(QApplication::focusWidget(), window.findChild<QPushButton*>(u"cmd_Close"_s));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!window.isVisible());
+    }
+};
+
+MV_TEST_CLASS(TestMtrvlBegin)
+#include "tst_mtrvlbegin.moc"

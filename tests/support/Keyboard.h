@@ -1,0 +1,18 @@
+#pragma once
+// Driving a window by keyboard alone, as a user does.
+
+#include <QStringList>
+
+class QWidget;
+
+namespace mv::test {
+
+// Shows and activates `window` (when it is not shown yet), puts the focus on `first`
+// and presses Tab until the focus comes back to it: the objectNames in the order
+// focus visits them, `first` included once. Stops after `limit` presses.
+QStringList tabOrder(QWidget& window, QWidget* first, int limit = 100);
+
+// Shows and activates `window` so that keys reach its focused control.
+bool activate(QWidget& window);
+
+} // namespace mv::test
