@@ -1,5 +1,6 @@
 #include "BackupDialog.h"
 
+#include "Backups.h"
 #include "FileCopy.h"
 #include "shell/Windows.h"
 
@@ -162,8 +163,12 @@ void form_Backup::referDatabase()
 
 void form_Backup::referBackup()
 {
-    if (auto chosen = platform::fileDialogs().openFile(this, QString(), QStringLiteral("*.mdb"),
-                                                       QStringLiteral("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙ (*.mdb)")))
+    const QString filter = QStringLiteral("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙ (*.mdb)");
+    // A restore starts among the generations of the automatic backups, the newest first.
+    const auto chosen = m_mode == 1
+        ? platform::fileDialogs().openFileNewestFirst(this, QString(), readBackupSettings().folder, filter)
+        : platform::fileDialogs().openFile(this, QString(), QStringLiteral("*.mdb"), filter);
+    if (chosen)
         m_backup->setText(*chosen);
 }
 

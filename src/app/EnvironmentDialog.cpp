@@ -1,5 +1,6 @@
 #include "EnvironmentDialog.h"
 
+#include "Backups.h"
 #include "FileCopy.h"
 #include "shell/Windows.h"
 
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -156,6 +158,34 @@ form_Config::form_Config(QWidget* parent)
     partnerLayout->addStretch();
     m_tabs->addTab(partnerPage, QStringLiteral("取引先"));
 
+    // ﾊﾞｯｸｱｯﾌﾟ: the automatic backups, kept in the program's own settings.
+    auto* backupPage = new QWidget;
+    auto* backupLayout = new QVBoxLayout(backupPage);
+    auto* backupFrame = new QGroupBox(QStringLiteral("自動バックアップ"));
+    backupFrame->setObjectName(QStringLiteral("frmBackup"));
+    auto* backupGrid = new QGridLayout(backupFrame);
+    backupGrid->addWidget(new QLabel(QStringLiteral("バックアップフォルダ")), 0, 0);
+    m_backupFolder = shell::textBox(QStringLiteral("txt_Backup_Folder"));
+    m_backupFolder->setMinimumWidth(300);
+    backupGrid->addWidget(m_backupFolder, 0, 1);
+    auto* referFolder = new QPushButton(QStringLiteral("参照"));
+    referFolder->setObjectName(QStringLiteral("cmd_Backup_Folder"));
+    backupGrid->addWidget(referFolder, 0, 2);
+    backupGrid->addWidget(new QLabel(QStringLiteral("保存する世代数")), 1, 0);
+    m_backupGenerations = new QSpinBox;
+    m_backupGenerations->setObjectName(QStringLiteral("spn_Backup_Generations"));
+    m_backupGenerations->setRange(kMinGenerations, kMaxGenerations);
+    m_backupGenerations->setSuffix(QStringLiteral(" 世代"));
+    backupGrid->addWidget(m_backupGenerations, 1, 1, Qt::AlignLeft);
+    backupGrid->setColumnStretch(1, 1);
+    connect(referFolder, &QPushButton::clicked, this, &form_Config::referBackupFolder);
+    backupLayout->addWidget(backupFrame);
+    m_backupSetumei = shell::descriptionBox(QStringLiteral("txt_Backup_Setumei"), 4);
+    backupLayout->addWidget(shell::descriptionFrame(m_backupSetumei));
+    backupLayout->addStretch();
+    shell::tabOrder({m_backupFolder, referFolder, m_backupGenerations});
+    m_tabs->addTab(backupPage, QStringLiteral("ﾊﾞｯｸｱｯﾌﾟ"));
+
     QPushButton* ok = nullptr;
     QPushButton* cancel = nullptr;
     QHBoxLayout* buttons = shell::okCancelRow(ok, cancel);
@@ -194,6 +224,10 @@ void form_Config::Init_Control()
         QStringLiteral("・プログラムを利用される会社の情報を登録します。この情報は葉書を印刷する場合に差出し人として印刷されます") + kCrLf
         + QStringLiteral("・コメントは会社のキャッチフレーズ等を入力してください")));
     m_optSetumei->setPlainText(QStringLiteral("使用するオプションをチェックしてください。"));
+    m_backupSetumei->setPlainText(shown(
+        QStringLiteral("・プログラムの終了時と、起動中は一日に一度、データファイルとワークスケジュールのデータベースを、"
+                       "バックアップフォルダの中に日時の名前で作るフォルダへバックアップします。") + kCrLf
+        + QStringLiteral("・保存する世代数を超えたバックアップは、古いものから削除されます。")));
     m_data2Setumei->setPlainText(shown(
         QStringLiteral("取引先の種別を登録します。初期表示されている項目は変更できます。") + kCrLf
         + QStringLiteral("取引先を登録または変更した場合は、プログラムを再起動してください。")));
@@ -218,6 +252,9 @@ void form_Config::Set_Control_Data()
     m_option[2]->setChecked(shell::settings().extra.Opt_IMEMode == 1);
     for (int i = 0; i < 20; ++i)
         m_object[i]->setText(d.Company_Kubunn[i + 1]);
+    const BackupSettings backup = readBackupSettings();
+    m_backupFolder->setText(backup.folder);
+    m_backupGenerations->setValue(backup.generations);
 }
 
 std::int16_t form_Config::Set_Config_Data()
@@ -279,7 +316,7 @@ void form_Config::Set_IMEMode()
     // The mode follows the check box at once, before the dialog is confirmed.
     const bool on = m_option[2]->isChecked();
     auto mode = [on](int m) { return on ? m : 0; };
-    for (QLineEdit* box : {m_dbPath[0], m_dbPath[1], m_postNo, m_tel, m_fax, m_keitai})
+    for (QLineEdit* box : {m_dbPath[0], m_dbPath[1], m_postNo, m_tel, m_fax, m_keitai, m_backupFolder})
         shell::Set_IME_Mode(box, mode(8));
     for (QLineEdit* box : {m_company, m_daihyou, m_address1, m_address2, m_comment})
         shell::Set_IME_Mode(box, mode(4));
@@ -378,6 +415,12 @@ void form_Config::createDatabase(int n)
                         shell::kApplicationTitle, this);
 }
 
+void form_Config::referBackupFolder()
+{
+    if (const auto chosen = platform::fileDialogs().chooseFolder(this, QString(), m_backupFolder->text()))
+        m_backupFolder->setText(*chosen);
+}
+
 void form_Config::registerDatabase(int n)
 {
     if (!selectDatabaseFile(n))
@@ -392,12 +435,21 @@ bool form_Config::confirm()
     const shell::Settings before = shell::settings();
     if (Set_Config_Data() != -1)
         return false;
+    const QString backupFolder = m_backupFolder->text().trimmed();
+    if (backupFolder.isEmpty()) {
+        shell::settings() = before;
+        xMsg_NotExist(QStringLiteral("バックアップフォルダ"));
+        m_tabs->setCurrentIndex(m_tabs->count() - 1);
+        m_backupFolder->setFocus();
+        return false;
+    }
     if (!shell::Write_Config()) {
         // Nothing was written: memory goes back to what the file holds, and what
         // was typed stays in the dialog for another try.
         shell::settings() = before;
         return false;
     }
+    writeBackupSettings({backupFolder, m_backupGenerations->value()});
     iRetValue = -1;
     m_done = true;
     done(QDialog::Accepted);

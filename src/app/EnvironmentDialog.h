@@ -17,6 +17,7 @@ class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 
 namespace mv::app {
@@ -46,6 +47,8 @@ public:
     // The 作成 and 登録 buttons of database n (0 data file, 1 work schedule).
     void createDatabase(int n);
     void registerDatabase(int n);
+    // The ﾊﾞｯｸｱｯﾌﾟ tab's 参照: chooses the backup folder.
+    void referBackupFolder();
 
     void setSchedulePreparer(SchedulePreparer preparer) { m_prepareSchedule = std::move(preparer); }
     // True when the settings file could not be read at load: the dialog is not shown.
@@ -77,6 +80,9 @@ private:
     QPlainTextEdit* m_optSetumei = nullptr;
     std::array<QLineEdit*, 20> m_object{};
     QPlainTextEdit* m_data2Setumei = nullptr;
+    QLineEdit* m_backupFolder = nullptr;
+    QSpinBox* m_backupGenerations = nullptr;
+    QPlainTextEdit* m_backupSetumei = nullptr;
     SchedulePreparer m_prepareSchedule;
     bool m_done = false;
     bool m_closedAtLoad = false;

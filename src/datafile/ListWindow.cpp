@@ -2,6 +2,7 @@
 
 #include "datafile/DataFileContext.h"
 #include "datafile/FileView.h"
+#include "datafile/ListExport.h"
 #include "datafile/ListGrid.h"
 #include "datafile/ManageListWindow.h"
 #include "datafile/Pictures.h"
@@ -9,6 +10,7 @@
 #include "datafile/Twips.h"
 #include "db/RecordModel.h"
 #include "db/RecordSource.h"
+#include "platform/Platform.h"
 #include "shell/Config.h"
 #include "shell/DbErrors.h"
 #include "shell/Messages.h"
@@ -17,9 +19,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
 #include <QTableView>
 #include <QTimer>
 
@@ -276,6 +280,47 @@ void form_List_Window::cmd_Print_Click()
 {
     if (const auto& open = m_context.openPrint)
         open(*this);
+}
+
+void form_List_Window::saveAsCsv()
+{
+    auto chosen = platform::fileDialogs().saveFile(this, QStringLiteral("CSV形式で保存"), m_id + QStringLiteral(".csv"),
+                                                   QStringLiteral("CSVﾌｧｲﾙ (*.csv)"));
+    if (!chosen)
+        return;
+    QString path = *chosen;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+
+    // Shown only when the export takes a while; its cancel leaves no file behind.
+    QProgressDialog progress(QStringLiteral("CSV形式で保存しています..."), QStringLiteral("キャンセル"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("dlg_Csv_Progress"));
+    progress.setWindowTitle(shell::kApplicationTitle);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    const CsvExport result = exportListCsv(*m_model, path, [&progress](int done, int total) {
+        if (progress.maximum() != total)
+            progress.setMaximum(total);
+        progress.setValue(total == 0 ? 0 : done);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.close();
+
+    switch (result.status) {
+    case CsvExport::Status::Cancelled:
+        return;
+    case CsvExport::Status::Failed:
+        shell::Show_Message(QStringLiteral("CSV形式で保存できませんでした。\r\n") + result.message, shell::Icon::Exclamation,
+                            shell::Buttons::Ok, shell::kMessageTitle, this);
+        return;
+    case CsvExport::Status::Written:
+        shell::Show_Message(QString::number(result.rows) + QStringLiteral("件のデータをCSV形式で保存しました。\r\n") + path,
+                            shell::Icon::None, shell::Buttons::Ok, shell::kApplicationTitle, this);
+        return;
+    }
 }
 
 void form_List_Window::cmd_Copy_Click()

@@ -47,6 +47,8 @@ public:
     void cmd_Select_Click();
     void cmd_Print_Click();
     void cmd_Copy_Click();
+    // ファイル > CSV形式で保存: the rows shown, into a CSV file the user names.
+    void saveAsCsv();
 
     // Moves to the first (action 1) or next (action 2) row that meets the condition.
     void Find_Proc(std::int16_t iQry_Action, const db::Condition& sQry_Condition);

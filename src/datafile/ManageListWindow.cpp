@@ -171,6 +171,7 @@ void form_ManageList::buildMenus()
 
     QMenu* file = topMenu("mnu_File", QStringLiteral("ﾌｧｲﾙ(&F)"));
     QAction* print = menuItem(file, "mnu_Print", QStringLiteral("印刷(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QAction* csv = menuItem(file, "mnu_Csv", QStringLiteral("CSV形式で保存(&V)..."));
     file->addSeparator();
     QAction* end = menuItem(file, "mnu_End", QStringLiteral("終了(&X)"));
 
@@ -199,6 +200,7 @@ void form_ManageList::buildMenus()
     QAction* fileView = menuItem(window, "mnu_File_View", QStringLiteral("ﾌｧｲﾙﾘｽﾄ(&F)"), QKeySequence(Qt::CTRL | Qt::Key_M));
 
     connect(print, &QAction::triggered, this, [this] { forward(&form_List_Window::cmd_Print_Click); });
+    connect(csv, &QAction::triggered, this, [this] { forward(&form_List_Window::saveAsCsv); });
     connect(end, &QAction::triggered, this, &QWidget::close);
     connect(copy, &QAction::triggered, this, [this] { forward(&form_List_Window::cmd_Copy_Click); });
     connect(add, &QAction::triggered, this, [this] { forward(&form_List_Window::cmd_Add_Click); });
@@ -236,7 +238,7 @@ void form_ManageList::Set_ButtonMenue_1()
         if (it.key() != u"FileView")
             it.value()->setEnabled(false);
     }
-    for (const char* name : {"mnu_Print", "mnu_Cut", "mnu_Copy", "mnu_Paste", "mnu_Del", "mnu_Delete", "mnu_Update",
+    for (const char* name : {"mnu_Print", "mnu_Csv", "mnu_Cut", "mnu_Copy", "mnu_Paste", "mnu_Del", "mnu_Delete", "mnu_Update",
                              "mnu_Add", "mnu_Find", "mnu_Select"}) {
         if (QAction* item = m_menu.value(QString::fromLatin1(name)))
             item->setEnabled(false);
@@ -263,6 +265,7 @@ void form_ManageList::Set_ButtonMenue_2(const QString& kindId)
     set("Delete", "mnu_Delete", edit);
     set("Find", "mnu_Find", search);
     set("Copy", "mnu_Copy", true);
+    set(nullptr, "mnu_Csv", true);
     set("Print", "mnu_Print", print);
     set("Select", "mnu_Select", select);
 }

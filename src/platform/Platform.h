@@ -40,6 +40,16 @@ public:
     // file-name box (for example "*.mdb"); `filter` is Qt's "Name (*.ext);;..." form.
     virtual std::optional<QString> openFile(QWidget* parent, const QString& caption,
                                             const QString& fileName, const QString& filter) = 0;
+    // As openFile, starting in `folder` and listing the newest names first (the backup
+    // generations are named by their date and time).
+    virtual std::optional<QString> openFileNewestFirst(QWidget* parent, const QString& caption,
+                                                       const QString& folder, const QString& filter) = 0;
+    // Where to write a new file: the chosen path, or nothing when cancelled. `fileName`
+    // presets the name and may carry the folder to start in.
+    virtual std::optional<QString> saveFile(QWidget* parent, const QString& caption, const QString& fileName,
+                                            const QString& filter) = 0;
+    // A folder: the chosen one, or nothing when cancelled; starts in `folder`.
+    virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& caption, const QString& folder) = 0;
 };
 
 class Processes {

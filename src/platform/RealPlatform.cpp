@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSoundEffect>
+#include <QTreeView>
 #include <QUrl>
 
 #include <memory>
@@ -106,6 +107,43 @@ public:
             return std::nullopt;
         const QString chosen = dialog.selectedFiles().constFirst();
         lastFolder = QFileInfo(chosen).absolutePath();
+        return chosen;
+    }
+
+    std::optional<QString> openFileNewestFirst(QWidget* parent, const QString& caption, const QString& folder,
+                                               const QString& filter) override
+    {
+        // Qt's own dialog, so that its list can be put in descending order of name.
+        QFileDialog dialog(parent, caption, folder, filter);
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setViewMode(QFileDialog::Detail);
+        if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            view->setSortingEnabled(true);
+            view->sortByColumn(0, Qt::DescendingOrder);
+        }
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().constFirst();
+    }
+
+    std::optional<QString> saveFile(QWidget* parent, const QString& caption, const QString& fileName,
+                                    const QString& filter) override
+    {
+        const QFileInfo preset(fileName);
+        const QString start = preset.isAbsolute() ? fileName : QDir::home().filePath(fileName);
+        const QString chosen = QFileDialog::getSaveFileName(parent, caption, start, filter);
+        if (chosen.isEmpty())
+            return std::nullopt;
+        return chosen;
+    }
+
+    std::optional<QString> chooseFolder(QWidget* parent, const QString& caption, const QString& folder) override
+    {
+        const QString chosen = QFileDialog::getExistingDirectory(parent, caption, folder);
+        if (chosen.isEmpty())
+            return std::nullopt;
         return chosen;
     }
 };

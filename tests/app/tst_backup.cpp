@@ -3,6 +3,7 @@
 #include "app/BackupDialog.h"
 #include "app/FileCopy.h"
 #include "shell/Config.h"
+#include "support/FileSizeLimit.h"
 #include "support/Keyboard.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
@@ -17,14 +18,13 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 using namespace mv;
 using Icon = platform::MessageBoxes::Icon;
 using Answer = platform::MessageBoxes::Answer;
 using Buttons = platform::MessageBoxes::Buttons;
+using test::FileSizeLimit;
 
 namespace {
 
@@ -33,28 +33,6 @@ QByteArray fileBytes(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
-
-// Lowers the largest file this process may write, so that a copy fails part way.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
 
 } // namespace
 

@@ -73,7 +73,7 @@ private Q_SLOTS:
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i)
             captions << tabs->tabText(i);
-        QCOMPARE(captions, QStringList({"ﾃﾞｰﾀﾍﾞｰｽ", "ｵｰﾅｰ情報", "ﾃﾞﾌｫﾙﾄ", "取引先"}));
+        QCOMPARE(captions, QStringList({"ﾃﾞｰﾀﾍﾞｰｽ", "ｵｰﾅｰ情報", "ﾃﾞﾌｫﾙﾄ", "取引先", "ﾊﾞｯｸｱｯﾌﾟ"}));
         // The defaults: schedule at start, five partner categories.
         QVERIFY(dialog.findChild<QCheckBox*>(QStringLiteral("chk_Option(1)"))->isChecked());
         QVERIFY(dialog.findChild<QCheckBox*>(QStringLiteral("chk_Option(0)"))->isHidden());
@@ -349,6 +349,9 @@ private Q_SLOTS:
         for (int i = 0; i < 20; ++i)
             partners << QStringLiteral("txtObject(%1)").arg(i);
         QTest::newRow("取引先") << 3 << partners + buttons;
+        QTest::newRow("ﾊﾞｯｸｱｯﾌﾟ") << 4
+                                 << QStringList{"txt_Backup_Folder", "cmd_Backup_Folder", "spn_Backup_Generations"}
+                                        + buttons;
     }
     void tabFollowsReadingOrder()
     {

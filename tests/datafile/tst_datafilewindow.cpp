@@ -162,6 +162,7 @@ private slots:
         const QStringList expected{
             "mnu_File ﾌｧｲﾙ(&F)",
             "  mnu_Print 印刷(&P) Ctrl+P",
+            "  mnu_Csv CSV形式で保存(&V)...",
             "  ---",
             "  mnu_End 終了(&X)",
             "mnu_Edit0 編集(&E)",

@@ -29,6 +29,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include "datafile/ListExport.h"
 
 #include <memory>
 
@@ -457,6 +462,105 @@ private slots:
         list.Select_Proc(1, {}, QStringLiteral("全てのデータを表示"));
         QCOMPARE(names(list).size(), 6 - 1); // 5 customers; never the placeholder
         QCOMPARE(list.selectionBox()->text(), QStringLiteral("全てのデータを表示"));
+    }
+
+    // ファイル > CSV形式で保存: the rows the narrowing lets through, every one of them (not
+    // only those the grid has read), read back by Python's csv module as they are shown.
+    void csvOfTheRowsShownReadsBackWithPython()
+    {
+        db().executeScript(QStringLiteral(
+            "UPDATE T_顧客 SET 顧客_名前 = '山田, 太郎', 顧客_メモ = '車検は\"来年\"' || char(13, 10) || '代車あり' "
+            "  WHERE 顧客_名前 = '山田太郎';"
+            "UPDATE T_顧客 SET 顧客_メモ = '改行' || char(10) || 'のみ,' WHERE 顧客_名前 = '阿部一郎';"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600)"
+            "  INSERT INTO T_顧客 (顧客_名前, 顧客_名前_フリガナ, 顧客_メモ) SELECT '多数' || i, 'ﾀｽｳ', '\"' FROM n;"));
+        form_List_Window& list = openList(QStringLiteral("顧客"));
+        list.model().setPageSize(16);
+        // 加藤 and 佐藤 are left out by the narrowing.
+        list.Select_Proc(1,
+                         mv::db::Condition::like(QStringLiteral("顧客_名前_フリガナ"), QStringLiteral("ﾀｽｳ"))
+                             || mv::db::Condition::like(QStringLiteral("顧客_名前_フリガナ"), QStringLiteral("ﾔ*"))
+                             || mv::db::Condition::like(QStringLiteral("顧客_名前_フリガナ"), QStringLiteral("ｱ*")),
+                         QStringLiteral("フリガナ=ﾀｽｳ,ﾔ*,ｱ*"));
+        const int shownRows = list.dataSource().rowCount();
+        QCOMPARE(shownRows, 602);
+
+        QString csv = dir->filePath(QStringLiteral("一覧"));
+        tp->files.script(csv);
+        auto* item = frame->findChild<QAction*>(QStringLiteral("mnu_Csv"));
+        QVERIFY(item->isEnabled());
+        item->trigger();
+        csv += QStringLiteral(".csv");
+        QCOMPARE(tp->files.requests.last().kind, QStringLiteral("save"));
+        QCOMPARE(tp->files.requests.last().fileName, QStringLiteral("顧客.csv"));
+        QCOMPARE(tp->messages.texts(),
+                 QStringList{QStringLiteral("602件のデータをCSV形式で保存しました。\r\n") + csv});
+
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(3) == QByteArray("\xEF\xBB\xBF"));
+
+        QProcess python;
+        python.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import csv, json, sys\n"
+                                     "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                                     "    json.dump(list(csv.reader(f, strict=True)), sys.stdout)\n"),
+                      csv});
+        QVERIFY(python.waitForFinished(30000));
+        QCOMPARE(python.exitCode(), 0);
+        const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+
+        QStringList header;
+        for (int c = 0; c < list.model().columnCount(); ++c)
+            header << list.model().headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(rows.size(), 1 + shownRows);
+        QCOMPARE(rows[0].toVariant().toStringList(), header);
+        for (int r = 0; r < shownRows; ++r) {
+            QStringList shown;
+            for (int c = 0; c < list.model().columnCount(); ++c)
+                shown << list.model().displayText(r, c);
+            QCOMPARE(rows[r + 1].toVariant().toStringList(), shown);
+        }
+        // The awkward values themselves, not only as the model gives them.
+        QStringList yamada;
+        for (const QJsonValue& row : rows)
+            if (row.toArray().at(1).toString() == QStringLiteral("山田, 太郎"))
+                yamada = row.toVariant().toStringList();
+        QCOMPARE(yamada.value(6), QStringLiteral("車検は\"来年\"\r\n代車あり"));
+    }
+
+    // Dates as the grid shows them; a file that cannot be written is reported and a
+    // cancelled export leaves no file.
+    void csvDatesFailuresAndCancel()
+    {
+        form_List_Window& list = openList(QStringLiteral("在庫車両"));
+        const QString csv = dir->filePath(QStringLiteral("在庫.csv"));
+        QCOMPARE(exportListCsv(list.model(), csv).rows, 2);
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.contains(QStringLiteral(",2019/4/1,")) || text.contains(QStringLiteral(",2019/4/1\r\n")),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("2019-04-01")));
+        QVERIFY(text.endsWith(QStringLiteral("\r\n")));
+
+        const QString nowhere = dir->filePath(QStringLiteral("無いフォルダ/在庫.csv"));
+        tp->files.script(nowhere);
+        list.saveAsCsv();
+        QCOMPARE(tp->messages.shown.size(), 1);
+        QVERIFY(tp->messages.shown[0].text.startsWith(QStringLiteral("CSV形式で保存できませんでした。\r\nファイル(")));
+        QCOMPARE(tp->messages.shown[0].icon, Icon::Exclamation);
+        tp->messages.clear();
+
+        // Cancelled: an earlier file of that name stays as it was.
+        const CsvExport cancelled = exportListCsv(list.model(), csv, [](int, int) { return false; });
+        QCOMPARE(cancelled.status, CsvExport::Status::Cancelled);
+        QVERIFY(file.seek(0));
+        QCOMPARE(QString::fromUtf8(file.readAll()), text);
+        tp->files.script(std::nullopt);
+        list.saveAsCsv();
+        QVERIFY(tp->messages.shown.isEmpty());
     }
 
     void dialogCommandsReachTheirLinks()

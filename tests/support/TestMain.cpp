@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <cstring>
@@ -24,6 +25,8 @@ std::vector<TestClassEntry>& testClasses()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The program's own settings and data folders go where tests keep theirs, never to the user's.
+    QStandardPaths::setTestModeEnabled(true);
     QApplication::setAttribute(Qt::AA_Use96Dpi, true);
     // What the tests measure is what the user sees: the program's own font.
     mv::platform::useApplicationFont(app);

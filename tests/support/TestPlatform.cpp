@@ -34,7 +34,32 @@ QStringList FakeMessageBoxes::texts() const
 std::optional<QString> FakeFileDialogs::openFile(QWidget*, const QString& caption, const QString& fileName,
                                                  const QString& filter)
 {
-    requests.append({caption, fileName, filter});
+    requests.append({caption, fileName, filter, QStringLiteral("open"), QString()});
+    return answer();
+}
+
+std::optional<QString> FakeFileDialogs::openFileNewestFirst(QWidget*, const QString& caption, const QString& folder,
+                                                            const QString& filter)
+{
+    requests.append({caption, QString(), filter, QStringLiteral("newest"), folder});
+    return answer();
+}
+
+std::optional<QString> FakeFileDialogs::saveFile(QWidget*, const QString& caption, const QString& fileName,
+                                                 const QString& filter)
+{
+    requests.append({caption, fileName, filter, QStringLiteral("save"), QString()});
+    return answer();
+}
+
+std::optional<QString> FakeFileDialogs::chooseFolder(QWidget*, const QString& caption, const QString& folder)
+{
+    requests.append({caption, QString(), QString(), QStringLiteral("folder"), folder});
+    return answer();
+}
+
+std::optional<QString> FakeFileDialogs::answer()
+{
     if (m_answers.isEmpty())
         return std::nullopt;
     return m_answers.dequeue();

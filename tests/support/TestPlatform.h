@@ -54,14 +54,23 @@ class FakeFileDialogs final : public platform::FileDialogs {
 public:
     std::optional<QString> openFile(QWidget*, const QString& caption, const QString& fileName,
                                     const QString& filter) override;
+    std::optional<QString> openFileNewestFirst(QWidget*, const QString& caption, const QString& folder,
+                                               const QString& filter) override;
+    std::optional<QString> saveFile(QWidget*, const QString& caption, const QString& fileName,
+                                    const QString& filter) override;
+    std::optional<QString> chooseFolder(QWidget*, const QString& caption, const QString& folder) override;
+    // One queue of answers for every kind of file dialog, in the order they are asked.
     void script(std::optional<QString> answer) { m_answers.enqueue(std::move(answer)); }
 
     struct Request {
         QString caption, fileName, filter;
+        QString kind = QStringLiteral("open"); // "open", "newest", "save" or "folder"
+        QString folder;                        // where a newest-first or folder dialog starts
     };
     QList<Request> requests;
 
 private:
+    std::optional<QString> answer();
     QQueue<std::optional<QString>> m_answers;
 };
 
