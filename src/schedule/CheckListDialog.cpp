@@ -28,7 +28,7 @@ form_CheckList_Dialog::form_CheckList_Dialog(QWidget* parent)
     frame->setObjectName(QStringLiteral("Frame1"));
     txtContent = shell::textBox(QStringLiteral("txtContent"), kContentLength);
     // Room for a whole item of full-width characters.
-    txtContent->setMinimumWidth(txtContent->fontMetrics().horizontalAdvance(QString(28, QChar(u'あ'))));
+    txtContent->setMinimumWidth(txtContent->fontMetrics().horizontalAdvance(QString(kContentLength, QChar(u'漢'))) + 12);
     auto* inside = new QVBoxLayout(frame);
     inside->addWidget(txtContent);
 

@@ -239,7 +239,7 @@ void form_Work_Dialog::buildWindow()
                      m_objNames[0], m_objSel[0], m_objView[0], m_objNames[1], m_objSel[1], m_objView[1],
                      m_objNames[2], m_objSel[2], m_objView[2], m_objNames[3], m_objSel[3], m_objView[3],
                      m_hour[0], m_minute[0], m_allDay[0], m_notice, m_noticeMinutes,
-                     m_calendar[1], m_hour[1], m_minute[1], m_allDay[1], m_place,
+                     m_setDate[1], m_calendar[1], m_hour[1], m_minute[1], m_allDay[1], m_place,
                      m_documents, m_documentButtons[0], m_documentButtons[1], m_documentButtons[2],
                      m_documentButtons[3], m_memo,
                      m_checkList, m_checkListButtons[0], m_checkListButtons[1], m_checkListButtons[2],
