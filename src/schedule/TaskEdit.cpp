@@ -76,6 +76,38 @@ StoreResult readRows(db::RecordSource& rs, const QString& word, Read&& read)
     }
 }
 
+// One list of a task as the save writes it: each removed item's row deleted (one already
+// gone is where the save wants it), then the items in order, numbered 1, 2, 3 ..., the
+// new ones added to task `taskKey` and every other one rewritten whether it changed or not.
+template <typename Records, typename Add, typename Update, typename Delete, typename Number>
+StoreResult writeList(Records& items, const Records& removed, const QString& byId, qint32 taskKey,
+                      db::RecordSource& rs, Add add, Update update, Delete remove, Number number)
+{
+    for (const auto& gone : removed) {
+        if (gone.Status != kStatusDelete)
+            continue;
+        const QueryResult found = Query_Data_Proc(rs, byId, {gone.ID});
+        if (found.failed())
+            return found.result();
+        if (found)
+            if (StoreResult r = remove(rs); !r)
+                return r;
+    }
+    qint16 order = 0;
+    for (auto& item : items) {
+        number(item, ++order);
+        const bool added = item.Status == kStatusNew;
+        const QueryResult opened = Query_Data_Proc(rs, byId, {added ? kOpeningKey : item.ID});
+        if (opened.failed())
+            return opened.result();
+        if (added)
+            item.作業_ID = taskKey;
+        if (StoreResult r = added ? add(item, rs) : update(item, rs); !r)
+            return r;
+    }
+    return {};
+}
+
 qint32 currentId(const db::RecordSource& rs)
 {
     return qint32(rs.value(QStringLiteral("ＩＤ")).toLongLong());
@@ -335,57 +367,15 @@ StoreResult TaskEdit::save(db::RecordSource& rs)
                 return r;
         }
 
-        for (const CheckList& removed : removedCheckLists) {
-            if (removed.Status != kStatusDelete)
-                continue;
-            const QueryResult found = Query_Data_Proc(rs, kCheckListById, {removed.ID});
-            if (found.failed())
-                return found.result();
-            // One already gone is where the save wants it.
-            if (found)
-                if (StoreResult r = Delete_CheckList_Proc(rs); !r)
-                    return r;
-        }
-        qint16 order = 0;
-        for (CheckList& item : items) {
-            item.順序番号 = ++order;
-            const bool added = item.Status == kStatusNew;
-            const QueryResult opened = Query_Data_Proc(rs, kCheckListById, {added ? kOpeningKey : item.ID});
-            if (opened.failed())
-                return opened.result();
-            if (added) {
-                item.作業_ID = written.ID;
-                if (StoreResult r = Add_CheckList_Proc(item, rs); !r)
-                    return r;
-            } else if (StoreResult r = Update_CheckList_Proc(item, rs); !r) {
-                return r;
-            }
-        }
-
-        for (const Document& removed : removedDocuments) {
-            if (removed.Status != kStatusDelete)
-                continue;
-            const QueryResult found = Query_Data_Proc(rs, kDocumentById, {removed.ID});
-            if (found.failed())
-                return found.result();
-            if (found)
-                if (StoreResult r = Delete_Document_Proc(rs); !r)
-                    return r;
-        }
-        for (Document& document : files) {
-            const bool added = document.Status == kStatusNew;
-            const QueryResult opened = Query_Data_Proc(rs, kDocumentById, {added ? kOpeningKey : document.ID});
-            if (opened.failed())
-                return opened.result();
-            if (added) {
-                document.作業_ID = written.ID;
-                if (StoreResult r = Add_Document_Proc(document, rs); !r)
-                    return r;
-            } else if (StoreResult r = Update_Document_Proc(document, rs); !r) {
-                return r;
-            }
-        }
-        return {};
+        // Each list: its removed rows deleted, then every row added or rewritten in order.
+        StoreResult lists = writeList(items, removedCheckLists, kCheckListById, written.ID, rs, Add_CheckList_Proc,
+                                      Update_CheckList_Proc, Delete_CheckList_Proc, [](CheckList& item, qint16 n) {
+                                          item.順序番号 = n;
+                                      });
+        if (!lists)
+            return lists;
+        return writeList(files, removedDocuments, kDocumentById, written.ID, rs, Add_Document_Proc,
+                         Update_Document_Proc, Delete_Document_Proc, [](Document&, qint16) {});
     });
     if (!result)
         return result;

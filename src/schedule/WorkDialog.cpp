@@ -66,18 +66,6 @@ QLineEdit* textBox(const QString& name, int maxLength = 0)
     return shell::textBox(name, maxLength);
 }
 
-// A locked box in grey: it shows a value and takes no typing or focus.
-QLineEdit* greyBox(const QString& name)
-{
-    QLineEdit* box = textBox(name);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    box->setPalette(palette);
-    return box;
-}
-
 QLineEdit* numberBox(const QString& name, int maxLength, int maximum)
 {
     QLineEdit* box = textBox(name, maxLength);
@@ -143,9 +131,9 @@ void form_Work_Dialog::buildWindow()
     m_workName->setTabChangesFocus(true);
     shell::TextLimit::attach(m_workName, kNameLength);
     m_workName->setFixedHeight(m_workName->fontMetrics().lineSpacing() * 2 + 14);
-    m_workId = greyBox(QStringLiteral("txtWorkID"));
+    m_workId = shell::lockedBox(QStringLiteral("txtWorkID"));
     m_workId->setFixedWidth(m_workId->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12);
-    m_status = greyBox(QStringLiteral("txtStatus"));
+    m_status = shell::lockedBox(QStringLiteral("txtStatus"));
     m_status->setFixedWidth(m_status->fontMetrics().horizontalAdvance(QStringLiteral("取り消し")) + 16);
     m_templateSel = button(QStringLiteral("cmdTemplateSel"), QStringLiteral("ﾃﾝﾌﾟﾚｰﾄ選択"));
     m_template = button(QStringLiteral("cmdTemplate"), QStringLiteral("ﾃﾝﾌﾟﾚｰﾄ登録"));
@@ -278,7 +266,7 @@ QWidget* form_Work_Dialog::buildSettingsPage()
     for (int i = 0; i < 2; ++i) {
         auto* frame = new QGroupBox(actualCaptions[i]);
         frame->setObjectName(QStringLiteral("Frame1(%1)").arg(i));
-        m_comDate[i] = greyBox(QStringLiteral("txtComDate(%1)").arg(i));
+        m_comDate[i] = shell::lockedBox(QStringLiteral("txtComDate(%1)").arg(i));
         m_comDate[i]->setMinimumWidth(
             m_comDate[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00(水)00:00")) + 16);
         auto* row = new QHBoxLayout(frame);
@@ -309,11 +297,7 @@ QGroupBox* form_Work_Dialog::buildPlannedFrame(int i)
     connect(m_calendar[i], &QPushButton::clicked, this, [this, i] { cmdSetCalender_Click(i); });
     if (i == 0) {
         // The planned start is the day the task was given: locked, no calendar.
-        m_setDate[0]->setReadOnly(true);
-        m_setDate[0]->setFocusPolicy(Qt::NoFocus);
-        QPalette palette = m_setDate[0]->palette();
-        palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-        m_setDate[0]->setPalette(palette);
+        shell::lockBox(m_setDate[0]);
         m_calendar[0]->hide();
     }
     m_hour[i] = numberBox(QStringLiteral("txtSetTimehh(%1)").arg(i), 2, kHourMaximum);
@@ -362,7 +346,7 @@ QGroupBox* form_Work_Dialog::buildPlannedFrame(int i)
     if (i == 0) {
         m_notice = new QCheckBox(QStringLiteral("着手時刻を知らせる"));
         m_notice->setObjectName(QStringLiteral("chkMsgNotice"));
-        m_noticeState = greyBox(QStringLiteral("txtMsgNotice"));
+        m_noticeState = shell::lockedBox(QStringLiteral("txtMsgNotice"));
         m_noticeState->setFixedWidth(m_noticeState->fontMetrics().horizontalAdvance(QStringLiteral("通知済み")) + 16);
         m_noticeMinutes = numberBox(QStringLiteral("txtNoticeMinites"), 3, kNoticeMaximum);
         m_noticeSpin = new SpinButton;
@@ -757,6 +741,26 @@ void form_Work_Dialog::cmdTemplate_Click()
 
 // ---- lists ---------------------------------------------------------------------------------
 
+bool form_Work_Dialog::hasRowToEdit(bool empty, const QString& key, const QString& emptyText, const QString& action)
+{
+    if (empty) {
+        warn(emptyText);
+        return false;
+    }
+    if (key.isEmpty()) {
+        shell::xMsg_No_Row_Selected(action, this);
+        return false;
+    }
+    return true;
+}
+
+bool form_Work_Dialog::confirmDelete(const QString& content)
+{
+    return shell::Show_Message(QStringLiteral("「") + content + QStringLiteral("」を削除してもよろしいですか？"),
+                               shell::Icon::None, shell::Buttons::YesNo, shell::kMessageTitle, this)
+        == shell::Answer::Yes;
+}
+
 QString form_Work_Dialog::selectedCheckListKey() const
 {
     const QList<QTreeWidgetItem*> rows = m_checkList->selectedItems();
@@ -807,16 +811,10 @@ void form_Work_Dialog::cmdCheckList_Click(int index)
 {
     const QString& tag = kCheckListTags[index];
     const QString key = selectedCheckListKey();
-    if (tag != u"Add") {
-        if (m_edit.checkLists.isEmpty()) {
-            warn(QStringLiteral("編集するチェック項目がありません。"));
-            return;
-        }
-        if (key.isEmpty()) {
-            shell::xMsg_No_Row_Selected(QStringLiteral("編集"), this);
-            return;
-        }
-    }
+    if (tag != u"Add"
+        && !hasRowToEdit(m_edit.checkLists.isEmpty(), key, QStringLiteral("編集するチェック項目がありません。"),
+                         QStringLiteral("編集")))
+        return;
     const CheckList* item = m_edit.checkLists.find(key);
 
     if (tag == u"Update" || tag == u"Add") {
@@ -834,9 +832,7 @@ void form_Work_Dialog::cmdCheckList_Click(int index)
         }
         reselect(m_checkList, reselectKey);
     } else if (tag == u"Delete") {
-        if (shell::Show_Message(QStringLiteral("「") + item->内容 + QStringLiteral("」を削除してもよろしいですか？"),
-                                shell::Icon::None, shell::Buttons::YesNo, shell::kMessageTitle, this)
-            != shell::Answer::Yes)
+        if (!confirmDelete(item->内容))
             return;
         m_edit.removeCheckList(key);
         showCheckLists();
@@ -857,21 +853,13 @@ void form_Work_Dialog::cmdDocument_Click(int index)
 {
     const QString& tag = kDocumentTags[index];
     const QString key = selectedDocumentKey();
-    if (tag != u"Add") {
-        if (m_edit.documents.isEmpty()) {
-            warn(QStringLiteral("ドキュメントが登録されていません。"));
-            return;
-        }
-        if (key.isEmpty()) {
-            shell::xMsg_No_Row_Selected(QStringLiteral("「編集」または「開く」"), this);
-            return;
-        }
-    }
+    if (tag != u"Add"
+        && !hasRowToEdit(m_edit.documents.isEmpty(), key, QStringLiteral("ドキュメントが登録されていません。"),
+                         QStringLiteral("「編集」または「開く」")))
+        return;
     const Document* document = m_edit.documents.find(key);
     if (tag == u"Delete") {
-        if (shell::Show_Message(QStringLiteral("「") + document->内容 + QStringLiteral("」を削除してもよろしいですか？"),
-                                shell::Icon::None, shell::Buttons::YesNo, shell::kMessageTitle, this)
-            != shell::Answer::Yes)
+        if (!confirmDelete(document->内容))
             return;
         m_edit.removeDocument(key);
         showDocuments();

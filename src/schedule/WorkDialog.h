@@ -95,6 +95,9 @@ private:
     void showCheckLists();
     void showDocuments();
     void reselect(QTreeWidget* list, const QString& key);
+    // A list command other than "Add" needs a list with a selected row; else its message.
+    bool hasRowToEdit(bool empty, const QString& key, const QString& emptyText, const QString& action);
+    bool confirmDelete(const QString& content);
     TaskInput input() const;
     // Checks and saves; false (messages shown, focus set) when it did not.
     bool save();

@@ -23,6 +23,10 @@ namespace mv::shell {
 // `width` pixels wide when given.
 QLineEdit* textBox(const QString& name, int maxLength = 0, int width = 0);
 
+// A locked box in grey: it shows a value and takes no typing or focus.
+QLineEdit* lockedBox(const QString& name);
+void lockBox(QLineEdit* box);
+
 QLabel* caption(const QString& name, const QString& text);
 
 // A read-only, grey description box `lines` lines high.
