@@ -180,8 +180,14 @@ CommandLineResult runCommandLine(const QStringList& arguments, const DesktopInst
     parser.addOptions({help, backup, desktop});
 
     const QString usageHint = QStringLiteral("\n\n") + kUsage;
-    if (!parser.parse(arguments))
-        return fail(ExitWrongArguments, QStringLiteral("引数が正しくありません: ") + parser.errorText() + usageHint);
+    if (!parser.parse(arguments)) {
+        // The parser's own texts are English; the two cases it knows are told in Japanese.
+        const QStringList unknown = parser.unknownOptionNames();
+        const QString detail = unknown.isEmpty()
+            ? QStringLiteral("--backup の後にフォルダがありません。")
+            : QStringLiteral("「") + unknown.join(QStringLiteral("」「")) + QStringLiteral("」は使えないオプションです。");
+        return fail(ExitWrongArguments, QStringLiteral("引数が正しくありません: ") + detail + usageHint);
+    }
     if (!parser.positionalArguments().isEmpty())
         return fail(ExitWrongArguments,
                     QStringLiteral("使えない引数です: ") + parser.positionalArguments().join(u' ') + usageHint);

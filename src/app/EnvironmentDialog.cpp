@@ -166,7 +166,7 @@ form_Config::form_Config(QWidget* parent)
     auto* backupGrid = new QGridLayout(backupFrame);
     backupGrid->addWidget(new QLabel(QStringLiteral("バックアップフォルダ")), 0, 0);
     m_backupFolder = shell::textBox(QStringLiteral("txt_Backup_Folder"));
-    m_backupFolder->setMinimumWidth(300);
+    m_backupFolder->setMinimumWidth(220);
     backupGrid->addWidget(m_backupFolder, 0, 1);
     auto* referFolder = new QPushButton(QStringLiteral("参照"));
     referFolder->setObjectName(QStringLiteral("cmd_Backup_Folder"));

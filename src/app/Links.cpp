@@ -4,14 +4,20 @@
 #include "BackupDialog.h"
 #include "EnvironmentDialog.h"
 
+#include "datafile/EditClass.h"
 #include "datafile/ManageListWindow.h"
+#include "datafile/ObjSelDialog.h"
 #include "datafile/QryDialog.h"
+#include "datafile/ReferDialog.h"
 #include "datafile/Registry.h"
 #include "datafile/print/PrintDialog.h"
+#include "db/Database.h"
 #include "platform/Platform.h"
 #include "schedule/CalendarDialog.h"
 #include "schedule/ScheduleWindow.h"
+#include "schedule/TemplateDialog.h"
 #include "shell/Config.h"
+#include "shell/Utilities.h"
 #include "shell/OptionDialog.h"
 
 namespace mv::app {
@@ -26,6 +32,71 @@ MainWindowLinks defaultLinks()
     links.runBackup = runBackupDialog;
     links.buildRegistry = datafile::Make_Object_Collection;
     return links;
+}
+
+// The task editor's way into the data file: the registry, the selection dialogs and the
+// edit windows of the data file's context, and reading one record of a kind.
+schedule::DataFileAccess dataFileAccess(const datafile::DataFileContext& dataFile)
+{
+    const datafile::DataFileContext* c = &dataFile;
+    schedule::DataFileAccess access;
+    access.isKind = [](const QString& kind) { return datafile::Find_Object(kind) == -1; };
+    access.refer = [c](QWidget* parent, const QString& kind,
+                       const QString& dbPath) -> std::optional<schedule::PickedRecord> {
+        datafile::form_Refer_Dialog dialog(*c, parent);
+        dialog.Open_Dialog(kind, dbPath);
+        platform::runModal(dialog);
+        if (dialog.iRef_Action != -1)
+            return std::nullopt;
+        return schedule::PickedRecord{kind, dialog.iRef_Object1, dialog.sRef_Object1, dialog.sRef_Object2};
+    };
+    access.selectObject = [c](QWidget* parent, const QString& caption) -> std::optional<schedule::PickedRecord> {
+        datafile::form_OBjSel_Dialog dialog(*c, parent);
+        dialog.Open_Dialog(caption);
+        platform::runModal(dialog);
+        if (dialog.iRetValue != -1)
+            return std::nullopt;
+        return schedule::PickedRecord{dialog.sRetObjID, dialog.iRetDataID, dialog.sRetDataName, dialog.sRetDataNext};
+    };
+    access.open = [c](const QString& kind, qint32 id, bool fromSchedule) {
+        schedule::OpenedRecord opened;
+        const datafile::MgObj* object = datafile::cMgObjs().find(kind);
+        if (!object)
+            return opened;
+        datafile::EditClass edit(*c);
+        edit.DBName = shell::settings().data.DB_Path_DataFile;
+        const QString parent = datafile::familyWord(object->Parent);
+        const QString sID = QString::number(id);
+        const std::int16_t result = fromSchedule ? edit.Update_Function_Schedule(kind, parent, object->Class, sID)
+                                                 : edit.Update_Function(kind, parent, object->Class, sID);
+        opened.saved = result == -1;
+        opened.name = edit.DataName();
+        opened.next = edit.DataNext();
+        return opened;
+    };
+    access.read = [](const QString& kind, qint32 id) {
+        schedule::LinkedRead read;
+        const datafile::MgObj* object = datafile::cMgObjs().find(kind);
+        if (!object || object->GetQuery.isEmpty())
+            return read;
+        const QString sql = object->GetQuery + QStringLiteral(" WHERE (") + datafile::familyWord(object->Parent)
+            + QStringLiteral("_ＩＤ = ?);");
+        try {
+            const auto row = db::Database::open(shell::settings().data.DB_Path_DataFile).firstRow(sql, {id});
+            if (!row)
+                return read;
+            schedule::LinkedRecord record;
+            for (int i = 0; i < row->size(); ++i)
+                record.columns.insert(row->columns().name(i), row->value(i));
+            record.name = shell::Null_To_Str(record.columns.value(object->GetField1));
+            record.second = shell::Null_To_Str(record.columns.value(object->GetField2));
+            read.record = std::move(record);
+        } catch (const db::Exception& e) {
+            read.error = e.error();
+        }
+        return read;
+    };
+    return access;
 }
 
 void buildAppContext(AppContext& context)
@@ -51,6 +122,8 @@ void buildAppContext(AppContext& context)
 
     // What the schedule window reaches outside itself.
     context.schedule.runOptions = shell::runOptionDialog;
+    context.schedule.dataFile = dataFileAccess(dataFile);
+    schedule::linkTaskEditor(context.schedule);
     context.mainWindow.makeSchedule = [&context] { return schedule::makeScheduleWindow(context.schedule); };
 }
 

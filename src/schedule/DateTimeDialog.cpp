@@ -7,6 +7,7 @@
 #include "db/Dates.h"
 #include "platform/Platform.h"
 #include "shell/Config.h"
+#include "shell/DialogParts.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
@@ -44,18 +45,6 @@ QLineEdit* textBox(const QString& name)
 {
     auto* box = new QLineEdit;
     box->setObjectName(name);
-    return box;
-}
-
-// A locked box in grey: it shows a value and takes no typing.
-QLineEdit* greyBox(const QString& name)
-{
-    QLineEdit* box = textBox(name);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    box->setPalette(palette);
     return box;
 }
 
@@ -125,8 +114,8 @@ form_DateTime_Dialog::form_DateTime_Dialog(QWidget* parent)
         m_options[i] = option;
     }
 
-    m_plan = greyBox(QStringLiteral("txtPlan"));
-    m_now = greyBox(QStringLiteral("txtNow"));
+    m_plan = shell::lockedBox(QStringLiteral("txtPlan"));
+    m_now = shell::lockedBox(QStringLiteral("txtNow"));
     const int shownWidth = m_plan->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00(水) 00:00")) + 16;
     m_plan->setFixedWidth(shownWidth);
     m_now->setFixedWidth(shownWidth);

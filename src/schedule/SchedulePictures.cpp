@@ -93,4 +93,9 @@ QIcon scheduleWindow()
     return icon(QStringLiteral("schedule_window"));
 }
 
+QIcon checkListItem(bool ticked)
+{
+    return icon(ticked ? QStringLiteral("check") : QStringLiteral("no_check"));
+}
+
 } // namespace mv::schedule::pictures

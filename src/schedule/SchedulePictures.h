@@ -26,4 +26,7 @@ QIcon nextMonth();
 // The window's icon.
 QIcon scheduleWindow();
 
+// A checklist row of the task editor: "Check" (ticked) and "NoCheck".
+QIcon checkListItem(bool ticked);
+
 } // namespace mv::schedule::pictures

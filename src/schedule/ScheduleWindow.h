@@ -9,6 +9,7 @@
 // ScheduleContext it is made with; a command whose window is not given stays disabled.
 
 #include "db/RecordSource.h"
+#include "schedule/DataFileAccess.h"
 #include "schedule/DayList.h"
 #include "schedule/RegularSchedules.h"
 #include "schedule/ScheduleGrid.h"
@@ -53,6 +54,8 @@ struct ScheduleContext {
     std::function<void(QWidget* parent)> showTemplates;
     // form_Option_Dialog, modal.
     std::function<void(QWidget* parent)> runOptions;
+    // The task editor's way into the data file (selection dialogs, edit windows).
+    DataFileAccess dataFile;
 };
 
 class form_Schedule : public QMainWindow {

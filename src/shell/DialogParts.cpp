@@ -27,6 +27,22 @@ QLineEdit* textBox(const QString& name, int maxLength, int width)
     return box;
 }
 
+void lockBox(QLineEdit* box)
+{
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    box->setPalette(palette);
+}
+
+QLineEdit* lockedBox(const QString& name)
+{
+    QLineEdit* box = textBox(name);
+    lockBox(box);
+    return box;
+}
+
 QLabel* caption(const QString& name, const QString& text)
 {
     auto* label = new QLabel(text);

@@ -26,6 +26,10 @@ namespace mv::shell {
 // `width` pixels wide when given.
 QLineEdit* textBox(const QString& name, int maxLength = 0, int width = 0);
 
+// A locked box in grey: it shows a value and takes no typing or focus.
+QLineEdit* lockedBox(const QString& name);
+void lockBox(QLineEdit* box);
+
 QLabel* caption(const QString& name, const QString& text);
 
 // A details view named `name`: one row per item, whole rows selected one at a time,

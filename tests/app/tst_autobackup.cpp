@@ -220,8 +220,10 @@ private Q_SLOTS:
         QTest::newRow("database missing") << "data missing" << 4 << "データベース(";
         QTest::newRow("folder unwritable") << "folder under a file" << 5 << "バックアップフォルダ(";
         QTest::newRow("disk full") << "disk full" << 6 << "ディスクの空き容量が不足しているため";
-        QTest::newRow("no folder given") << "no folder" << 2 << "引数が正しくありません";
-        QTest::newRow("unknown option") << "unknown option" << 2 << "引数が正しくありません";
+        QTest::newRow("no folder given") << "no folder" << 2
+                                         << "引数が正しくありません: --backup の後にフォルダがありません。";
+        QTest::newRow("unknown option") << "unknown option" << 2
+                                        << "引数が正しくありません: 「bakup」は使えないオプションです。";
     }
     void backupOptionExitStatuses()
     {

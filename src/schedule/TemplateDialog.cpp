@@ -1,0 +1,209 @@
+#include "schedule/TemplateDialog.h"
+
+#include "schedule/ScheduleWindow.h"
+#include "schedule/StoreMessages.h"
+#include "schedule/TaskEdit.h"
+#include "schedule/WorkDialog.h"
+
+#include "platform/Platform.h"
+#include "shell/Config.h"
+#include "shell/DialogParts.h"
+#include "shell/Messages.h"
+#include "shell/Windows.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace mv::schedule {
+namespace {
+
+const QString kTags[3] = {QStringLiteral("Update"), QStringLiteral("Add"), QStringLiteral("Delete")};
+const QString kButtonCaptions[3] = {QStringLiteral("開く (&O)"), QStringLiteral("追加 (&A)"), QStringLiteral("削除 (&D)")};
+const QString kMenuCaptions[3] = {QStringLiteral("開く(&O)"), QStringLiteral("追加(&A)"), QStringLiteral("削除(&D)")};
+constexpr int kKeyRole = Qt::UserRole;
+
+} // namespace
+
+form_Template_Dialog::form_Template_Dialog(DataFileAccess dataFile, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::WindowMinimizeButtonHint)
+    , m_dataFile(std::move(dataFile))
+{
+    setObjectName(QStringLiteral("form_Template_Dialog"));
+    setWindowTitle(QStringLiteral("テンプレート編集"));
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    auto* bar = new QMenuBar(this);
+    QMenu* file = bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    file->setObjectName(QStringLiteral("mnu_File"));
+    file->addSeparator();
+    QAction* end = file->addAction(QStringLiteral("終了(&X)"));
+    end->setObjectName(QStringLiteral("mnu_End"));
+    connect(end, &QAction::triggered, this, &QWidget::close);
+    QMenu* operation = bar->addMenu(QStringLiteral("操作(&P)"));
+    operation->setObjectName(QStringLiteral("mnu_Ope"));
+    for (int i = 0; i < 3; ++i) {
+        QAction* item = operation->addAction(kMenuCaptions[i]);
+        item->setObjectName(QStringLiteral("mnu_EditOpe(%1)").arg(i));
+        connect(item, &QAction::triggered, this, [this, i] { cmdEdit_Click(i); });
+    }
+
+    auto* caption = new QLabel(QStringLiteral("テンプレート用作業"));
+    caption->setObjectName(QStringLiteral("Label1"));
+    m_list = new QTreeWidget;
+    m_list->setObjectName(QStringLiteral("lvwTemplate"));
+    m_list->setColumnCount(2);
+    m_list->setHeaderLabels({QStringLiteral("ＩＤ"), QStringLiteral("作業")});
+    m_list->setRootIsDecorated(false);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->header()->resizeSection(0, 40);  // 400 twips, room for the header
+    m_list->header()->resizeSection(1, 267); // 4000 twips
+    m_list->setMinimumSize(340, 260);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(0); });
+
+    auto* buttons = new QVBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QPushButton(kButtonCaptions[i]);
+        b->setObjectName(QStringLiteral("cmdEdit(%1)").arg(i));
+        b->setProperty("Tag", kTags[i]);
+        b->setAutoDefault(true);
+        b->setMinimumWidth(100);
+        connect(b, &QPushButton::clicked, this, [this, i] { cmdEdit_Click(i); });
+        buttons->addWidget(b);
+        m_buttons[i] = b;
+    }
+    buttons->addStretch(1);
+
+    auto* body = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(caption);
+    left->addWidget(m_list, 1);
+    body->addLayout(left, 1);
+    body->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(bar);
+    layout->addLayout(body);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    shell::noDefaultButton(this);
+    shell::tabOrder({m_list, m_buttons[0], m_buttons[1], m_buttons[2]});
+
+    m_datWork.setDatabasePath(shell::settings().data.DB_Path_Schedule);
+    loadTemplates();
+}
+
+void form_Template_Dialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        shell::Centre_On_Screen(this);
+    }
+}
+
+void form_Template_Dialog::loadTemplates()
+{
+    const StoreResult loaded = Load_Templates(m_templates, m_datWork);
+    m_list->clear();
+    for (const Work& w : m_templates) {
+        auto* row = new QTreeWidgetItem(m_list, {QString::number(w.ID), QString(w.内容).replace(u'\n', u' ')});
+        row->setData(0, kKeyRole, w.Key);
+        row->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    showStoreErrors(loaded, this);
+}
+
+QString form_Template_Dialog::selectedKey() const
+{
+    const QList<QTreeWidgetItem*> rows = m_list->selectedItems();
+    return rows.isEmpty() ? QString() : rows.first()->data(0, kKeyRole).toString();
+}
+
+void form_Template_Dialog::reselect(const QString& key)
+{
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = m_list->topLevelItem(i);
+        const bool chosen = !key.isEmpty() && row->data(0, kKeyRole).toString() == key;
+        row->setSelected(chosen);
+        if (chosen)
+            m_list->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
+    }
+    m_list->setFocus();
+}
+
+void form_Template_Dialog::cmdEdit_Click(int index)
+{
+    const QString& tag = kTags[index];
+    const QString key = selectedKey();
+    if (tag != u"Add") {
+        if (m_templates.isEmpty()) {
+            shell::Show_Message(QStringLiteral("編集する作業がありません。"), shell::Icon::Exclamation, shell::Buttons::Ok,
+                                shell::kMessageTitle, this);
+            return;
+        }
+        if (key.isEmpty()) {
+            shell::xMsg_No_Row_Selected(QStringLiteral("編集"), this);
+            return;
+        }
+    }
+    const Work* chosen = m_templates.find(key);
+    if (tag == u"Update" || tag == u"Add") {
+        // The list may be read again while the editor is up: work on a copy.
+        const std::optional<Work> opened = chosen ? std::optional<Work>(*chosen) : std::nullopt;
+        form_Work_Dialog editor(m_dataFile, this);
+        if (opened)
+            editor.Update_Proc(1, *opened);
+        else
+            editor.Add_Proc(1, platform::clock().today());
+        platform::runModal(editor);
+        if (editor.iRetValue == -1)
+            loadTemplates();
+        reselect(opened ? key : QString());
+        return;
+    }
+    if (shell::Show_Message(QStringLiteral("「") + chosen->内容 + QStringLiteral("」を削除してもよろしいですか？"),
+                            shell::Icon::None, shell::Buttons::YesNo, shell::kMessageTitle, this)
+        != shell::Answer::Yes)
+        return;
+    const StoreResult removed = Delete_Template(chosen->ID, m_datWork);
+    showStoreErrors(removed, this);
+    loadTemplates();
+}
+
+void showTemplateDialog(const DataFileAccess& dataFile, QWidget* schedule)
+{
+    // One window per schedule window, its child: it goes when the schedule window goes.
+    auto* window = schedule ? schedule->findChild<form_Template_Dialog*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!window) {
+        window = new form_Template_Dialog(dataFile, schedule);
+        window->show();
+    }
+    window->raise();
+    window->activateWindow();
+}
+
+void linkTaskEditor(ScheduleContext& context)
+{
+    const DataFileAccess dataFile = context.dataFile;
+    context.addTask = [dataFile](QWidget* parent, const QDate& date) {
+        form_Work_Dialog editor(dataFile, parent);
+        editor.Add_Proc(0, date);
+        platform::runModal(editor);
+        return TaskEditorResult{editor.iRetValue, editor.sIfcWorkID()};
+    };
+    context.openTask = [dataFile](QWidget* parent, const Work& task) {
+        form_Work_Dialog editor(dataFile, parent);
+        editor.Update_Proc(0, task);
+        platform::runModal(editor);
+        return TaskEditorResult{editor.iRetValue, editor.sIfcWorkID()};
+    };
+    context.showTemplates = [dataFile](QWidget* parent) { showTemplateDialog(dataFile, parent); };
+}
+
+} // namespace mv::schedule
