@@ -54,6 +54,7 @@ public:
             cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
             break;
         case Buttons::YesNo:
+        case Buttons::YesNoDefaultNo:
             yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
             no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
             break;
@@ -65,6 +66,8 @@ public:
         }
         if (ok)
             box.setDefaultButton(qobject_cast<QPushButton*>(ok));
+        else if (buttons == Buttons::YesNoDefaultNo)
+            box.setDefaultButton(qobject_cast<QPushButton*>(no));
         else if (yes)
             box.setDefaultButton(qobject_cast<QPushButton*>(yes));
         if (cancel)
@@ -78,7 +81,7 @@ public:
         if (clicked == yes && yes) return Answer::Yes;
         if (clicked == no && no) return Answer::No;
         if (clicked == cancel && cancel) return Answer::Cancel;
-        if (buttons == Buttons::YesNo) return Answer::No;
+        if (buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo) return Answer::No;
         if (buttons == Buttons::OkCancel || buttons == Buttons::YesNoCancel)
             return clicked == ok && ok ? Answer::Ok : Answer::Cancel;
         return Answer::Ok;

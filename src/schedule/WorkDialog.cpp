@@ -730,7 +730,7 @@ void form_Work_Dialog::cmdTemplate_Click()
     if (same
         && shell::Show_Message(QStringLiteral("すでに同じ作業が登録されています。このまま登録しますか？\r\n"
                                               "「はい」を応答すると上書きで登録します。"),
-                               shell::Icon::None, shell::Buttons::YesNo, shell::kMessageTitle, this)
+                               shell::Icon::None, shell::Buttons::YesNoDefaultNo, shell::kMessageTitle, this)
             != shell::Answer::Yes)
         return;
     if (!showStoreErrors(m_edit.registerTemplate(m_datWork, same), this))

@@ -491,6 +491,7 @@ private slots:
         click(*dialog, "cmdTemplate");
         QCOMPARE(m_tp->messages.texts(),
                  QStringList{"すでに同じ作業が登録されています。このまま登録しますか？\r\n「はい」を応答すると上書きで登録します。"});
+        QCOMPARE(m_tp->messages.shown.first().buttons, MessageBoxes::Buttons::YesNoDefaultNo);
         QCOMPARE(m_db->count("FROM T_作業 WHERE 状態フラグ = 99"), 1);
         QCOMPARE(m_db->count("FROM T_チェックリスト"), rows);
 

@@ -16,6 +16,7 @@ platform::MessageBoxes::Answer FakeMessageBoxes::show(QWidget*, const QString& t
         return m_answers.dequeue();
     switch (buttons) {
     case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
     case Buttons::YesNoCancel: return Answer::Yes;
     case Buttons::Ok:
     case Buttons::OkCancel: return Answer::Ok;
