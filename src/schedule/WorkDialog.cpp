@@ -7,6 +7,8 @@
 #include "schedule/StoreMessages.h"
 
 #include "db/Dates.h"
+#include "docs/DocumentDialog.h"
+#include "docs/DocumentOpen.h"
 #include "platform/Platform.h"
 #include "shell/Config.h"
 #include "shell/DbErrors.h"
@@ -858,11 +860,30 @@ void form_Work_Dialog::cmdDocument_Click(int index)
                          QStringLiteral("「編集」または「開く」")))
         return;
     const Document* document = m_edit.documents.find(key);
-    if (tag == u"Delete") {
+    if (tag == u"Update" || tag == u"Add") {
+        docs::form_Document_Dialog dialog(this);
+        if (tag == u"Update") {
+            dialog.txtContent->setText(document->内容);
+            dialog.txtPath->setText(document->パス);
+        }
+        platform::runModal(dialog);
+        QString reselectKey = key;
+        if (dialog.iRetValue == -1) {
+            if (tag == u"Update")
+                m_edit.changeDocument(key, dialog.txtContent->text(), dialog.txtPath->text());
+            else
+                reselectKey = m_edit.addDocument(dialog.txtContent->text(), dialog.txtPath->text());
+            showDocuments();
+        }
+        reselect(m_documents, reselectKey);
+    } else if (tag == u"Delete") {
         if (!confirmDelete(document->内容))
             return;
         m_edit.removeDocument(key);
         showDocuments();
+    } else if (tag == u"Open") {
+        // The file is one argument of its own; a missing file or program is told plainly.
+        docs::Open_Document(document->パス, this);
     }
 }
 

@@ -6,6 +6,7 @@
 // of the editor's access to it; what was stored is read back with SQL.
 
 #include "StoreFixture.h"
+#include "docs/DocumentDialog.h"
 #include "schedule/CheckListDialog.h"
 #include "schedule/ScheduleWindow.h"
 #include "schedule/SpinButton.h"
@@ -20,6 +21,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <qpa/qwindowsysteminterface.h>
 #include <QPointer>
 #include <QWindow>
@@ -472,6 +475,65 @@ private slots:
         QVERIFY(!item.cmdOK_Click());
         QCOMPARE(m_tp->messages.texts().last(), QStringLiteral("チェック項目が指定されていません。"));
         QVERIFY(item.isVisible());
+    }
+
+    void documentTab()
+    {
+        // A viewer program and a document whose name holds a space and a double quote.
+        QTemporaryDir dir;
+        const QString viewer = dir.filePath(QStringLiteral("viewer"));
+        const QString file = dir.filePath(QStringLiteral("見積 \"A\".txt"));
+        for (const QString& path : {viewer, file}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        auto& data = shell::settings().data;
+        data.App_Count = 1;
+        data.App_Extension[1] = QStringLiteral(".txt");
+        data.App_Name[1] = QStringLiteral("メモ帳");
+        data.App_Path[1] = viewer;
+
+        const qint32 id = insertTask("書類の作業");
+        auto dialog = openTask(id);
+        QWidget& w = *dialog;
+        click(w, "cmdDocument(3)");
+        const auto answerDocument = [&](const QString& name, const QString& path) {
+            m_tp->modal.on(QStringLiteral("form_Document_Dialog"), [name, path](QDialog& d) {
+                auto& document = static_cast<docs::form_Document_Dialog&>(d);
+                document.txtContent->setText(name);
+                document.txtPath->setText(path);
+                document.cmdOK_Click();
+                return int(document.iRetValue == -1);
+            });
+        };
+        answerDocument(QStringLiteral("見積書"), file);
+        click(w, "cmdDocument(1)");
+        auto* list = control<QTreeWidget>(w, "lvwDocument");
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(1), file);
+        // A file without an association is refused by the dialog: nothing added.
+        answerDocument(QStringLiteral("図面"), dir.filePath(QStringLiteral("図面.doc")));
+        click(w, "cmdDocument(1)");
+        QCOMPARE(list->topLevelItemCount(), 1);
+
+        // 開く starts the program with the file as one argument of its own.
+        list->topLevelItem(0)->setSelected(true);
+        click(w, "cmdDocument(3)");
+        QCOMPARE(m_tp->processes.started.size(), 1);
+        QCOMPARE(m_tp->processes.started.first().program, viewer);
+        QCOMPARE(m_tp->processes.started.first().arguments, QStringList{file});
+        // A file gone from the disk is told plainly; nothing starts.
+        QVERIFY(QFile::remove(file));
+        click(w, "cmdDocument(3)");
+        QCOMPARE(m_tp->processes.started.size(), 1);
+        QVERIFY(m_tp->messages.texts().last().startsWith(QStringLiteral("指定したファイルが見つかりません。")));
+
+        QCOMPARE(m_tp->messages.texts().first(), QStringLiteral("ドキュメントが登録されていません。"));
+        QVERIFY(dialog->cmdOK_Click());
+        QCOMPARE(m_db->value("SELECT 内容 || '=' || パス FROM T_ドキュメント WHERE 作業_ＩＤ = ?", {id}).toString(),
+                 QStringLiteral("見積書=") + file);
+        data.App_Count = 0;
     }
 
     void templatesFromTheEditor()
