@@ -29,6 +29,10 @@ struct AppContext {
     MainWindowLinks mainWindow;             // the windows the main window opens
 };
 
+// The work schedule's way into the data file: the registry, the selection dialogs and
+// edit windows of `dataFile`, and one record of a kind read from DB_Path_DataFile.
+schedule::DataFileAccess dataFileAccess(const datafile::DataFileContext& dataFile);
+
 // Fills `context` as the program is built: the installed seams, the process's
 // settings, and every window that is part of the program. The context must outlive
 // every window (main() keeps it for the whole run).
