@@ -14,13 +14,17 @@
 #include "schedule/TemplateDialog.h"
 #include "schedule/WorkDialog.h"
 #include "shell/Config.h"
+#include "shell/ImeMode.h"
 #include "support/Keyboard.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 #include "support/TextFit.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMenu>
 #include <QFile>
 #include <QTemporaryDir>
 #include <qpa/qwindowsysteminterface.h>
@@ -603,6 +607,44 @@ private slots:
         QVERIFY(guard.isNull());
     }
 
+    void editMenuAndInputModes()
+    {
+        shell::settings().extra.Opt_IMEMode = 1;
+        auto dialog = newTask();
+        QVERIFY(test::activate(*dialog));
+        QCOMPARE(control(*dialog, "txtWorkName")->property(shell::kImeModeProperty).toInt(), shell::ime::Hiragana);
+        QCOMPARE(control(*dialog, "txtSetTimehh(1)")->property(shell::kImeModeProperty).toInt(), shell::ime::HalfAlnum);
+
+        auto* menu = control<QMenu>(*dialog, "mnu_Edit");
+        const auto enabled = [&] {
+            emit menu->aboutToShow();
+            QStringList on;
+            for (const char* name : {"mnu_Cut", "mnu_Copy", "mnu_Paste", "mnu_Delete"})
+                if (control<QAction>(*dialog, name)->isEnabled())
+                    on << name;
+            return on;
+        };
+        QApplication::clipboard()->setText(QString(120, QChar(u'長')));
+        control(*dialog, "cmdOK")->setFocus();
+        QCOMPARE(enabled(), QStringList{"mnu_Paste"});
+        // Pasted through the menu into the task's name: its first 100 characters.
+        control(*dialog, "txtWorkName")->setFocus();
+        QCOMPARE(enabled(), (QStringList{"mnu_Cut", "mnu_Copy", "mnu_Paste", "mnu_Delete"}));
+        control<QAction>(*dialog, "mnu_Paste")->trigger();
+        QCOMPARE(text(*dialog, "txtWorkName"), QString(100, QChar(u'長')));
+        // Cut takes the selection to the clipboard; delete without a selection removes nothing.
+        auto* place = control<QLineEdit>(*dialog, "txtPlace");
+        place->setText(QStringLiteral("本社工場"));
+        place->setFocus();
+        place->setSelection(2, 2);
+        control<QAction>(*dialog, "mnu_Cut")->trigger();
+        QCOMPARE(place->text(), QStringLiteral("本社"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("工場"));
+        place->setCursorPosition(0);
+        control<QAction>(*dialog, "mnu_Delete")->trigger();
+        QCOMPARE(place->text(), QStringLiteral("本社"));
+    }
+
     void readingOrderAndFit()
     {
         shell::settings().data.Begin_TimeFlag = 0; // every start control shown
@@ -626,6 +668,8 @@ private slots:
                                           {"txtNoticeMinites", "360"}, {"txtComDate(0)", "2026/12/31(水)23:59"},
                                           {"txtMsgNotice", "通知済み"}, {"txtStatus", "取り消し"}}),
                  QStringList{});
+        form_Template_Dialog templates(m_dataFile.access());
+        QCOMPARE(test::cutTexts(templates), QStringList{});
         form_CheckList_Dialog item;
         QCOMPARE(test::cutTexts(item, {{"txtContent", QString(50, QChar(u'漢'))}}), QStringList{});
     }
