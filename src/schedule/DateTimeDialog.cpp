@@ -3,6 +3,7 @@
 #include "CalendarDialog.h"
 #include "SpinButton.h"
 #include "TaskStore.h"
+#include "TypedDateTime.h"
 
 #include "db/Dates.h"
 #include "platform/Platform.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -35,8 +35,6 @@ namespace {
 
 const QString kTags[3] = {QStringLiteral("Plan"), QStringLiteral("Now"), QStringLiteral("Set")};
 const QString kDate = QStringLiteral("日付");
-const QString kHour = QStringLiteral("時刻（時）");
-const QString kMinute = QStringLiteral("時刻（分）");
 constexpr int kHourMaximum = 23;   // the hour box's tag
 constexpr int kMinuteMaximum = 59; // the minute box's tag
 constexpr int kHourStep = 1;       // the hour spin button's tag
@@ -61,33 +59,6 @@ QLineEdit* timeBox(const QString& name, int maximum)
 QString dateAndTime(const QDate& date, const QTime& time)
 {
     return db::dates::toScheduleDisplay(date) + u' ' + db::dates::timeToDisplay(time);
-}
-
-// The value of a typed number: a sign, digits with a point, an exponent, blanks
-// around; full-width forms read like half-width ones. Nothing when the text is
-// not a number.
-std::optional<double> readNumber(const QString& text)
-{
-    QString half;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        half += (u >= 0xFF01 && u <= 0xFF5E) ? QChar(char16_t(u - 0xFEE0)) : u == 0x3000 ? QChar(u' ') : c;
-    }
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*([+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?)\\s*$"));
-    const auto match = number.match(half);
-    if (!match.hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = match.captured(1).toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-bool wholeFromZeroTo(double value, int maximum)
-{
-    return value == std::floor(value) && value >= 0 && value <= maximum;
 }
 
 } // namespace
@@ -279,31 +250,18 @@ bool form_DateTime_Dialog::checkTyped()
     const QString typed = m_setDate->text();
     if (typed.isEmpty())
         return refuse(m_setDate, shell::xMsg_Not_Specified, kDate);
-    const qsizetype bracket = typed.indexOf(u'(');
-    if (bracket == 0)
+    const std::optional<QDate> day = readTypedDay(typed, platform::clock().today());
+    if (!day)
         return refuse(m_setDate, shell::xMsg_Input_Error, kDate);
-    QString dateText;
-    QString eraText;
-    if (shell::Check_Date(bracket < 0 ? typed : typed.left(bracket), dateText, eraText) == 0)
-        return refuse(m_setDate, shell::xMsg_Input_Error, kDate);
-    m_dates[Set] = *db::dates::parseTyped(dateText, platform::clock().today());
+    m_dates[Set] = *day;
 
-    if (m_hour->text().isEmpty())
-        return refuse(m_hour, shell::xMsg_Not_Specified, kHour);
-    if (m_minute->text().isEmpty())
-        return refuse(m_minute, shell::xMsg_Not_Specified, kMinute);
-    const auto hour = readNumber(m_hour->text());
-    if (!hour)
-        return refuse(m_hour, shell::xMsg_Input_Error, kHour);
-    const auto minute = readNumber(m_minute->text());
-    if (!minute)
-        return refuse(m_minute, shell::xMsg_Input_Error, kMinute);
-    if (!wholeFromZeroTo(*hour, kHourMaximum))
-        return refuse(m_hour, shell::xMsg_Input_Error, kHour);
-    if (!wholeFromZeroTo(*minute, kMinuteMaximum))
-        return refuse(m_minute, shell::xMsg_Input_Error, kMinute);
-
-    m_times[Set] = QTime(static_cast<int>(*hour), static_cast<int>(*minute));
+    const auto time = readTypedTime(m_hour->text(), m_minute->text());
+    if (const auto* refused = std::get_if<TimeRefusal>(&time)) {
+        return refuse(refused->hour ? m_hour : m_minute,
+                      refused->missing ? shell::xMsg_Not_Specified : shell::xMsg_Input_Error,
+                      refused->hour ? kHourSubject : kMinuteSubject);
+    }
+    m_times[Set] = std::get<QTime>(time);
     return true;
 }
 

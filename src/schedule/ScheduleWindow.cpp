@@ -200,6 +200,8 @@ form_Schedule::form_Schedule(ScheduleContext context, QWidget* parent)
     Calender_Setting(m_displayed);
     dailyUpkeep();
 
+    // The first tick, a second after loading, stands for the moment the window loaded.
+    m_checkTime = platform::clock().now().time();
     m_timer->start(1000);
 }
 
@@ -603,6 +605,8 @@ void form_Schedule::loadDayList()
         if (flag)
             Merge_Regular_Tasks(m_dayList, made);
     }
+    RegularSources s = sources();
+    showStoreErrors(m_announcements.build(m_datSchedule, s, m_today), this);
 }
 
 void form_Schedule::fillGrid()
@@ -960,8 +964,31 @@ void form_Schedule::tick()
         Calender_Setting(m_today);
         dailyUpkeep();
     }
-    // The next tick comes at the start of the next minute.
-    m_timer->start(60000 - 1000 * now.time().second());
+    fireAnnouncements();
+    // The next tick comes at the start of the next minute, and stands for that minute.
+    const QTime later = platform::clock().now().time();
+    m_checkTime = nextCheckTime(later);
+    m_timer->start(nextTickInterval(later));
+}
+
+void form_Schedule::fireAnnouncements()
+{
+    RegularSources s = sources();
+    const FiringResult fired = m_announcements.fire(s, m_checkTime, notifierSettings());
+    showStoreErrors(fired.stored, this);
+    if (fired.startFailure)
+        shell::xMsg_Err_App_Start(fired.startFailure->number, fired.startFailure->description,
+                                  QStringLiteral("Motorvale"), this);
+    if (fired.announced.empty())
+        return;
+    for (Work& listed : m_dayList) {
+        if (std::find(fired.announced.begin(), fired.announced.end(), listed.ID) != fired.announced.end())
+            listed.着手通知_状態コード = 1;
+    }
+    const bool selected = m_selectedRow >= 1 && m_selectedRow <= m_dayList.size();
+    const qint32 key = selected ? m_dayList.at(m_selectedRow - 1).ID : 0;
+    Schedule_Update_Proc();
+    reselect(key);
 }
 
 QWidget* makeScheduleWindow(const ScheduleContext& context)

@@ -9,6 +9,7 @@
 // ScheduleContext it is made with; a command whose window is not given stays disabled.
 
 #include "db/RecordSource.h"
+#include "schedule/Announcements.h"
 #include "schedule/DataFileAccess.h"
 #include "schedule/DayList.h"
 #include "schedule/RegularSchedules.h"
@@ -70,7 +71,8 @@ public:
     void Schedule_Update_Proc();
 
     // One tick of Timer1: a new date moves the window to it and runs the daily upkeep;
-    // then the timer is set for the start of the next minute.
+    // the due start announcements are made; then the timer is set for the start of the
+    // next minute.
     void tick();
 
     // The commands, by the tag of their button: "Update", "Add", "Begin", "Complete", "Purge".
@@ -88,6 +90,10 @@ public:
     int selectedRow() const { return m_selectedRow; }
     const Works& dayList() const { return m_dayList; }
     const ScheduleManage& manageRecord() const { return m_manage; }
+    // The tasks whose start announcement may still come today, and the minute the next
+    // tick stands for.
+    const Works& announcementList() const { return m_announcements.list(); }
+    QTime checkTime() const { return m_checkTime; }
     // Cells as the grid counts them: row 0 the headers, row r the r-th task.
     int gridRows() const;
     QString cellText(int row, int column) const;
@@ -120,6 +126,7 @@ private:
     void setGridSelection(int row);
     void reselect(qint32 id);
     void markCalendarDays();
+    void fireAnnouncements();
 
     void clickDay(int cell);
     void moveMonth(int step);
@@ -155,6 +162,8 @@ private:
     Works m_dayList;
     ScheduleManage m_manage;
     std::set<int> m_markedDays;
+    Announcements m_announcements;
+    QTime m_checkTime;
 
     QLabel* m_title = nullptr;
     QTableWidget* m_grid = nullptr;

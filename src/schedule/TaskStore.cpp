@@ -382,6 +382,21 @@ QueryResult Query_Work_By_Id(db::RecordSource& rs, qint32 taskKey)
     return Query_Data_Proc(rs, kWorkById, {taskKey});
 }
 
+StoreResult Store_In_Transaction(const db::RecordSource& rs, const QString& word,
+                                 const std::function<StoreResult()>& step)
+{
+    try {
+        db::Transaction transaction(databaseOf(rs));
+        StoreResult result = step();
+        if (!result)
+            return result;
+        transaction.commit();
+        return {};
+    } catch (const db::Exception& e) {
+        return StoreError{e.error(), word};
+    }
+}
+
 // ---- tasks -------------------------------------------------------------------------------
 
 void Init_Work_Proc(Work& W, const QDate& D)

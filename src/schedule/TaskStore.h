@@ -22,6 +22,7 @@
 #include <QTime>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -95,6 +96,12 @@ private:
 QueryResult Query_Data_Proc(db::RecordSource& rs, const QString& sql, const QVariantList& values = {});
 // The task of that ＩＤ (SELECT * FROM T_作業 WHERE ＩＤ = key).
 QueryResult Query_Work_By_Id(db::RecordSource& rs, qint32 taskKey);
+
+// Runs `step`, which writes several rows through rs's database, in one transaction: all
+// or nothing. A failed step (or an engine error of the transaction itself, with `word`)
+// rolls everything back.
+StoreResult Store_In_Transaction(const db::RecordSource& rs, const QString& word,
+                                 const std::function<StoreResult()>& step);
 
 // ---- tasks ---------------------------------------------------------------------------
 

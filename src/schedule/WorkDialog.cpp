@@ -2,6 +2,7 @@
 
 #include "schedule/CalendarDialog.h"
 #include "schedule/CheckListDialog.h"
+#include "schedule/RegularScheduleDialog.h"
 #include "schedule/SchedulePictures.h"
 #include "schedule/SpinButton.h"
 #include "schedule/StoreMessages.h"
@@ -215,8 +216,7 @@ void form_Work_Dialog::buildWindow()
     connect(m_ok, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(m_cancel, &QPushButton::clicked, this, &form_Work_Dialog::cmdCancel_Click);
     connect(m_update, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
-    // The regular-schedule dialog is not part of the program yet: its button stays off.
-    m_regular->setEnabled(false);
+    connect(m_regular, &QPushButton::clicked, this, &form_Work_Dialog::cmdRegular_Click);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(header);
@@ -547,8 +547,7 @@ void form_Work_Dialog::setButtons()
     const bool existing = m_edit.mode == TaskEdit::Mode::Existing;
     m_templateSel->setEnabled(!isTemplate && !existing);
     m_template->setEnabled(!isTemplate && existing);
-    // The regular-schedule dialog is not part of the program yet.
-    m_regular->setEnabled(false);
+    m_regular->setEnabled(!isTemplate && existing);
     if (isTemplate || !existing) {
         m_resetEnabled = false;
     } else if (m_edit.task.状態フラグ == state::NotStarted || m_edit.task.状態フラグ == state::RegularMaster) {
@@ -612,6 +611,45 @@ void form_Work_Dialog::cmdSetCalender_Click(int index)
         return;
     m_setDate[1]->setText(Format_Full_Date(picked));
     m_edit.task.完了予定_日付 = picked;
+}
+
+void form_Work_Dialog::cmdRegular_Click()
+{
+    Work& task = m_edit.task;
+    form_RegularSchedule_Dialog dialog(this);
+    if (task.定期_フラグ == 1)
+        dialog.Update_Proc(task, m_edit.checkLists, m_edit.documents, task.定期_ID);
+    else
+        dialog.Add_Proc(task, m_edit.checkLists, m_edit.documents);
+    platform::runModal(dialog);
+    const qint32 regularId = dialog.sRegularID().toInt();
+    switch (dialog.iRetValue) {
+    case 0:
+        if (task.定期_フラグ == 0 || regularId != task.定期_ID) {
+            task.定期_フラグ = 1;
+            task.定期_ID = regularId;
+            // Only the link is written at once; the other edits wait for ＯＫ or 更新.
+            if (task.Status == kStatusOld)
+                showStoreErrors(Write_Regular_Link(task.ID, task.定期_フラグ, task.定期_ID, m_datWork), this);
+        }
+        break;
+    case 1:
+        if (regularId == 0) {
+            task.定期_フラグ = 0;
+            task.定期_ID = 0;
+        }
+        break;
+    case 2:
+        if (task.状態フラグ == state::RegularMaster) {
+            m_closing = true;
+            done(QDialog::Rejected); // the master it showed is gone
+            return;
+        }
+        task.定期_フラグ = 0;
+        task.定期_ID = 0;
+        break;
+    }
+    m_comment->setText(task.定期_フラグ == 1 ? QStringLiteral("この作業は定期的にｽｹｼﾞｭｰﾙされています") : QString());
 }
 
 void form_Work_Dialog::warn(const QString& text)

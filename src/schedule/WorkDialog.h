@@ -57,6 +57,7 @@ public:
     void cmdResetStat_Click();
     void cmdTemplateSel_Click();
     void cmdTemplate_Click();
+    void cmdRegular_Click();
     void cmdObjSel_Click(int index);
     void cmdObjView_Click(int index);
     void cmdChargeSel_Click();

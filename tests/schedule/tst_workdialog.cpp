@@ -352,7 +352,7 @@ private slots:
             QVERIFY2(control<QPushButton>(w, "cmdTemplateSel")->isEnabled() == c.sel, c.name);
             QVERIFY2(control<QPushButton>(w, "cmdTemplate")->isEnabled() == c.reg, c.name);
             QVERIFY2(control<QPushButton>(w, "cmdResetStat")->isEnabled() == c.reset, c.name);
-            QVERIFY2(!control<QPushButton>(w, "cmdRegular")->isEnabled(), c.name);
+            QVERIFY2(control<QPushButton>(w, "cmdRegular")->isEnabled() == c.reg, c.name);
             QCOMPARE(text(w, "txtStatus"), c.state);
         }
         // An existing task shows its ID and actual start; the start date box is locked.

@@ -1,0 +1,174 @@
+#include "schedule/Announcements.h"
+
+#include "db/RecordSource.h"
+#include "shell/Config.h"
+#include "shell/Notifier.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mv::schedule {
+namespace {
+
+// Tasks not started, not all day, asking for an announcement not yet made, planned for
+// today or tomorrow.
+const QString kAnnounceable = QStringLiteral(
+    "SELECT * FROM T_作業 "
+    "WHERE (((T_作業.状態フラグ) = 0) AND "
+    "((T_作業.着手予定_フラグ) <>  1) AND "
+    "((T_作業.着手通知_フラグ) = 1) AND "
+    "((T_作業.着手通知_状態コード) = 0) AND "
+    "((T_作業.着手予定_日付) Between ? And ?));");
+
+constexpr int kMaximumMinutes = 360;
+
+int minuteOfDay(const QTime& time)
+{
+    return time.hour() * 60 + time.minute();
+}
+
+// Whether a task's announcement falls on the day before its start.
+bool fallsOnDayBefore(const Work& task)
+{
+    return task.着手通知_時刻 > task.着手予定_時刻;
+}
+
+} // namespace
+
+QTime announcementTime(double minutes, const QTime& start)
+{
+    const int n = std::clamp(int(std::nearbyint(minutes)), 0, kMaximumMinutes);
+    const QTime from = start.isValid() ? start : QTime(0, 0);
+    int h = n / 60;
+    const int m = n % 60;
+    int H = from.hour();
+    int M = from.minute();
+    if (M < m) {
+        ++h;
+        M += 60;
+    }
+    if (H < h)
+        H += 24;
+    return QTime(H - h, M - m, 0);
+}
+
+QTime nextCheckTime(const QTime& now)
+{
+    return QTime(now.hour(), now.minute()).addSecs(60);
+}
+
+int nextTickInterval(const QTime& now)
+{
+    return 60000 - 1000 * now.second();
+}
+
+bool isDue(const QTime& announcement, const QTime& checkTime)
+{
+    return minuteOfDay(announcement) <= minuteOfDay(checkTime);
+}
+
+NotifierSettings notifierSettings()
+{
+    const shell::Settings& s = shell::settings();
+    NotifierSettings notifier{platform::programFolder().path(), s.data.DB_Path_Schedule, std::nullopt};
+    if (s.data.Sch_Alarm_Flag == 1)
+        notifier.sound = s.paths.Sound_BeginMsg;
+    return notifier;
+}
+
+StoreResult Announcements::build(db::RecordSource& datSchedule, RegularSources& sources, const QDate& today)
+{
+    m_list.clear();
+    const QDate tomorrow = today.addDays(1);
+
+    const QueryResult found = Query_Data_Proc(datSchedule, kAnnounceable, {today, tomorrow});
+    if (found.failed())
+        return found.result();
+    try {
+        for (; found && !datSchedule.eof(); datSchedule.moveNext()) {
+            Work task;
+            if (StoreResult r = Read_Work_Proc(task, datSchedule); !r)
+                return r;
+            task.着手通知_時刻 = announcementTime(task.着手通知_分設定, task.着手予定_時刻);
+            if (task.着手予定_日付 == tomorrow) {
+                if (!fallsOnDayBefore(task))
+                    continue; // its moment is tomorrow's
+            } else if (fallsOnDayBefore(task)) {
+                task.着手通知_時刻 = QTime(0, 0); // its moment was yesterday's: due at once
+            }
+            m_list.add(std::move(task));
+        }
+    } catch (const db::Exception& e) {
+        return StoreError{e.error(), kWordWork};
+    }
+
+    // Tomorrow's tasks of regular schedules are not stored yet; those announced today
+    // are stored when their moment comes.
+    Works made;
+    bool flag = false;
+    if (StoreResult r = Make_Regular_Tasks(sources, tomorrow, made, flag); !r)
+        return r;
+    for (Work& task : made) {
+        if (task.着手通知_フラグ != 1 || task.着手予定_フラグ == 1 || task.着手通知_状態コード != 0)
+            continue;
+        task.着手通知_時刻 = announcementTime(task.着手通知_分設定, task.着手予定_時刻);
+        if (fallsOnDayBefore(task))
+            m_list.add(std::move(task));
+    }
+    return {};
+}
+
+FiringResult Announcements::fire(RegularSources& sources, const QTime& checkTime, const NotifierSettings& notifier)
+{
+    FiringResult out;
+    for (Work& task : m_list) {
+        if (task.着手通知_状態コード != 0 || !isDue(task.着手通知_時刻, checkTime))
+            continue;
+        if (task.状態フラグ != state::RegularMaster && m_notRetried.count(task.ID))
+            continue;
+
+        // A task of a regular schedule becomes a task of its own before it is announced.
+        if (task.状態フラグ == state::RegularMaster) {
+            Work stored = task;
+            stored.状態フラグ = state::NotStarted;
+            if (StoreResult r = Store_New_Work(stored, sources.datWork); !r) {
+                out.stored += std::move(r);
+                break;
+            }
+            task = std::move(stored);
+        }
+
+        const shell::Command command =
+            shell::notifierCommand(notifier.programFolder, {notifier.database, task.ID, notifier.sound});
+        if (const auto failure = platform::processes().startDetached(command.program, command.arguments)) {
+            // Not tried again every minute: it stays unannounced in the file, so the next
+            // opening of the window announces it.
+            m_notRetried.insert(task.ID);
+            if (!m_failureReported) {
+                out.startFailure = failure;
+                m_failureReported = true;
+            }
+            break;
+        }
+
+        task.着手通知_状態コード = 1;
+        out.announced.push_back(task.ID);
+        const QueryResult found = Query_Work_By_Id(sources.datWork, task.ID);
+        if (found.failed()) {
+            out.stored += found.result();
+            continue;
+        }
+        if (!found)
+            continue;
+        Work row;
+        StoreResult marked = Read_Work_Proc(row, sources.datWork);
+        if (marked) {
+            row.着手通知_状態コード = 1;
+            marked += Update_Work_Proc(row, sources.datWork);
+        }
+        out.stored += std::move(marked);
+    }
+    return out;
+}
+
+} // namespace mv::schedule

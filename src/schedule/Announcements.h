@@ -1,0 +1,77 @@
+#pragma once
+// Start announcements: which tasks may still be announced today (the announcement list,
+// built at every loading of the schedule window's day list), when each is due, and the
+// firing at a tick of the window's timer: a generated task stored first, the notifier
+// MtrvlBegin started through the platform's Processes seam with an argument list, the
+// task marked as announced. No widgets: the window shows what comes back.
+
+#include "platform/Platform.h"
+#include "schedule/Records.h"
+#include "schedule/RegularSchedules.h"
+#include "schedule/TaskStore.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace mv::schedule {
+
+// The planned start minus `minutes` (rounded to a whole number, 0 to 360), within one day,
+// seconds dropped: 10:00 less 5 is 09:55, 00:10 less 30 is 23:40.
+QTime announcementTime(double minutes, const QTime& start);
+
+// The minute the next tick stands for: the next whole minute after `now` (after 23:59 it
+// reads 00:00), and the milliseconds to wait for it.
+QTime nextCheckTime(const QTime& now);
+int nextTickInterval(const QTime& now);
+
+// Whether a task's announcement is due at `checkTime`: its time, to the minute, is not
+// later than the check time's.
+bool isDue(const QTime& announcement, const QTime& checkTime);
+
+// What the notifier is started with.
+struct NotifierSettings {
+    QString programFolder;
+    QString database;                 // DB_Path_Schedule
+    std::optional<QString> sound;     // the begin-message sound when the alarm option is on
+};
+// From the settings (DB_Path_Schedule, Sch_Alarm_Flag and the <Sound_BeginMsg> path) and
+// the program folder.
+NotifierSettings notifierSettings();
+
+// What a firing did.
+struct FiringResult {
+    std::vector<qint32> announced;   // the tasks announced, in order (each now its own ＩＤ)
+    // The notifier could not be started: shown once in the window's life (first failure).
+    std::optional<platform::Processes::Failure> startFailure;
+    StoreResult stored;              // engine errors met while storing or marking
+};
+
+class Announcements {
+public:
+    // The announcement list for `today`: the tasks not started, not all day, asking for an
+    // announcement not yet made, planned for today or tomorrow, each with its
+    // 着手通知_時刻; tomorrow's only when the announcement falls on today, today's whose
+    // announcement fell on yesterday due at once (00:00); then tomorrow's tasks of regular
+    // schedules (made in memory) whose announcement falls on today.
+    StoreResult build(db::RecordSource& datSchedule, RegularSources& sources, const QDate& today);
+
+    // Announces each task of the list that is due at `checkTime` and not announced yet:
+    // a generated task is stored first, the notifier started, the task marked announced in
+    // the file and in the list. A task whose notifier could not be started stays
+    // unannounced in the file and is not tried again while this object lives; the failure
+    // ends the firing of this tick and is reported (startFailure) only the first time.
+    FiringResult fire(RegularSources& sources, const QTime& checkTime, const NotifierSettings& notifier);
+
+    const Works& list() const { return m_list; }
+
+private:
+    Works m_list;
+    std::set<qint32> m_notRetried;
+    bool m_failureReported = false;
+};
+
+} // namespace mv::schedule
