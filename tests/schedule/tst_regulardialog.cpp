@@ -8,7 +8,9 @@
 #include "schedule/TaskStore.h"
 #include "schedule/WorkDialog.h"
 #include "shell/Config.h"
+#include "support/Keyboard.h"
 #include "support/TestMain.h"
+#include "support/TextFit.h"
 #include "support/TestPlatform.h"
 
 #include <QCheckBox>
@@ -309,6 +311,27 @@ private slots:
         QCOMPARE(f.db.taskColumn(f.taskId, "定期_フラグ").toInt(), 0);
         QCOMPARE(f.db.taskColumn(f.taskId, "定期_ＩＤ").toInt(), 0);
         QCOMPARE(f.db.checkListTexts(f.taskId).size(), 2);
+    }
+
+    // Tab in reading order through what is shown, texts that fit, Esc cancels unstored.
+    void keyboardAndFit()
+    {
+        Fixture f;
+        auto dialog = f.open();
+        QWidget& w = *dialog;
+        QCOMPARE(test::cutTexts(w, {{"txtTermDate(0)", "2026/12/30(水)"}, {"txtDates", "364"},
+                                    {"txtCompleteDates", "364"}, {"txtMonths(0)", "31"}, {"txtSetTimehh(0)", "23"}}),
+                 QStringList{});
+        QCOMPARE(test::tabOrder(w, control<QWidget>(w, "optPaturn(0)")),
+                 (QStringList{"optPaturn(0)", "optDate(0)", "txtDates", "txtTermDate(0)", "cmdTermCalender(0)", "chkTerm",
+                              "txtSetTimehh(0)", "txtSetTimenn(0)", "chkDate(0)", "txtCompleteDates", "txtSetTimehh(1)",
+                              "txtSetTimenn(1)", "chkDate(1)", "cmdOK", "cmdCancel"}));
+        QTest::keyClick(control<QWidget>(w, "txtDates"), Qt::Key_Return);
+        QVERIFY(w.isVisible());
+        QTest::keyClick(control<QWidget>(w, "txtDates"), Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(dialog->iRetValue, std::int16_t(1));
+        QCOMPARE(f.db.count(QStringLiteral("FROM T_定期スケジュール")), 0);
     }
 
     // The editor's button: a rule made from a stored task links the task at once; a rule
