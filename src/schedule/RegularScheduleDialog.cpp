@@ -148,7 +148,7 @@ void form_RegularSchedule_Dialog::buildWindow()
     termRow->addWidget(label(QStringLiteral("開始日：")));
     for (int i = 0; i < 2; ++i) {
         m_termDate[i] = shell::textBox(regularField::termDate(i), 16);
-        m_termDate[i]->setFixedWidth(m_termDate[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00(水)")) + 16);
+        m_termDate[i]->setFixedWidth(m_termDate[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00(水)")) + 24);
         m_termCalendar[i] = calendarButton(QStringLiteral("cmdTermCalender(%1)").arg(i));
         connect(m_termCalendar[i], &QPushButton::clicked, this, [this, i] { cmdTermCalender_Click(i); });
         if (i == 1) {
@@ -226,8 +226,10 @@ void form_RegularSchedule_Dialog::buildWindow()
     connect(m_ok, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(m_cancel, &QPushButton::clicked, this, &form_RegularSchedule_Dialog::reject);
     connect(m_purge, &QPushButton::clicked, this, &form_RegularSchedule_Dialog::cmdPurge_Click);
+    m_purge->setMinimumWidth(m_purge->fontMetrics().horizontalAdvance(m_purge->text()) + 24);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_purge);
+    buttons->addSpacing(24);
     buttons->addStretch();
     for (QPushButton* b : {m_ok, m_cancel}) {
         b->setMinimumWidth(96);
