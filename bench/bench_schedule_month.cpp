@@ -13,6 +13,7 @@
 #include "db/Database.h"
 #include "db/RecordSource.h"
 #include "platform/Platform.h"
+#include "schedule/Announcements.h"
 #include "schedule/RegularSchedules.h"
 #include "schedule/TaskStore.h"
 #include "shell/Config.h"
@@ -332,6 +333,20 @@ int main(int argc, char** argv)
         rawQueryOnlyRuns.push_back(msSince(timer) / kDays);
     }
 
+    // The announcement list, built at every loading of the day list: today's and tomorrow's
+    // tasks asking for one, and tomorrow's tasks of the rules made in memory.
+    std::vector<double> announceRuns;
+    Announcements announcements;
+    int announceable = 0;
+    for (int run = 0; run < kViewRuns; ++run) {
+        timer.restart();
+        for (const QDate& day : days) {
+            (void)announcements.build(sources.schedule, sources.refs, day);
+            announceable += announcements.list().size();
+        }
+        announceRuns.push_back(msSince(timer) / kDays);
+    }
+
     // ---- the upkeep after 30 days away --------------------------------------------------------
     // The retention is set so that the last upkeep's limit was the first day of the span:
     // this one removes a month of old tasks, as it would after a month away.
@@ -427,7 +442,9 @@ int main(int argc, char** argv)
     std::printf("  plan of the rule links of a day:\n%s", qPrintable(raw.plan(QString::fromUtf8(kRuleLinksOfDay))));
     std::printf("  catch-up of %d days: %lld tasks and %lld checklist items and documents stored\n", kCatchUpDays,
                 yearTasks, yearLines);
+    std::printf("  announcement list: %.1f tasks a day\n", double(announceable) / (kViewRuns * kDays));
     std::printf("day_view_ms: %.2f\n", dayView);
+    std::printf("announcement_list_ms: %.2f\n", median(announceRuns));
     std::printf("upkeep_ms: %.1f\n", median(upkeepRuns));
     std::printf("raw_ms: %.2f\n", rawMs);
     std::printf("day_view_ratio: %.2f\n", dayView / rawMs);

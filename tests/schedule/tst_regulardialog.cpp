@@ -373,6 +373,33 @@ private slots:
         QVERIFY(control<QLabel>(editor, "lblComment")->text().isEmpty());
         QVERIFY(editor.isVisible());
     }
+
+    // A rule removed from the editor of its master (a generated task of a future day)
+    // closes the editor: the task it showed is gone.
+    void removedFromItsMasterClosesTheEditor()
+    {
+        Fixture f;
+        auto made = f.open();
+        QVERIFY(made->cmdOK_Click());
+        db::RecordSource rs;
+        rs.setDatabasePath(f.db.path());
+        Work master;
+        QVERIFY(Query_Work_By_Id(rs, f.master()));
+        QVERIFY(Read_Work_Proc(master, rs).ok());
+
+        form_Work_Dialog editor;
+        editor.Update_Proc(0, master);
+        editor.show();
+        editor.iRetValue = 7; // left as it is
+        f.tp.modal.on(QStringLiteral("form_RegularSchedule_Dialog"), [](QDialog& d) {
+            QTest::mouseClick(control<QPushButton>(d, "cmdPurge"), Qt::LeftButton);
+            return d.result();
+        });
+        QTest::mouseClick(control<QPushButton>(editor, "cmdRegular"), Qt::LeftButton);
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(editor.iRetValue, std::int16_t(7));
+        QCOMPARE(f.masters(), 0);
+    }
 };
 
 MV_TEST_CLASS(TestRegularDialog)
