@@ -334,11 +334,15 @@ std::shared_ptr<Connection> Connection::open(const QString& absolutePath, Access
         }
     };
     // The count reads the header and the schema: a file that is not a database, or is
-    // truncated or damaged there, fails here and not later.
+    // truncated or damaged there, fails here and not later. The page cache may grow to
+    // 32 MB (the engine's 2 MB spills a long transaction, such as a year's catch-up of
+    // regular tasks, to the file page by page); it is a limit of this connection, never
+    // stored in the file.
     withPath([&] {
         connection->withBusyRetry([&] {
             connection->executeScript(readOnly ? QStringLiteral("PRAGMA query_only = ON; SELECT count(*) FROM sqlite_schema;")
-                                               : QStringLiteral("PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_schema;"),
+                                               : QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA cache_size = -32768; PRAGMA temp_store = MEMORY; "
+                                                                "SELECT count(*) FROM sqlite_schema;"),
                                       source);
         });
     });

@@ -195,6 +195,11 @@ int Database::execute(const QString& sql, const QVariantList& values) const
     return changed;
 }
 
+qint64 Database::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(checkedConnection(QStringLiteral("Database.LastInsertId")).handle());
+}
+
 void Database::executeScript(const QString& sql) const
 {
     const QString source = QStringLiteral("Database.ExecuteScript");

@@ -87,6 +87,8 @@ public:
 
     // One statement that changes data; returns the number of rows changed.
     int execute(const QString& sql, const QVariantList& values = {}) const;
+    // The rowid of the row the last INSERT on this connection added.
+    qint64 lastInsertId() const;
     // Several statements without values (schemas, fixtures).
     void executeScript(const QString& sql) const;
 

@@ -1,5 +1,6 @@
 #include "schedule/RegularSchedules.h"
 
+#include "db/Dates.h"
 #include "db/RecordSource.h"
 #include "db/Transaction.h"
 #include "schedule/TaskStore.h"
@@ -19,15 +20,17 @@ namespace {
 
 // ---- the SQL texts: dates and keys are bound, never spliced -----------------------------
 
-const QString kRulesActiveOn = QStringLiteral(
+// The rules active on some day from the second value to the first (a rule with an end
+// overlaps the days, one without has begun by the last), earliest start time first.
+const QString kRulesActiveBetween = QStringLiteral(
     "SELECT * FROM T_定期スケジュール "
     "WHERE (((T_定期スケジュール.期間_終了フラグ) = 1) AND ((T_定期スケジュール.期間_開始日) <= ?) "
     "AND ((T_定期スケジュール.期間_終了日) >= ?)) "
     "OR (((T_定期スケジュール.期間_終了フラグ) = 0) AND ((T_定期スケジュール.期間_開始日) <= ?)) "
-    "ORDER BY T_定期スケジュール.着手_時刻;");
-// Only the rule links of the day's tasks are needed to tell which rules already have one.
-const QString kRuleLinksOfDay =
-    QStringLiteral("SELECT ＩＤ, 定期_ＩＤ FROM T_作業 WHERE (((T_作業.着手予定_日付)=?));");
+    "ORDER BY T_定期スケジュール.着手_時刻, T_定期スケジュール.ＩＤ;");
+// Only the rule links of the days' tasks are needed to tell which rules already have one.
+const QString kRuleLinksOfDays = QStringLiteral(
+    "SELECT 着手予定_日付, 定期_ＩＤ FROM T_作業 WHERE (((T_作業.着手予定_日付) BETWEEN ? AND ?));");
 const QString kManageRow = QStringLiteral("SELECT * FROM T_スケジュール管理 ;");
 const QString kOldTasks = QStringLiteral(
     "SELECT ＩＤ FROM T_作業 "
@@ -266,59 +269,53 @@ int Count_Elapsed(int Y, int S, int c, int d, ElapsedUnit unit)
 
 // ---- generation ----------------------------------------------------------------------------
 
-StoreResult Make_Regular_Tasks(RegularSources& sources, const QDate& P, Works& made, bool& flag)
-{
-    flag = false;
-    made.clear();
+// What generation needs for the days first..last, read once: the rules active on any of
+// those days (whole, earliest start time first), the rules that already have a task on
+// each day, and the rules' master tasks. A catch-up reads it once for all its days; the
+// tasks it stores start on their own day, so no later day's links change.
+struct RuleDays {
+    std::vector<Regular> rules;
+    std::map<QDate, std::set<qint32>> linked;
+    std::map<qint32, Work> masters;
+};
 
-    // The rules that already have a task on P (the master counts on its own start date).
-    const QueryResult ofDay = Query_Data_Proc(sources.datWork, kRuleLinksOfDay, {P});
-    if (ofDay.failed())
-        return ofDay.result();
-    std::set<qint32> linked;
+StoreResult loadRuleDays(RegularSources& sources, const QDate& first, const QDate& last, RuleDays& out)
+{
+    out = {};
+    // The rule links of the days' tasks (the master counts on its own start date).
+    const QueryResult ofDays = Query_Data_Proc(sources.datWork, kRuleLinksOfDays, {first, last});
+    if (ofDays.failed())
+        return ofDays.result();
     if (StoreResult r = trap(sources.datWork, [&] {
-            for (; ofDay && !sources.datWork.eof(); sources.datWork.moveNext())
-                linked.insert(qint32(sources.datWork.value(1).toLongLong()));
+            for (; ofDays && !sources.datWork.eof(); sources.datWork.moveNext())
+                out.linked[db::dates::fromStorage(sources.datWork.value(0).toString())].insert(qint32(sources.datWork.value(1).toLongLong()));
         });
         !r)
         return r;
 
-    // The rules active on P, earliest start time first. A rule is read whole only when its
-    // weekday or date list lets it match: most of them do not on any one day.
     db::RecordSource& rs = sources.datRegular;
-    const QueryResult active = Query_Data_Proc(rs, kRulesActiveOn, {P, P, P});
+    const QueryResult active = Query_Data_Proc(rs, kRulesActiveBetween, {last, first, last});
     if (!active)
         return active.result();
-    std::vector<Regular> matched;
     StoreResult read = trap(rs, [&] {
         for (; !rs.eof(); rs.moveNext()) {
-            if (linked.count(qint32(rs.value(QStringLiteral("ＩＤ")).toLongLong()))
-                || !patternAllows(rs.value(QStringLiteral("パターン区分")).toInt(),
-                                  rs.value(QStringLiteral("パターン種別")).toInt(),
-                                  rs.value(QStringLiteral("週_曜日")).toString(),
-                                  rs.value(QStringLiteral("月_日付")).toString(), P))
-                continue;
             Regular R;
             if (StoreResult r = Read_Regular_Proc(R, rs); !r) {
                 read += std::move(r);
                 return;
             }
-            if (ruleMatches(R, P))
-                matched.push_back(std::move(R));
+            out.rules.push_back(std::move(R));
         }
     });
     if (!read)
         return read;
-    if (matched.empty())
-        return {};
 
-    // The masters of the matching rules, read in one query rather than one each.
-    std::map<qint32, Work> masters;
-    for (std::size_t from = 0; from < matched.size(); from += kMastersPerQuery) {
-        const std::size_t to = std::min(matched.size(), from + kMastersPerQuery);
+    // The masters, read in one query per many rules rather than one each.
+    for (std::size_t from = 0; from < out.rules.size(); from += kMastersPerQuery) {
+        const std::size_t to = std::min(out.rules.size(), from + kMastersPerQuery);
         QVariantList keys;
         for (std::size_t i = from; i < to; ++i)
-            keys << matched[i].作業_ID;
+            keys << out.rules[i].作業_ID;
         const QString marks = QStringLiteral("?, ").repeated(int(keys.size())).chopped(2);
         const QueryResult found =
             Query_Data_Proc(sources.datWork, QStringLiteral("SELECT * FROM T_作業 WHERE ＩＤ IN (%1);").arg(marks), keys);
@@ -328,13 +325,34 @@ StoreResult Make_Regular_Tasks(RegularSources& sources, const QDate& P, Works& m
             Work W;
             if (StoreResult r = Read_Work_Proc(W, sources.datWork); !r)
                 return r;
-            masters.emplace(W.ID, std::move(W));
+            out.masters.emplace(W.ID, std::move(W));
         }
     }
+    return {};
+}
 
-    for (const Regular& R : matched) {
-        const auto master = masters.find(R.作業_ID);
-        if (master == masters.end())
+// Whether rule R is active on P, as the rule query selects: within its period, or from
+// its start on for a rule without an end.
+bool activeOn(const Regular& R, const QDate& P)
+{
+    if (!R.期間_開始日.isValid() || R.期間_開始日 > P)
+        return false;
+    if (R.期間_終了フラグ == 1)
+        return R.期間_終了日.isValid() && R.期間_終了日 >= P;
+    return R.期間_終了フラグ == 0;
+}
+
+// The tasks of day P from what was read for it.
+void makeTasksOfDay(const RuleDays& days, const QDate& P, Works& made, bool& flag)
+{
+    flag = false;
+    made.clear();
+    const auto linked = days.linked.find(P);
+    for (const Regular& R : days.rules) {
+        if ((linked != days.linked.end() && linked->second.count(R.ID)) || !activeOn(R, P) || !ruleMatches(R, P))
+            continue;
+        const auto master = days.masters.find(R.作業_ID);
+        if (master == days.masters.end())
             continue; // a rule without its master makes nothing
         Work W = master->second;
         W.Status = kStatusNew;
@@ -353,7 +371,33 @@ StoreResult Make_Regular_Tasks(RegularSources& sources, const QDate& P, Works& m
         if (made.add(std::move(W)))
             flag = true;
     }
+}
+
+StoreResult Make_Regular_Tasks(RegularSources& sources, const QDate& P, Works& made, bool& flag)
+{
+    flag = false;
+    made.clear();
+    RuleDays days;
+    if (StoreResult r = loadRuleDays(sources, P, P, days); !r)
+        return r;
+    makeTasksOfDay(days, P, made, flag);
     return {};
+}
+
+// Stores the tasks made for day P, each whole or not at all; one that fails does not keep
+// the others out, and the day's tasks that are missing are made again the next time (a
+// day never gets a second task from a rule).
+StoreResult storeTasksOfDay(RegularSources& sources, Works& made, MasterLists& lists)
+{
+    return inTransaction(sources.datWork, kWordWork, Commit::KeepDone, [&] {
+        StoreResult all;
+        const db::Database database = databaseOf(sources.datWork);
+        for (Work& W : made) {
+            W.状態フラグ = state::NotStarted;
+            all += Store_Copy_Of_Master(W, database, lists);
+        }
+        return all;
+    });
 }
 
 StoreResult Store_Regular_Tasks(RegularSources& sources, const QDate& P)
@@ -364,17 +408,8 @@ StoreResult Store_Regular_Tasks(RegularSources& sources, const QDate& P)
         return r;
     if (!flag)
         return {};
-    // Each task is stored whole or not at all; one that fails does not keep the others out,
-    // and the day's tasks that are missing are made again the next time (a day never gets
-    // a second task from a rule).
-    return inTransaction(sources.datWork, kWordWork, Commit::KeepDone, [&] {
-        StoreResult all;
-        for (Work& W : made) {
-            W.状態フラグ = state::NotStarted;
-            all += Store_New_Work(W, sources.datWork);
-        }
-        return all;
-    });
+    MasterLists lists;
+    return storeTasksOfDay(sources, made, lists);
 }
 
 StoreResult Store_New_Work(Work& W, db::RecordSource& datWork)
@@ -440,10 +475,19 @@ UpkeepResult Daily_Upkeep_Proc(RegularSources& sources, ScheduleManage& manage, 
     QDate done = first.addDays(-1);
     try {
         db::Transaction tx(databaseOf(sources.datWork));
-        for (QDate day = first; day <= today; day = day.addDays(1)) {
+        // The rules, their masters and their lists are read once for all the days.
+        RuleDays days;
+        MasterLists lists;
+        StoreResult loaded = loadRuleDays(sources, first, today, days);
+        if (!loaded)
+            result += std::move(loaded);
+        for (QDate day = first; loaded && day <= today; day = day.addDays(1)) {
             if (progress)
                 progress(int(first.daysTo(day)), total);
-            StoreResult stored = Store_Regular_Tasks(sources, day);
+            Works made;
+            bool flag = false;
+            makeTasksOfDay(days, day, made, flag);
+            StoreResult stored = flag ? storeTasksOfDay(sources, made, lists) : StoreResult{};
             if (!stored) {
                 result += std::move(stored);
                 break;

@@ -705,6 +705,88 @@ StoreResult Copy_Work_Lists(qint32 fromKey, qint32 toKey, db::RecordSource& rs)
     }
 }
 
+// ---- many tasks from their masters -------------------------------------------------------------
+
+namespace {
+
+// "INSERT INTO table (every column) VALUES (?, ...)" for a record's columns.
+template <typename R>
+QString insertStatement(const QString& table, const std::vector<Column<R>>& columns)
+{
+    QStringList names;
+    for (const auto& column : columns)
+        names << column.name;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, names.join(QStringLiteral(", ")), QStringLiteral("?, ").repeated(int(columns.size())).chopped(2));
+}
+
+template <typename R>
+QVariantList rowValues(const R& record, const std::vector<Column<R>>& columns)
+{
+    QVariantList values;
+    values.reserve(qsizetype(columns.size()));
+    for (const auto& column : columns)
+        values << columnValue(record, column);
+    return values;
+}
+
+template <typename R>
+std::vector<R> readList(const db::Database& database, const QString& sql, qint32 taskKey,
+                        const std::vector<Column<R>>& columns)
+{
+    std::vector<R> list;
+    database.forEach(sql, {taskKey}, [&](const db::Row& row) {
+        R record;
+        for (const auto& column : columns)
+            readColumn(record, column, row.value(column.name));
+        list.push_back(std::move(record));
+        return true;
+    });
+    return list;
+}
+
+} // namespace
+
+StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLists& lists)
+{
+    static const QString insertWork = insertStatement(QStringLiteral("T_作業"), workColumns());
+    static const QString insertItem = insertStatement(QStringLiteral("T_チェックリスト"), checkListColumns());
+    static const QString insertDocument = insertStatement(QStringLiteral("T_ドキュメント"), documentColumns());
+    const qint32 masterKey = W.ID;
+    QString word = kWordWork;
+    try {
+        if (!lists.m_items.count(masterKey)) {
+            word = kWordCheckList;
+            lists.m_items[masterKey] = readList(database, kCheckListsByTask, masterKey, checkListColumns());
+            word = kWordDocument;
+            lists.m_documents[masterKey] = readList(database, kDocumentsByTask, masterKey, documentColumns());
+        }
+
+        db::Transaction tx(database);
+        word = kWordWork;
+        Work stored = W;
+        database.execute(insertWork, rowValues(stored, workColumns()));
+        stored.ID = qint32(database.lastInsertId());
+        word = kWordCheckList;
+        for (CheckList item : lists.m_items[masterKey]) {
+            item.作業_ID = stored.ID;
+            database.execute(insertItem, rowValues(item, checkListColumns()));
+        }
+        word = kWordDocument;
+        for (Document document : lists.m_documents[masterKey]) {
+            document.作業_ID = stored.ID;
+            database.execute(insertDocument, rowValues(document, documentColumns()));
+        }
+        tx.commit();
+        stored.Key = keyOf(stored.ID);
+        stored.Status = kStatusOld;
+        W = std::move(stored);
+        return {};
+    } catch (const db::Exception& e) {
+        return StoreError{e.error(), word};
+    }
+}
+
 // ---- regular-schedule rules and the management row ---------------------------------------------
 
 void Init_Regular_Proc(Regular& R, const Work& W)

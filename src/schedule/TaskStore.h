@@ -23,11 +23,13 @@
 #include <QVariantList>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <vector>
 
 namespace mv::db {
+class Database;
 class RecordSource;
 }
 
@@ -162,6 +164,24 @@ StoreResult Delete_Document_All(db::RecordSource& rs, qint32 taskKey);
 // Gives task toKey copies of task fromKey's checklist items (ticks as they are) and
 // documents: all or nothing.
 StoreResult Copy_Work_Lists(qint32 fromKey, qint32 toKey, db::RecordSource& rs);
+
+// The checklist items and documents of master tasks, read once for the many tasks a
+// catch-up makes from them.
+class MasterLists {
+public:
+    void clear() { m_items.clear(); m_documents.clear(); }
+
+private:
+    friend StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLists& lists);
+    std::map<qint32, std::vector<CheckList>> m_items;
+    std::map<qint32, std::vector<Document>> m_documents;
+};
+
+// Store_New_Work for many tasks: W (whose ID is its master's) becomes a new task with
+// copies of the master's checklist items and documents, all or nothing, written with the
+// engine's prepared statements rather than through a record source. On success W.ID and
+// W.Key name the new row and W.Status is "OLD"; on failure W is as it was.
+StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLists& lists);
 
 // ---- regular-schedule rules and the management row -------------------------------------
 
