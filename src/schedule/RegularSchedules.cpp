@@ -299,6 +299,14 @@ StoreResult loadRuleDays(RegularSources& sources, const QDate& first, const QDat
         return active.result();
     StoreResult read = trap(rs, [&] {
         for (; !rs.eof(); rs.moveNext()) {
+            // For a single day a rule is read whole only when its weekday or date list lets
+            // it match: most of them do not on any one day.
+            if (first == last
+                && !patternAllows(rs.value(QStringLiteral("パターン区分")).toInt(),
+                                  rs.value(QStringLiteral("パターン種別")).toInt(),
+                                  rs.value(QStringLiteral("週_曜日")).toString(),
+                                  rs.value(QStringLiteral("月_日付")).toString(), first))
+                continue;
             Regular R;
             if (StoreResult r = Read_Regular_Proc(R, rs); !r) {
                 read += std::move(r);
@@ -389,6 +397,20 @@ StoreResult Make_Regular_Tasks(RegularSources& sources, const QDate& P, Works& m
 // day never gets a second task from a rule).
 StoreResult storeTasksOfDay(RegularSources& sources, Works& made, MasterLists& lists)
 {
+    // Usually every task of the day goes in: then one scope for the day is enough. Should
+    // one fail, the day is undone and written again task by task, each in a scope of its own.
+    const Works before = made;
+    if (inTransaction(sources.datWork, kWordWork, Commit::AllOrNothing, [&] {
+            const db::Database database = databaseOf(sources.datWork);
+            for (Work& W : made) {
+                W.状態フラグ = state::NotStarted;
+                if (StoreResult r = Store_Copy_Of_Master(W, database, lists, Scope::InCaller); !r)
+                    return r;
+            }
+            return StoreResult{};
+        }))
+        return {};
+    made = before;
     return inTransaction(sources.datWork, kWordWork, Commit::KeepDone, [&] {
         StoreResult all;
         const db::Database database = databaseOf(sources.datWork);

@@ -747,7 +747,7 @@ std::vector<R> readList(const db::Database& database, const QString& sql, qint32
 
 } // namespace
 
-StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLists& lists)
+StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLists& lists, Scope scope)
 {
     static const QString insertWork = insertStatement(QStringLiteral("T_作業"), workColumns());
     static const QString insertItem = insertStatement(QStringLiteral("T_チェックリスト"), checkListColumns());
@@ -762,7 +762,9 @@ StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLi
             lists.m_documents[masterKey] = readList(database, kDocumentsByTask, masterKey, documentColumns());
         }
 
-        db::Transaction tx(database);
+        std::optional<db::Transaction> tx;
+        if (scope == Scope::OwnSavepoint)
+            tx.emplace(database);
         word = kWordWork;
         Work stored = W;
         database.execute(insertWork, rowValues(stored, workColumns()));
@@ -777,7 +779,8 @@ StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLi
             document.作業_ID = stored.ID;
             database.execute(insertDocument, rowValues(document, documentColumns()));
         }
-        tx.commit();
+        if (tx)
+            tx->commit();
         stored.Key = keyOf(stored.ID);
         stored.Status = kStatusOld;
         W = std::move(stored);

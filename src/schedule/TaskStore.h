@@ -165,6 +165,11 @@ StoreResult Delete_Document_All(db::RecordSource& rs, qint32 taskKey);
 // documents: all or nothing.
 StoreResult Copy_Work_Lists(qint32 fromKey, qint32 toKey, db::RecordSource& rs);
 
+// How Store_Copy_Of_Master scopes its writes: OwnSavepoint writes the task and its lists
+// whole or not at all; InCaller leaves that to the caller's scope (a failure part-way then
+// needs the caller's rollback).
+enum class Scope { OwnSavepoint, InCaller };
+
 // The checklist items and documents of master tasks, read once for the many tasks a
 // catch-up makes from them.
 class MasterLists {
@@ -172,7 +177,7 @@ public:
     void clear() { m_items.clear(); m_documents.clear(); }
 
 private:
-    friend StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLists& lists);
+    friend StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLists& lists, Scope scope);
     std::map<qint32, std::vector<CheckList>> m_items;
     std::map<qint32, std::vector<Document>> m_documents;
 };
@@ -181,7 +186,8 @@ private:
 // copies of the master's checklist items and documents, all or nothing, written with the
 // engine's prepared statements rather than through a record source. On success W.ID and
 // W.Key name the new row and W.Status is "OLD"; on failure W is as it was.
-StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLists& lists);
+StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLists& lists,
+                                 Scope scope = Scope::OwnSavepoint);
 
 // ---- regular-schedule rules and the management row -------------------------------------
 
