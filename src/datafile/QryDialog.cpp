@@ -341,7 +341,8 @@ std::int16_t form_Qry_Dialog::Check_Condition()
             return 0;
         }
         // The typed text travels as a bound pattern: quotes and the like match themselves.
-        m_condition = db::Condition::like(field, text);
+        // Full-width and half-width forms match each other, as they sort together.
+        m_condition = db::Condition::likeAnyWidth(field, text);
         return 1;
     }
     case QueryItems::DateRange: {

@@ -429,6 +429,37 @@ private slots:
         QCOMPARE(db().firstRow(QStringLiteral("SELECT COUNT(*) FROM T_顧客"))->value(0).toInt(), 12);
     }
 
+    // Readings and names match whatever width they were typed or stored in.
+    void searchIsWidthBlind_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("full-width kana finds a half-width reading") << 2 << "カトウ*" << QStringList{"加藤次郎"};
+        QTest::newRow("half-width kana finds a full-width reading") << 2 << "ｽｽﾞｷ*" << QStringList{"鈴木商店"};
+        QTest::newRow("full-width letters find half-width") << 1 << "ＡＢＣ*" << QStringList{"ABC自動車"};
+        QTest::newRow("half-width letters find full-width") << 1 << "*xyz" << QStringList{"有限会社ＸＹＺ"};
+    }
+
+    void searchIsWidthBlind()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, names);
+        db().execute(QStringLiteral("INSERT INTO T_顧客 (顧客_名前, 顧客_名前_フリガナ) VALUES (?, ?), (?, ?), (?, ?)"),
+                     {"鈴木商店", "スズキショウテン", "ABC自動車", "ｴｰﾋﾞｰｼｰ", "有限会社ＸＹＺ", "ﾕｳｹﾞﾝｶﾞｲｼｬ"});
+        form_List_Window& list = openList(QStringLiteral("顧客"));
+        list.cmd_Query_Click();
+        form_Qry_Dialog* d = loaded("Qry_Dialog");
+        QVERIFY(d);
+        choose(*d, item);
+        type(*d, "txt_Cond_Charactor", typed);
+        QCOMPARE(d->Check_Condition(), std::int16_t(1));
+        QCOMPARE(customers(d->condition()), names);
+        click(*d, "cmd_Find_Start");
+        QCOMPARE(currentName(list), names[0]);
+    }
+
     void narrowingByDateRange_data()
     {
         QTest::addColumn<QString>("from");
