@@ -5,7 +5,7 @@
 #include "datafile/DataFileContext.h"
 #include "datafile/Registry.h"
 #include "datafile/ReferDialog.h"
-#include "datafile/Twips.h"
+#include "platform/Twips.h"
 #include "db/Dates.h"
 #include "db/Error.h"
 #include "db/Transaction.h"
@@ -749,7 +749,7 @@ QTableView* EditWindow::readOnlyGrid(const QString& name, QAbstractItemModel& mo
     view->setMinimumHeight(view->verticalHeader()->defaultSectionSize() * 5 + 28);
     view->setModel(&model);
     for (int i = 0; i < columns.size(); ++i)
-        view->setColumnWidth(i, twipsX(*view, columns.at(i).widthTwips));
+        view->setColumnWidth(i, platform::twipsX(*view, columns.at(i).widthTwips));
     return view;
 }
 

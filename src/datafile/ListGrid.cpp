@@ -4,7 +4,7 @@
 #include "db/RecordSource.h"
 #include "shell/Messages.h"
 
-#include "datafile/Twips.h"
+#include "platform/Twips.h"
 #include "db/RecordModel.h"
 
 #include <QHeaderView>
@@ -28,14 +28,14 @@ void setUpListGrid(QTableView& grid, db::RecordModel& model)
     grid.verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid.verticalHeader()->setDefaultSectionSize(grid.fontMetrics().height() + 6);
     grid.verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    grid.verticalHeader()->setMinimumWidth(twipsX(grid, 300));
+    grid.verticalHeader()->setMinimumWidth(platform::twipsX(grid, 300));
 }
 
 void sizeListColumns(QTableView& grid, const db::RecordModel& model)
 {
     QHeaderView* header = grid.horizontalHeader();
     for (int c = 0; c < model.columnCount(); ++c)
-        header->resizeSection(c, twipsX(grid, model.headerData(c, Qt::Horizontal, db::RecordModel::WidthTwipsRole).toInt()));
+        header->resizeSection(c, platform::twipsX(grid, model.headerData(c, Qt::Horizontal, db::RecordModel::WidthTwipsRole).toInt()));
 }
 
 ListGridSync::ListGridSync(QTableView& grid, db::RecordModel& model, std::function<void(const db::Error&)> onError)

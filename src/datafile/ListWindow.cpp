@@ -7,7 +7,7 @@
 #include "datafile/ManageListWindow.h"
 #include "datafile/Pictures.h"
 #include "datafile/Registry.h"
-#include "datafile/Twips.h"
+#include "platform/Twips.h"
 #include "db/RecordModel.h"
 #include "db/RecordSource.h"
 #include "platform/Platform.h"
@@ -425,7 +425,7 @@ void form_List_Window::resizeEvent(QResizeEvent* event)
 
 void form_List_Window::layoutControls()
 {
-    const int top = twipsY(*this, kGridTopTwips);
+    const int top = platform::twipsToPixels(kGridTopTwips, logicalDpiY());
     m_selection->setGeometry(0, 0, width(), top);
     m_grid->setGeometry(0, top, width(), std::max(0, height() - top));
 }

@@ -5,7 +5,7 @@
 #include "datafile/ListWindow.h"
 #include "datafile/Pictures.h"
 #include "datafile/Registry.h"
-#include "datafile/Twips.h"
+#include "platform/Twips.h"
 #include "shell/Windows.h"
 
 #include <QAction>
@@ -55,7 +55,7 @@ DataFileGeometry dataFileGeometry(const QRect& screen, QSize design, int dpiX, i
     DataFileGeometry g;
     QRect rect(QPoint(0, 0), design);
     rect.moveCenter(screen.center());
-    rect.setSize(QSize(twipsToPixels(10000, dpiX), twipsToPixels(7000, dpiY)));
+    rect.setSize(QSize(platform::twipsToPixels(10000, dpiX), platform::twipsToPixels(7000, dpiY)));
     g.rect = rect;
     g.maximized = rect.width() > screen.width() || rect.height() > screen.height();
     return g;
@@ -80,7 +80,7 @@ form_ManageList::form_ManageList(const DataFileContext& context, QWidget* parent
     // Load: placed first, then the tree, the toolbar and the command states.
     if (const QScreen* s = screen()) {
         const DataFileGeometry g = dataFileGeometry(
-            s->geometry(), QSize(twipsX(*this, kDesignWidth), twipsY(*this, kDesignHeight)), logicalDpiX(),
+            s->geometry(), QSize(platform::twipsX(*this, kDesignWidth), platform::twipsY(*this, kDesignHeight)), logicalDpiX(),
             logicalDpiY());
         setGeometry(g.rect);
         if (g.maximized)
@@ -289,7 +289,7 @@ void form_ManageList::showFileView()
         auto* view = new form_FileView(*this);
         sub = m_mdi->addSubWindow(view);
         sub->setWindowIcon(pictures::tree(QStringLiteral("Motorvale")));
-        sub->resize(twipsX(*this, 2910), twipsY(*this, 5070));
+        sub->resize(platform::twipsX(*this, 2910), platform::twipsY(*this, 5070));
         sub->move(0, 0);
         m_fileView = view;
     } else {

@@ -3,7 +3,7 @@
 #include "datafile/EditClass.h"
 #include "datafile/ReferDialog.h"
 #include "datafile/Registry.h"
-#include "datafile/Twips.h"
+#include "platform/Twips.h"
 #include "platform/Platform.h"
 #include "shell/Config.h"
 #include "shell/Messages.h"
@@ -59,7 +59,7 @@ form_OBjSel_Dialog::form_OBjSel_Dialog(const DataFileContext& context, QWidget* 
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(6);
-    const int buttonWidth = twipsX(*this, 1200);
+    const int buttonWidth = platform::twipsX(*this, 1200);
     for (QPushButton* b : {m_edit[0], m_edit[1], m_cancel}) {
         b->setFixedWidth(buttonWidth);
         buttons->addWidget(b);
@@ -72,7 +72,7 @@ form_OBjSel_Dialog::form_OBjSel_Dialog(const DataFileContext& context, QWidget* 
     layout->addWidget(m_frame, 1);
     layout->addLayout(buttons);
 
-    setFixedSize(twipsX(*this, 4800), twipsY(*this, 3600));
+    setFixedSize(platform::twipsX(*this, 4800), platform::twipsY(*this, 3600));
 }
 
 void form_OBjSel_Dialog::Open_Dialog(const QString& sCaption)

@@ -3,7 +3,7 @@
 #include "datafile/DataFileContext.h"
 #include "datafile/ListWindow.h"
 #include "datafile/ReferDialog.h"
-#include "datafile/Twips.h"
+#include "platform/Twips.h"
 #include "db/Dates.h"
 #include "platform/Platform.h"
 #include "shell/ImeMode.h"
@@ -107,7 +107,7 @@ form_Qry_Dialog::form_Qry_Dialog(const DataFileContext& context, QWidget* parent
         auto* b = new QPushButton(QStringLiteral("Ｃ"), m_frame2);
         b->setObjectName(QStringLiteral("cmd_Date(%1)").arg(i));
         b->setAutoDefault(false);
-        b->setFixedWidth(twipsX(*this, 300));
+        b->setFixedWidth(platform::twipsX(*this, 300));
         b->setEnabled(bool(m_context.calendarPicker));
         connect(b, &QPushButton::clicked, this, [this, i] { cmd_Date_Click(i); });
         m_cmdDate[i] = b;
@@ -127,7 +127,7 @@ form_Qry_Dialog::form_Qry_Dialog(const DataFileContext& context, QWidget* parent
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
         b->setAutoDefault(false);
-        b->setFixedWidth(twipsX(*this, 1200));
+        b->setFixedWidth(platform::twipsX(*this, 1200));
         return b;
     };
     m_findStart = makeButton(QStringLiteral("cmd_Find_Start"), QStringLiteral("検索開始"));
@@ -162,7 +162,7 @@ form_Qry_Dialog::form_Qry_Dialog(const DataFileContext& context, QWidget* parent
     layout->addLayout(top);
     layout->addWidget(m_frame2);
     layout->addWidget(frame3);
-    setFixedSize(twipsX(*this, 6600), twipsY(*this, 6000));
+    setFixedSize(platform::twipsX(*this, 6600), platform::twipsY(*this, 6000));
 
     // Tab in reading order: the items, the buttons beside them, then the condition.
     // The items are one stop, at the chosen one (opt_Item_Click); arrows move among them.
@@ -183,8 +183,8 @@ void form_Qry_Dialog::placeFromTopRight(int twipsFromTop, int twipsFromRight)
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    move(area.right() + 1 - twipsX(*this, twipsFromRight) - frameGeometry().width(),
-         area.top() + twipsY(*this, twipsFromTop));
+    move(area.right() + 1 - platform::twipsToPixels(twipsFromRight, logicalDpiX()) - frameGeometry().width(),
+         area.top() + platform::twipsToPixels(twipsFromTop, logicalDpiY()));
 }
 
 void form_Qry_Dialog::Open_Dialog(const QString& sObjID, Family sObjParent, const QString& sObjClass,

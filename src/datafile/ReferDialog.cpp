@@ -3,7 +3,7 @@
 #include "datafile/DataFileContext.h"
 #include "datafile/ListGrid.h"
 #include "datafile/Registry.h"
-#include "datafile/Twips.h"
+#include "platform/Twips.h"
 #include "db/RecordModel.h"
 #include "db/RecordSource.h"
 #include "shell/DbErrors.h"
@@ -89,7 +89,7 @@ form_Refer_Dialog::form_Refer_Dialog(const DataFileContext& context, QWidget* pa
     connect(m_cancel, &QPushButton::clicked, this, &form_Refer_Dialog::cmd_Cancel_Click);
     connect(m_query, &QPushButton::clicked, this, &form_Refer_Dialog::cmd_Query_Click);
     connect(m_select, &QPushButton::clicked, this, &form_Refer_Dialog::cmd_Select_Click);
-    const int buttonWidth = twipsX(*this, 1200);
+    const int buttonWidth = platform::twipsX(*this, 1200);
     for (QPushButton* b : {m_ok, m_cancel, m_query, m_select})
         b->setFixedWidth(buttonWidth);
 
@@ -112,7 +112,7 @@ form_Refer_Dialog::form_Refer_Dialog(const DataFileContext& context, QWidget* pa
     layout->addWidget(m_grid, 1);
     layout->addLayout(bottom);
 
-    setFixedSize(twipsX(*this, 10800), twipsY(*this, 6600));
+    setFixedSize(platform::twipsX(*this, 10800), platform::twipsY(*this, 6600));
     // Tab in reading order: the list, then the buttons row by row.
     setTabOrder(m_grid, m_query);
     setTabOrder(m_query, m_ok);

@@ -15,6 +15,7 @@
 #include "db/Database.h"
 #include "shell/Config.h"
 #include "support/TestMain.h"
+#include "support/TextFit.h"
 #include "support/TestPlatform.h"
 
 #include <QApplication>
@@ -249,6 +250,33 @@ private Q_SLOTS:
             {w->sDataID.toLongLong()});
         QVERIFY(saved);
         QCOMPARE(saved->value(0).toString(), u"ABC"_s);
+    }
+
+    // Every caption, label, button and column header fits its control on every page, and
+    // so do a date, its era and a record ID of the most digits a link takes.
+    void textsFit_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char* window : {"form_Kokyaku", "form_Sharyou", "form_Shashu", "form_Maker", "form_Company",
+                                   "form_ServiceMan", "form_Insurance", "form_InsKind"})
+            QTest::newRow(window) << QString::fromLatin1(window);
+    }
+    void textsFit()
+    {
+        QFETCH(QString, window);
+        auto w = adding(window);
+        QVERIFY(w);
+        QList<test::SampleText> samples;
+        for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
+            const QString name = box->objectName();
+            if (name.endsWith(u"_Date"_s) || name.endsWith(u"_Purge"_s))
+                samples.append({name, u"2026/12/31"_s});
+            else if (name.endsWith(u"_Date1"_s) || name.endsWith(u"_Purge1"_s))
+                samples.append({name, u"平成31年12月31日"_s});
+            else if (name.endsWith(u"_ID"_s) && name != u"txt_Sharyou_Kokyaku_ID"_s)
+                samples.append({name, u"9999"_s});
+        }
+        QCOMPARE(test::cutTexts(*w, samples), QStringList{});
     }
 
     void escCancelsWhereTheWindowHasIt_data()

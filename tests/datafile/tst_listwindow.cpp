@@ -14,6 +14,7 @@
 #include "db/RecordSource.h"
 #include "shell/Config.h"
 #include "shell/Windows.h"
+#include "platform/Twips.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
@@ -196,8 +197,10 @@ private slots:
         for (int c = 0; c < list.model().columnCount(); ++c)
             captions << list.model().headerData(c, Qt::Horizontal).toString();
         QCOMPARE(captions.join(u','), QStringLiteral("ＩＤ,顧客,フリガナ,電話番号,ＦＡＸ番号,携帯電話番号,メモ"));
-        QCOMPARE(list.grid()->horizontalHeader()->sectionSize(1), 120); // 1800 twips
-        QCOMPARE(list.grid()->horizontalHeader()->sectionSize(6), 333); // 5000 twips
+        // 1800 and 5000 twips, in the grid's own font (texts fit as they did in the original's).
+        QCOMPARE(list.grid()->horizontalHeader()->sectionSize(1), mv::platform::twipsX(*list.grid(), 1800));
+        QCOMPARE(list.grid()->horizontalHeader()->sectionSize(6), mv::platform::twipsX(*list.grid(), 5000));
+        QVERIFY(list.grid()->horizontalHeader()->sectionSize(1) >= 120);
         QVERIFY(list.grid()->editTriggers() == QAbstractItemView::NoEditTriggers);
         QVERIFY(list.grid()->verticalHeader()->isVisible());
 

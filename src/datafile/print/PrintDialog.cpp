@@ -2,7 +2,7 @@
 
 #include "datafile/Family.h"
 #include "datafile/ListWindow.h"
-#include "datafile/Twips.h"
+#include "platform/Twips.h"
 #include "db/RecordSource.h"
 #include "platform/Platform.h"
 #include "platform/PrintDialogs.h"
@@ -140,7 +140,7 @@ void form_Print_Dialog::showEvent(QShowEvent* event)
     // Near the top right corner, where it leaves the list free.
     m_placed = true;
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
-    move(screen.left() + screen.width() - frameGeometry().width() - twipsX(*this, 300), screen.top() + twipsY(*this, 300));
+    move(screen.left() + screen.width() - frameGeometry().width() - platform::twipsToPixels(300, logicalDpiX()), screen.top() + platform::twipsToPixels(300, logicalDpiY()));
 }
 
 void form_Print_Dialog::Open_Dialog_List(const QString& sObjID, const QString& sObjParent, const QString& sObjClass,
