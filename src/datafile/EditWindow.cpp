@@ -10,6 +10,7 @@
 #include "db/Error.h"
 #include "db/Transaction.h"
 #include "platform/Platform.h"
+#include "platform/Width.h"
 #include "shell/Config.h"
 #include "shell/DbErrors.h"
 #include "shell/DialogParts.h"
@@ -690,15 +691,8 @@ std::optional<qint64> EditWindow::readRecordId(const QString& text)
 {
     static const QRegularExpression number(
         QStringLiteral("^\\s*([+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?)\\s*$"));
-    QString half = text;
-    for (QChar& c : half) {
-        // Full-width digits, signs and point read like their half-width forms.
-        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
-            c = QChar(char16_t(c.unicode() - 0xFEE0));
-        else if (c.unicode() == 0x3000)
-            c = u' ';
-    }
-    const auto match = number.match(half);
+    // Full-width digits, signs and point read like their half-width forms.
+    const auto match = number.match(platform::toHalfWidth(text));
     if (!match.hasMatch())
         return std::nullopt;
     bool ok = false;

@@ -172,6 +172,29 @@ QList<SearchItem> insuranceDates()
 
 // ---- the families -------------------------------------------------------------------------
 
+FamilyReport report(const char16_t* caption, const char* tag)
+{
+    return {QString::fromUtf16(caption), QString::fromLatin1(tag)};
+}
+
+// The customer's postcard, offered for customers, vehicles and policies.
+FamilyReport customerLetter()
+{
+    return report(u"顧客の葉書宛名印刷", "Kokyaku_Letter");
+}
+
+// A list, a detail sheet and the family's own postcard, named after the kind (a partner
+// category or 従業員).
+QList<FamilyReport> namedReports(const char* prefix, bool edit)
+{
+    const QString p = QString::fromLatin1(prefix);
+    const FamilyReport detail{QStringLiteral("%1詳細リストの印刷"), p + QStringLiteral("Detail")};
+    const FamilyReport letter{QStringLiteral("%1の葉書宛名印刷"), p + QStringLiteral("Letter")};
+    if (edit)
+        return {detail, letter};
+    return {FamilyReport{QStringLiteral("%1一覧リストの印刷"), p + QStringLiteral("List")}, letter, detail};
+}
+
 QList<FamilyInfo> buildFamilies()
 {
     const QString customer = QStringLiteral("顧客");
@@ -211,6 +234,11 @@ QList<FamilyInfo> buildFamilies()
                             reading(QStringLiteral("顧客_名前_フリガナ"),
                                     QStringLiteral("顧客氏名のフリガナを入力してください。"))},
             .editForm = EditForm::Kokyaku,
+            .listReports = {report(u"顧客一覧リストの印刷", "Kokyaku_List"), customerLetter(),
+                            report(u"顧客詳細(+車両)リストの印刷", "Kokyaku_Detail_1"),
+                            report(u"顧客詳細(+保険)リストの印刷", "Kokyaku_Detail_2")},
+            .editReports = {report(u"顧客詳細(+車両)リストの印刷", "Kokyaku_Detail_1"),
+                            report(u"顧客詳細(+保険)リストの印刷", "Kokyaku_Detail_2"), customerLetter()},
         },
         FamilyInfo{
             .family = Family::Vehicle,
@@ -252,6 +280,9 @@ QList<FamilyInfo> buildFamilies()
                 + vehicleDates(),
             .narrowingItems = QList<SearchItem>{carName()} + vehicleDates(),
             .editForm = EditForm::Sharyou,
+            .listReports = {report(u"車両一覧リストの印刷", "Sharyou_List"), customerLetter(),
+                            report(u"車両詳細リストの印刷", "Sharyou_Detail")},
+            .editReports = {report(u"車両詳細リストの印刷", "Sharyou_Detail"), customerLetter()},
         },
         FamilyInfo{
             .family = Family::VehicleType,
@@ -328,6 +359,9 @@ QList<FamilyInfo> buildFamilies()
                 + insuranceDates(),
             .narrowingItems = QList<SearchItem>{insuranceKind()} + insuranceDates(),
             .editForm = EditForm::Insurance,
+            .listReports = {report(u"保険一覧リストの印刷", "Insurance_List"), customerLetter(),
+                            report(u"保険詳細リストの印刷", "Insurance_Detail")},
+            .editReports = {report(u"保険詳細リストの印刷", "Insurance_Detail"), customerLetter()},
         },
         FamilyInfo{
             .family = Family::InsuranceKind,
@@ -371,6 +405,8 @@ QList<FamilyInfo> buildFamilies()
                                      QStringLiteral("フリガナ"),
                                      QStringLiteral("例： ｼﾞﾄﾞｳｼｬ*  ･･･ｼﾞﾄﾞｳｼｬではじまる顧客氏名の検索"))},
             .editForm = EditForm::Company,
+            .listReports = namedReports("Company_", false),
+            .editReports = namedReports("Company_", true),
         },
         FamilyInfo{
             .family = Family::Employee,
@@ -398,6 +434,8 @@ QList<FamilyInfo> buildFamilies()
                             reading(QStringLiteral("従業員_名前_フリガナ"),
                                     QStringLiteral("従業員氏名のフリガナを入力してください。"))},
             .editForm = EditForm::ServiceMan,
+            .listReports = namedReports("ServiceMan_", false),
+            .editReports = namedReports("ServiceMan_", true),
         },
         FamilyInfo{
             .family = Family::Task,

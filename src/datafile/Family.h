@@ -53,6 +53,13 @@ struct SearchItem {
     int maxLength = 0; // what the column holds (text items; wildcards not counted)
 };
 
+// A report the print dialog offers for a family: its caption ("%1" stands for the kind's
+// name) and the layout key of MtrvlSys.ini.
+struct FamilyReport {
+    QString caption;
+    QString tag;
+};
+
 struct FamilyInfo {
     Family family = Family::None;
     // The table word: T_顧客, columns 顧客_ＩＤ, 顧客_名前; also the registry's Parent text
@@ -69,6 +76,9 @@ struct FamilyInfo {
     QList<SearchItem> searchItems;
     QList<SearchItem> narrowingItems; // after "全データを表示"; empty: no narrowing
     EditForm editForm = EditForm::None;
+    // What prints, in the print dialog's order: from a list, and from an edit window.
+    QList<FamilyReport> listReports;
+    QList<FamilyReport> editReports;
 };
 
 // The row of a family (Family::None has an empty row).

@@ -1,5 +1,6 @@
 #include "PrintRequest.h"
 
+#include "datafile/Family.h"
 #include "datafile/edit/Sharyou.h"
 #include "db/Database.h"
 #include "db/Dates.h"
@@ -405,38 +406,16 @@ QString Str(qint64 value)
 
 std::vector<ReportChoice> reportsFor(const QString& objectId, const QString& objectParent, Mode mode)
 {
-    const bool edit = mode == Mode::Edit;
-    auto c = [](const QString& caption, const char* tag) { return ReportChoice{caption, QString::fromLatin1(tag)}; };
-    if (objectParent == u"顧客") {
-        const ReportChoice d1 = c(QStringLiteral("顧客詳細(+車両)リストの印刷"), "Kokyaku_Detail_1");
-        const ReportChoice d2 = c(QStringLiteral("顧客詳細(+保険)リストの印刷"), "Kokyaku_Detail_2");
-        const ReportChoice letter = c(QStringLiteral("顧客の葉書宛名印刷"), "Kokyaku_Letter");
-        if (edit)
-            return {d1, d2, letter};
-        return {c(QStringLiteral("顧客一覧リストの印刷"), "Kokyaku_List"), letter, d1, d2};
+    const auto family = familyOf(objectParent);
+    if (!family)
+        return {};
+    const FamilyInfo& info = familyInfo(*family);
+    std::vector<ReportChoice> choices;
+    for (const FamilyReport& report : mode == Mode::Edit ? info.editReports : info.listReports) {
+        QString caption = report.caption;
+        choices.push_back(ReportChoice{caption.replace(QStringLiteral("%1"), objectId), report.tag});
     }
-    const ReportChoice letter = c(QStringLiteral("顧客の葉書宛名印刷"), "Kokyaku_Letter");
-    if (objectParent == u"車両") {
-        const ReportChoice detail = c(QStringLiteral("車両詳細リストの印刷"), "Sharyou_Detail");
-        if (edit)
-            return {detail, letter};
-        return {c(QStringLiteral("車両一覧リストの印刷"), "Sharyou_List"), letter, detail};
-    }
-    if (objectParent == u"保険") {
-        const ReportChoice detail = c(QStringLiteral("保険詳細リストの印刷"), "Insurance_Detail");
-        if (edit)
-            return {detail, letter};
-        return {c(QStringLiteral("保険一覧リストの印刷"), "Insurance_List"), letter, detail};
-    }
-    if (objectParent == u"取引先" || objectParent == u"従業員") {
-        const QString prefix = objectParent == u"取引先" ? QStringLiteral("Company_") : QStringLiteral("ServiceMan_");
-        const ReportChoice detail{objectId + QStringLiteral("詳細リストの印刷"), prefix + QStringLiteral("Detail")};
-        const ReportChoice own{objectId + QStringLiteral("の葉書宛名印刷"), prefix + QStringLiteral("Letter")};
-        if (edit)
-            return {detail, own};
-        return {ReportChoice{objectId + QStringLiteral("一覧リストの印刷"), prefix + QStringLiteral("List")}, own, detail};
-    }
-    return {};
+    return choices;
 }
 
 BuiltRequest buildRequest(const QString& tag, const PrintCaller& caller, const QList<int>& selectedRows)
