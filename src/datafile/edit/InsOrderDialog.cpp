@@ -28,25 +28,11 @@ QPlainTextEdit* memoBox(const QString& name, int lines)
     return box;
 }
 
-QPushButton* dialogButton(const QString& name, const QString& text)
-{
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    // Enter presses the focused button and submits nothing from a text box.
-    button->setAutoDefault(true);
-    button->setMinimumWidth(96);
-    return button;
-}
-
 } // namespace
 
 form_InsOrder::form_InsOrder(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+    : ConfirmDialog(QStringLiteral("form_InsOrder"), QStringLiteral("保険明細の編集"), parent)
 {
-    setObjectName(QStringLiteral("form_InsOrder"));
-    setWindowTitle(QStringLiteral("保険明細の編集"));
-    setModal(true);
 
     txt_InsOrder_Name = memoBox(QStringLiteral("txt_InsOrder_Name"), 2);
     limitMemoLength(txt_InsOrder_Name, 50);
@@ -69,14 +55,7 @@ form_InsOrder::form_InsOrder(QWidget* parent)
     memo->setObjectName(QStringLiteral("fra_InsOrder_Memo"));
     (new QVBoxLayout(memo))->addWidget(txt_InsOrder_Memo);
 
-    cmd_OK = dialogButton(QStringLiteral("cmd_OK"), QStringLiteral("ＯＫ"));
-    cmd_Cancel = dialogButton(QStringLiteral("cmd_Cancel"), QStringLiteral("キャンセル"));
-    connect(cmd_OK, &QPushButton::clicked, this, &form_InsOrder::cmd_OK_Click);
-    connect(cmd_Cancel, &QPushButton::clicked, this, &form_InsOrder::cmd_Cancel_Click);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmd_OK);
-    buttons->addWidget(cmd_Cancel);
+    QHBoxLayout* buttons = buttonRow();
 
     auto* root = new QVBoxLayout(this);
     root->addWidget(contract);
@@ -91,10 +70,7 @@ form_InsOrder::form_InsOrder(QWidget* parent)
     setTabOrder(cmd_OK, cmd_Cancel);
 
     Set_IMEMode();
-    adjustSize();
-    setFixedSize(sizeHint());
-    shell::Centre_On_Screen(this);
-    txt_InsOrder_Name->setFocus();
+    fixSizeAndCentre(txt_InsOrder_Name);
 }
 
 void form_InsOrder::Set_IMEMode()
@@ -114,45 +90,16 @@ void form_InsOrder::Window_Reflesh(const QString& sComment)
     txt_Comment->setPlainText(sComment + QStringLiteral("の契約内容を設定してください"));
 }
 
-void form_InsOrder::cmd_OK_Click()
+std::optional<std::int16_t> form_InsOrder::confirm()
 {
-    if (m_finished)
-        return;
     if (txt_InsOrder_Name->toPlainText().isEmpty()) {
         shell::xMsg_Not_Specified(QStringLiteral("契約内容"), this);
         txt_InsOrder_Name->setFocus();
-        return;
+        return std::nullopt;
     }
     if (txt_InsOrder_Price->text().isEmpty())
         txt_InsOrder_Price->setText(QStringLiteral("0"));
-    iRef_Action = -1;
-    m_finished = true;
-    hide();
-}
-
-void form_InsOrder::cmd_Cancel_Click()
-{
-    if (m_finished)
-        return;
-    iRef_Action = 0;
-    m_finished = true;
-    hide();
-}
-
-void form_InsOrder::closeEvent(QCloseEvent* event)
-{
-    // The close box confirms like OK; refused input keeps the dialog open.
-    if (!m_finished)
-        cmd_OK_Click();
-    if (m_finished)
-        event->accept();
-    else
-        event->ignore();
-}
-
-void form_InsOrder::reject()
-{
-    cmd_Cancel_Click();
+    return std::int16_t(-1);
 }
 
 } // namespace mv::datafile

@@ -16,12 +16,8 @@
 namespace mv::datafile {
 
 form_InsSpec::form_InsSpec(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+    : ConfirmDialog(QStringLiteral("form_InsSpec"), QStringLiteral("損保種目の編集"), parent)
 {
-    setObjectName(QStringLiteral("form_InsSpec"));
-    setWindowTitle(QStringLiteral("損保種目の編集"));
-    setModal(true);
 
     auto box = [](const QString& name, int lines, int maxLength) {
         auto* b = new QPlainTextEdit;
@@ -41,20 +37,7 @@ form_InsSpec::form_InsSpec(QWidget* parent)
     memoFrame->setObjectName(QStringLiteral("fra_InsSpec_Memo"));
     (new QVBoxLayout(memoFrame))->addWidget(txt_InsSpec_Memo);
 
-    cmd_OK = new QPushButton(QStringLiteral("ＯＫ"));
-    cmd_OK->setObjectName(QStringLiteral("cmd_OK"));
-    cmd_Cancel = new QPushButton(QStringLiteral("キャンセル"));
-    cmd_Cancel->setObjectName(QStringLiteral("cmd_Cancel"));
-    for (QPushButton* button : {cmd_OK, cmd_Cancel}) {
-        button->setAutoDefault(true);
-        button->setMinimumWidth(96);
-    }
-    connect(cmd_OK, &QPushButton::clicked, this, &form_InsSpec::cmd_OK_Click);
-    connect(cmd_Cancel, &QPushButton::clicked, this, &form_InsSpec::cmd_Cancel_Click);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmd_OK);
-    buttons->addWidget(cmd_Cancel);
+    QHBoxLayout* buttons = buttonRow();
 
     auto* root = new QVBoxLayout(this);
     root->addWidget(nameFrame);
@@ -63,10 +46,7 @@ form_InsSpec::form_InsSpec(QWidget* parent)
     setMinimumWidth(400);
 
     Set_IMEMode();
-    adjustSize();
-    setFixedSize(sizeHint());
-    shell::Centre_On_Screen(this);
-    txt_InsSpec_Name->setFocus();
+    fixSizeAndCentre(txt_InsSpec_Name);
 }
 
 void form_InsSpec::Set_IMEMode()
@@ -83,42 +63,14 @@ void form_InsSpec::Window_Reflesh()
     txt_InsSpec_Memo->clear();
 }
 
-void form_InsSpec::cmd_OK_Click()
+std::optional<std::int16_t> form_InsSpec::confirm()
 {
-    if (m_finished)
-        return;
     if (txt_InsSpec_Name->toPlainText().isEmpty()) {
         shell::xMsg_Not_Specified(QStringLiteral("損保種目"), this);
         txt_InsSpec_Name->setFocus();
-        return;
+        return std::nullopt;
     }
-    iRef_Action = -1;
-    m_finished = true;
-    hide();
-}
-
-void form_InsSpec::cmd_Cancel_Click()
-{
-    if (m_finished)
-        return;
-    iRef_Action = 0;
-    m_finished = true;
-    hide();
-}
-
-void form_InsSpec::closeEvent(QCloseEvent* event)
-{
-    if (!m_finished)
-        cmd_OK_Click();
-    if (m_finished)
-        event->accept();
-    else
-        event->ignore();
-}
-
-void form_InsSpec::reject()
-{
-    cmd_Cancel_Click();
+    return std::int16_t(-1);
 }
 
 } // namespace mv::datafile

@@ -1,7 +1,7 @@
 #pragma once
 // form_InsSpec: one cover category of an insurance kind typed or changed.
 
-#include <QDialog>
+#include "shell/ConfirmDialog.h"
 
 #include <cstdint>
 
@@ -10,12 +10,10 @@ class QPushButton;
 
 namespace mv::datafile {
 
-class form_InsSpec : public QDialog {
+class form_InsSpec : public shell::ConfirmDialog {
     Q_OBJECT
 public:
     explicit form_InsSpec(QWidget* parent = nullptr);
-
-    std::int16_t iRef_Action = 0; // -1 confirmed, 0 not
 
     void Window_Reflesh();
     void Set_IMEMode();
@@ -23,17 +21,8 @@ public:
     QPlainTextEdit* txt_InsSpec_Name = nullptr;
     QPlainTextEdit* txt_InsSpec_Memo = nullptr;
 
-    void cmd_OK_Click();
-    void cmd_Cancel_Click();
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
-
-private:
-    QPushButton* cmd_OK = nullptr;
-    QPushButton* cmd_Cancel = nullptr;
-    bool m_finished = false;
+    std::optional<std::int16_t> confirm() override;
 };
 
 } // namespace mv::datafile

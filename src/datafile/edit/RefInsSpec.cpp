@@ -30,12 +30,8 @@ const QList<db::ColumnSpec>& columns()
 } // namespace
 
 form_Ref_InsSpec::form_Ref_InsSpec(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+    : ConfirmDialog(QStringLiteral("form_Ref_InsSpec"), QStringLiteral("損保種目の選択"), parent)
 {
-    setObjectName(QStringLiteral("form_Ref_InsSpec"));
-    setWindowTitle(QStringLiteral("損保種目の選択"));
-    setModal(true);
 
     dbg_InsSpec_Ref = new QTableView;
     dbg_InsSpec_Ref->setObjectName(QStringLiteral("dbg_InsSpec_Ref"));
@@ -59,30 +55,14 @@ form_Ref_InsSpec::form_Ref_InsSpec(QWidget* parent)
     auto* hint = shell::descriptionBox(QStringLiteral("txt_Comment"), 2);
     hint->setPlainText(QStringLiteral("選択したい損保種目の損保種目ＩＤまたは行をクリックして[ＯＫ]をクリックしてください。"));
 
-    cmd_OK = new QPushButton(QStringLiteral("ＯＫ"));
-    cmd_OK->setObjectName(QStringLiteral("cmd_OK"));
-    cmd_Cancel = new QPushButton(QStringLiteral("キャンセル"));
-    cmd_Cancel->setObjectName(QStringLiteral("cmd_Cancel"));
-    for (QPushButton* button : {cmd_OK, cmd_Cancel}) {
-        button->setAutoDefault(true);
-        button->setMinimumWidth(96);
-    }
-    connect(cmd_OK, &QPushButton::clicked, this, &form_Ref_InsSpec::cmd_OK_Click);
-    connect(cmd_Cancel, &QPushButton::clicked, this, &form_Ref_InsSpec::cmd_Cancel_Click);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmd_OK);
-    buttons->addWidget(cmd_Cancel);
+    QHBoxLayout* buttons = buttonRow();
 
     auto* root = new QVBoxLayout(this);
     root->addWidget(dbg_InsSpec_Ref, 1);
     root->addWidget(shell::descriptionFrame(hint));
     root->addLayout(buttons);
 
-    adjustSize();
-    setFixedSize(sizeHint());
-    shell::Centre_On_Screen(this);
-    dbg_InsSpec_Ref->setFocus();
+    fixSizeAndCentre(dbg_InsSpec_Ref);
 }
 
 form_Ref_InsSpec::~form_Ref_InsSpec()
@@ -110,43 +90,17 @@ bool form_Ref_InsSpec::Window_Refresh(const QString& sInsKind, const QString& sD
     return true;
 }
 
-void form_Ref_InsSpec::cmd_OK_Click()
+std::optional<std::int16_t> form_Ref_InsSpec::confirm()
 {
-    if (m_finished)
-        return;
     const QModelIndex current = dbg_InsSpec_Ref->currentIndex();
-    if (!current.isValid() || !dat_InsSpec_Ref.isOpen()) {
-        iRef_Action = 0;
-    } else {
-        const int row = current.row();
-        const int id = dat_InsSpec_Ref.columns().indexOf(u"損保種目_ＩＤ");
-        const int name = dat_InsSpec_Ref.columns().indexOf(u"損保種目_内容");
-        iRef_Action = -1;
-        iRef_Object1 = std::int32_t(dat_InsSpec_Ref.valueAt(row, id).toLongLong());
-        iRef_InsSpec_Name = shell::Null_To_Str(dat_InsSpec_Ref.valueAt(row, name));
-    }
-    m_finished = true;
-    hide();
-}
-
-void form_Ref_InsSpec::cmd_Cancel_Click()
-{
-    if (m_finished)
-        return;
-    iRef_Action = 0;
-    m_finished = true;
-    hide();
-}
-
-void form_Ref_InsSpec::closeEvent(QCloseEvent* event)
-{
-    cmd_OK_Click();
-    event->accept();
-}
-
-void form_Ref_InsSpec::reject()
-{
-    cmd_Cancel_Click();
+    if (!current.isValid() || !dat_InsSpec_Ref.isOpen())
+        return std::int16_t(0);
+    const int row = current.row();
+    const int id = dat_InsSpec_Ref.columns().indexOf(u"損保種目_ＩＤ");
+    const int name = dat_InsSpec_Ref.columns().indexOf(u"損保種目_内容");
+    iRef_Object1 = std::int32_t(dat_InsSpec_Ref.valueAt(row, id).toLongLong());
+    iRef_InsSpec_Name = shell::Null_To_Str(dat_InsSpec_Ref.valueAt(row, name));
+    return std::int16_t(-1);
 }
 
 } // namespace mv::datafile

@@ -4,7 +4,7 @@
 #include "db/RecordModel.h"
 #include "db/RecordSource.h"
 
-#include <QDialog>
+#include "shell/ConfirmDialog.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,13 +14,12 @@ class QTableView;
 
 namespace mv::datafile {
 
-class form_Ref_InsSpec : public QDialog {
+class form_Ref_InsSpec : public shell::ConfirmDialog {
     Q_OBJECT
 public:
     explicit form_Ref_InsSpec(QWidget* parent = nullptr);
     ~form_Ref_InsSpec() override;
 
-    std::int16_t iRef_Action = 0;  // -1 chosen, 0 not
     std::int32_t iRef_Object1 = 0; // the chosen 損保種目_ＩＤ
     QString iRef_InsSpec_Name;     // its 損保種目_内容
 
@@ -28,20 +27,14 @@ public:
     // could not be read (already reported).
     bool Window_Refresh(const QString& sInsKind, const QString& sDBName);
 
-    void cmd_OK_Click();
-    void cmd_Cancel_Click();
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    // -1 with the current row's category, 0 when the grid has no current row.
+    std::optional<std::int16_t> confirm() override;
 
 private:
     db::RecordSource dat_InsSpec_Ref;
     std::unique_ptr<db::RecordModel> m_model;
     QTableView* dbg_InsSpec_Ref = nullptr;
-    QPushButton* cmd_OK = nullptr;
-    QPushButton* cmd_Cancel = nullptr;
-    bool m_finished = false;
 };
 
 } // namespace mv::datafile
