@@ -72,6 +72,17 @@ struct Field {
 
 using FieldTable = std::vector<Field>;
 
+// A date field of a window's list of dates: control name, label and column.
+struct DateSpec {
+    const char16_t* name;
+    const char16_t* label;
+    const char16_t* column;
+};
+
+// Date `index` of a window's dates as a field at `row` of `area`, the whole row wide, its
+// calendar button cmd_Date(index).
+Field dateField(const DateSpec& date, int index, int area, int row);
+
 // The address block of customers, partners and employees: postcode, prefecture, town,
 // building, telephone and fax, mobile, from `firstRow` down, and the mail address at
 // `mailRow` (the window puts its own rows between). Controls are named txt_<who>_...,

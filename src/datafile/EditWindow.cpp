@@ -115,6 +115,13 @@ DataDocPanel* EditWindow::documentsPage()
     return m_documents;
 }
 
+Field dateField(const DateSpec& date, int index, int area, int row)
+{
+    return {.name = QString::fromUtf16(date.name), .caption = QString::fromUtf16(date.label),
+            .column = QString::fromUtf16(date.column), .maxLength = 10, .ime = kHalfAlnum, .kind = FieldKind::Date,
+            .area = area, .row = row, .span = -1, .button = QStringLiteral("cmd_Date(%1)").arg(index)};
+}
+
 EditWindow::EditWindow(const DataFileContext& context, Options options, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),

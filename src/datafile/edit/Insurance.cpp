@@ -39,11 +39,6 @@ const QString kHint = QStringLiteral("[追加]をクリックすると、保険�
 // the frames of the contract page and the grid under the lines.
 enum Area { kContractPage = 1, kLinesPage, kMemoPage, kDocumentsPage, kVehicleFrame, kHolderFrame, kPayment };
 
-struct DateSpec {
-    const char16_t* name;
-    const char16_t* label;
-    const char16_t* column;
-};
 constexpr DateSpec kDates[2] = {
     {u"txt_Insurance_Start_Date", u"保証開始日", u"保険_保証開始日"},
     {u"txt_Insurance_End_Date", u"保証終了日", u"保険_保証終了日"},
@@ -66,10 +61,7 @@ const FieldTable& policyFields()
              .pair = 1, .width = FieldWidth::Id, .button = u"cmd_InsKind_Refer"_s},
         };
         for (int i = 0; i < 2; ++i)
-            f.push_back({.name = QString::fromUtf16(kDates[i].name), .caption = QString::fromUtf16(kDates[i].label),
-                         .column = QString::fromUtf16(kDates[i].column), .maxLength = 10, .ime = kHalfAlnum,
-                         .kind = FieldKind::Date, .area = kContractPage, .row = 1 + i, .span = -1,
-                         .button = QStringLiteral("cmd_Date(%1)").arg(i)});
+            f.push_back(dateField(kDates[i], i, kContractPage, 1 + i));
         f.insert(f.end(), {
             {.name = u"txt_Insurance_Bikou"_s, .caption = u"備考"_s, .column = u"保険_備考"_s, .maxLength = 255,
              .ime = kHiragana, .kind = FieldKind::Note, .area = kContractPage, .row = 3, .span = -1},

@@ -48,11 +48,6 @@ const QList<db::ColumnSpec>& insuranceColumns()
 enum Area { kVehiclePage = 1, kLinksPage, kPricePage, kDocumentsPage, kOwnerFrame, kDealerFrame, kPolicyFrame };
 
 // The five dates: field name, label, column, in the order of their "Ｃ" buttons.
-struct DateSpec {
-    const char16_t* name;
-    const char16_t* label;
-    const char16_t* column;
-};
 constexpr DateSpec kDates[form_Sharyou::DateCount] = {
     {u"txt_Shonenn_Date", u"初年度登録日", u"車両_初年度登録日"},
     {u"txt_Shakenn_Date", u"車検日", u"車両_車検日"},
@@ -91,10 +86,7 @@ const FieldTable& vehicleFields()
              .ime = kFullKatakana, .area = kVehiclePage, .row = 6, .span = -1},
         };
         for (int i = 0; i < form_Sharyou::DateCount; ++i)
-            f.push_back({.name = QString::fromUtf16(kDates[i].name), .caption = QString::fromUtf16(kDates[i].label),
-                         .column = QString::fromUtf16(kDates[i].column), .maxLength = 10, .ime = kHalfAlnum,
-                         .kind = FieldKind::Date, .area = kVehiclePage, .row = 7 + i, .span = -1,
-                         .button = QStringLiteral("cmd_Date(%1)").arg(i)});
+            f.push_back(dateField(kDates[i], i, kVehiclePage, 7 + i));
         f.insert(f.end(), {
             {.name = u"txt_Bikou"_s, .caption = u"備考"_s, .column = u"車両_備考"_s, .maxLength = 50,
              .ime = kHiragana, .area = kVehiclePage, .row = 7 + form_Sharyou::DateCount, .span = -1},
