@@ -1,8 +1,8 @@
 #include "Dates.h"
 #include "DayFraction.h"
+#include "platform/Width.h"
 
 #include <QRegularExpression>
-
 
 #include <cmath>
 #include <memory>
@@ -31,18 +31,7 @@ int twoDigitYear(int yy)
 
 QString normaliseWidth(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0xFF01 && u <= 0xFF5E) // full-width ASCII block
-            out += QChar(char16_t(u - 0xFEE0));
-        else if (u == 0x3000)
-            out += u' ';
-        else
-            out += c;
-    }
-    return out.trimmed();
+    return platform::toHalfWidth(text).trimmed();
 }
 
 QDate makeDate(int y, int m, int d)
