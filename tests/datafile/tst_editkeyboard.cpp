@@ -19,6 +19,7 @@
 #include "support/TestPlatform.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -238,6 +239,12 @@ private Q_SLOTS:
         QTest::keyClick(name, Qt::Key_Return);
         QTest::keyClick(name, Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(w->isVisible()); // Enter in a text box submits nothing
+        // Nor in a combo box that takes typing (the customer's class and rank).
+        for (QComboBox* combo : w->findChildren<QComboBox*>()) {
+            combo->setFocus();
+            QTest::keyClick(combo->lineEdit() ? static_cast<QWidget*>(combo->lineEdit()) : combo, Qt::Key_Return);
+            QVERIFY2(w->isVisible(), qPrintable(combo->objectName()));
+        }
 
         auto* ok = w->findChild<QPushButton*>(u"cmd_OK"_s);
         ok->setFocus();
