@@ -269,6 +269,17 @@ int Count_Elapsed(int Y, int S, int c, int d, ElapsedUnit unit)
 
 // ---- generation ----------------------------------------------------------------------------
 
+// Whether rule R is active on P, as the rule query selects: within its period, or from
+// its start on for a rule without an end.
+bool activeOn(const Regular& R, const QDate& P)
+{
+    if (!R.期間_開始日.isValid() || R.期間_開始日 > P)
+        return false;
+    if (R.期間_終了フラグ == 1)
+        return R.期間_終了日.isValid() && R.期間_終了日 >= P;
+    return R.期間_終了フラグ == 0;
+}
+
 // What generation needs for the days first..last, read once: the rules active on any of
 // those days (whole, earliest start time first), the rules that already have a task on
 // each day, and the rules' master tasks. A catch-up reads it once for all its days; the
@@ -317,6 +328,9 @@ StoreResult loadRuleDays(RegularSources& sources, const QDate& first, const QDat
     });
     if (!read)
         return read;
+    // For a single day only the masters of the rules that make a task that day are read.
+    if (first == last)
+        std::erase_if(out.rules, [&](const Regular& R) { return !activeOn(R, first) || !ruleMatches(R, first); });
 
     // The masters, read in one query per many rules rather than one each.
     for (std::size_t from = 0; from < out.rules.size(); from += kMastersPerQuery) {
@@ -339,16 +353,6 @@ StoreResult loadRuleDays(RegularSources& sources, const QDate& first, const QDat
     return {};
 }
 
-// Whether rule R is active on P, as the rule query selects: within its period, or from
-// its start on for a rule without an end.
-bool activeOn(const Regular& R, const QDate& P)
-{
-    if (!R.期間_開始日.isValid() || R.期間_開始日 > P)
-        return false;
-    if (R.期間_終了フラグ == 1)
-        return R.期間_終了日.isValid() && R.期間_終了日 >= P;
-    return R.期間_終了フラグ == 0;
-}
 
 // The tasks of day P from what was read for it.
 void makeTasksOfDay(const RuleDays& days, const QDate& P, Works& made, bool& flag)
