@@ -43,23 +43,6 @@ constexpr int kHourMaximum = 23;
 constexpr int kMinuteMaximum = 59;
 constexpr std::int16_t kNoticeMaximum = 360;
 
-// Runs a step that writes several rows in one transaction: all or nothing. A step
-// returns its first failure; the transaction then rolls back when it ends.
-template <typename Step>
-StoreResult inTransaction(const db::RecordSource& rs, const QString& word, Step&& step)
-{
-    try {
-        db::Transaction transaction(db::Database::open(rs.databasePath()));
-        StoreResult result = step();
-        if (!result)
-            return result;
-        transaction.commit();
-        return {};
-    } catch (const db::Exception& e) {
-        return StoreError{e.error(), word};
-    }
-}
-
 // Reads every row of the source from the current one on; `read` stops at a failure.
 template <typename Read>
 StoreResult readRows(db::RecordSource& rs, const QString& word, Read&& read)
@@ -352,7 +335,7 @@ StoreResult TaskEdit::save(db::RecordSource& rs)
     CheckLists items = checkLists;
     Documents files = documents;
 
-    StoreResult result = inTransaction(rs, kWordWork, [&]() -> StoreResult {
+    StoreResult result = Store_In_Transaction(rs, kWordWork, [&]() -> StoreResult {
         if (written.Status == kStatusNew) {
             if (written.状態フラグ == state::RegularMaster)
                 written.状態フラグ = state::NotStarted;
@@ -628,7 +611,7 @@ std::optional<qint32> TaskEdit::findTemplate(db::RecordSource& rs, StoreResult& 
 
 StoreResult TaskEdit::registerTemplate(db::RecordSource& rs, std::optional<qint32> replace) const
 {
-    return inTransaction(rs, kWordWork, [&]() -> StoreResult {
+    return Store_In_Transaction(rs, kWordWork, [&]() -> StoreResult {
         if (replace) {
             StoreResult removed = Delete_CheckList_All(rs, *replace);
             if (removed)
@@ -678,7 +661,7 @@ StoreResult Load_Templates(Works& templates, db::RecordSource& rs)
 
 StoreResult Delete_Template(qint32 templateId, db::RecordSource& rs)
 {
-    return inTransaction(rs, kWordWork, [&]() -> StoreResult {
+    return Store_In_Transaction(rs, kWordWork, [&]() -> StoreResult {
         StoreResult removed = Delete_CheckList_All(rs, templateId);
         if (removed)
             removed = Delete_Document_All(rs, templateId);
