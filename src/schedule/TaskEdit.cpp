@@ -2,7 +2,6 @@
 
 #include "db/Dates.h"
 #include "db/RecordSource.h"
-#include "db/Transaction.h"
 #include "shell/Utilities.h"
 
 #include <cmath>
