@@ -440,19 +440,9 @@ StoreResult Store_Regular_Tasks(RegularSources& sources, const QDate& P)
 
 StoreResult Store_New_Work(Work& W, db::RecordSource& datWork)
 {
-    const qint32 masterKey = W.ID;
-    Work stored = W;
-    StoreResult done = inTransaction(datWork, kWordWork, Commit::AllOrNothing, [&]() -> StoreResult {
-        if (StoreResult r = Insert_Work_Proc(stored, datWork); !r)
-            return r;
-        stored.Status = kStatusOld;
-        return Copy_Work_Lists(masterKey, stored.ID, datWork);
-    });
-    if (!done)
-        return done;
-    stored.Key = QStringLiteral("ID") + QString::number(stored.ID);
-    W = std::move(stored);
-    return {};
+    // One task: the same copy of its master as the days of a catch-up make.
+    MasterLists lists;
+    return Store_Copy_Of_Master(W, databaseOf(datWork), lists);
 }
 
 // ---- the daily upkeep ------------------------------------------------------------------------
