@@ -6,6 +6,7 @@
 // window numbers them, row by row, left pair before right pair; a field's own buttons
 // ("選択", "Ｃ") come right after it.
 
+#include "datafile/Family.h"
 #include "shell/DialogParts.h"
 #include "shell/ImeMode.h"
 
@@ -86,7 +87,7 @@ Field dateField(const DateSpec& date, int index, int area, int row);
 // The address block of customers, partners and employees: postcode, prefecture, town,
 // building, telephone and fax, mobile, from `firstRow` down, and the mail address at
 // `mailRow` (the window puts its own rows between). Controls are named txt_<who>_...,
-// columns <kind>_郵便番号 ...
-FieldTable addressBlock(const QString& who, const QString& kind, int area, int firstRow, int mailRow);
+// columns <family's table word>_郵便番号 ...
+FieldTable addressBlock(const QString& who, Family family, int area, int firstRow, int mailRow);
 
 } // namespace mv::datafile

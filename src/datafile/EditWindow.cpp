@@ -126,12 +126,12 @@ EditWindow::EditWindow(const DataFileContext& context, Options options, QWidget*
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context),
-      m_tableKind(std::move(options.tableKind)),
+      m_family(options.family),
       m_escCancels(options.escCancels)
 {
     setWindowTitle(options.caption);
     setModal(true);
-    shell::Set_Window_Tag(this, QStringLiteral("FORM_") + m_tableKind);
+    shell::Set_Window_Tag(this, QStringLiteral("FORM_") + tableKind());
 
     addSource(dat_Edit);
 
@@ -152,8 +152,8 @@ EditWindow::EditWindow(const DataFileContext& context, Options options, QWidget*
         lockField(date);
         date->setFixedWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 16);
     }
-    bindDate(txt_Create_Date, m_tableKind + QStringLiteral("_登録日"));
-    bindDate(txt_Update_Date, m_tableKind + QStringLiteral("_更新日"));
+    bindDate(txt_Create_Date, tableKind() + QStringLiteral("_登録日"));
+    bindDate(txt_Update_Date, tableKind() + QStringLiteral("_更新日"));
 
     buildMenus();
 
@@ -294,13 +294,13 @@ void EditWindow::Form_Load()
 
 // ---- the field table ---------------------------------------------------------------------------
 
-FieldTable addressBlock(const QString& who, const QString& kind, int area, int firstRow, int mailRow)
+FieldTable addressBlock(const QString& who, Family family, int area, int firstRow, int mailRow)
 {
     auto field = [&](const char* name, const char16_t* caption, const char16_t* column, int maxLength, int ime,
                      int row, int pair, int span, FieldWidth width) {
         return Field{.name = QStringLiteral("txt_%1_%2").arg(who, QLatin1String(name)),
                      .caption = QString::fromUtf16(caption),
-                     .column = kind + u'_' + QString::fromUtf16(column),
+                     .column = familyWord(family) + u'_' + QString::fromUtf16(column),
                      .maxLength = maxLength,
                      .ime = ime,
                      .area = area,
@@ -678,13 +678,13 @@ void EditWindow::Set_OBject_Information(const QString& sObjID, const QString& sO
 
 std::pair<QString, QVariantList> EditWindow::recordStatement(const QVariant& id) const
 {
-    const QString table = QStringLiteral("T_") + m_tableKind;
-    return {QStringLiteral("SELECT * FROM %1 WHERE ((%1.%2_ＩＤ = ?)) ;").arg(table, m_tableKind), {id}};
+    const QString table = QStringLiteral("T_") + tableKind();
+    return {QStringLiteral("SELECT * FROM %1 WHERE ((%1.%2_ＩＤ = ?)) ;").arg(table, tableKind()), {id}};
 }
 
 QString EditWindow::nameColumn() const
 {
-    return m_tableKind + QStringLiteral("_名前");
+    return tableKind() + QStringLiteral("_名前");
 }
 
 QVariant EditWindow::idValue(const QString& sID)

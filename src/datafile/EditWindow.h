@@ -102,12 +102,12 @@ public:
     const QString& objParent() const { return m_objParent; }
     const QString& objClass() const { return m_objClass; }
     const QString& dbName() const { return m_dbName; }
-    // The table kind of this window's family ("顧客" for T_顧客).
-    const QString& tableKind() const { return m_tableKind; }
+    // The table word of this window's family ("顧客" for T_顧客).
+    const QString& tableKind() const { return familyWord(m_family); }
 
 protected:
     struct Options {
-        QString tableKind;   // "顧客", "車両", ...
+        Family family = Family::None;
         QString caption;     // the design caption, "顧客情報"
         bool print = false;  // a print button and "印刷(&P)" in the file menu
         bool escCancels = false;
@@ -259,7 +259,7 @@ private:
     QWidget* focusedTextField() const;
 
     const DataFileContext& m_context;
-    QString m_tableKind;
+    Family m_family = Family::None;
     bool m_escCancels = false;
     int m_mode = NoMode;
     QString m_dbName;

@@ -76,6 +76,9 @@ struct FamilyInfo {
     QList<SearchItem> searchItems;
     QList<SearchItem> narrowingItems; // after "全データを表示"; empty: no narrowing
     EditForm editForm = EditForm::None;
+    // The column naming the customer a record belongs to (the vehicle's owner, the
+    // policy's holder), whom its postcard is addressed to; empty: the family has none.
+    QString customerColumn;
     // What prints, in the print dialog's order: from a list, and from an edit window.
     QList<FamilyReport> listReports;
     QList<FamilyReport> editReports;

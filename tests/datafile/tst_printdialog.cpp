@@ -161,7 +161,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QString, reports);
         QStringList got;
-        for (const ReportChoice& c : reportsFor(id, parent, Mode(mode)))
+        for (const ReportChoice& c : reportsFor(id, familyOf(parent).value(), Mode(mode)))
             got << c.caption + u' ' + c.tag;
         QCOMPARE(got.join(u'|'), reports);
     }
@@ -178,7 +178,7 @@ private slots:
         const qint64 v3 = f.vehicle(a, QStringLiteral("横浜 500 な 99-01"));
 
         List customers(f.dataPath, customerList);
-        BuiltRequest r = buildRequest("Kokyaku_List", {"顧客", "顧客", "", Mode::List, "", &customers.data}, {});
+        BuiltRequest r = buildRequest("Kokyaku_List", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &customers.data}, {});
         QCOMPARE(r.failure, BuiltRequest::Failure::None);
         QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} <>  1"));
         QCOMPARE(r.request.reportFile, mv::shell::settings().paths.Report_Kokyaku_List);
@@ -187,14 +187,14 @@ private slots:
 
         List narrowed(f.dataPath, QStringLiteral("SELECT * FROM T_車両 WHERE 車両_ＩＤ <> 1 AND 車両_車両番号 LIKE '横浜%' "
                                                  "ORDER BY 車両_車両番号"));
-        r = buildRequest("Sharyou_List", {"顧客所有車両", "車両", "顧客所有", Mode::List, "", &narrowed.data}, {});
+        r = buildRequest("Sharyou_List", {"顧客所有車両", mv::datafile::Family::Vehicle, "顧客所有", Mode::List, "", &narrowed.data}, {});
         QCOMPARE(r.request.selectionFormula,
                  QStringLiteral("{Q_車両_印刷.車両_ＩＤ} =  %1 or {Q_車両_印刷.車両_ＩＤ} =  %2").arg(v1).arg(v3));
         QVERIFY(!r.request.ids);
 
         f.db().execute(QStringLiteral("INSERT INTO T_取引先 (取引先_区分, 取引先_名前) VALUES ('ディーラー', 'A'), ('銀行', 'B')"));
         List dealers(f.dataPath, QStringLiteral("SELECT * FROM T_取引先 WHERE 取引先_ＩＤ <> 1 AND 取引先_区分 = 'ディーラー'"));
-        r = buildRequest("Company_List", {"ディーラー", "取引先", "ディーラー", Mode::List, "", &dealers.data}, {});
+        r = buildRequest("Company_List", {"ディーラー", mv::datafile::Family::Partner, "ディーラー", Mode::List, "", &dealers.data}, {});
         QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_取引先_印刷.取引先_区分} = \"ディーラー\""));
         QCOMPARE(r.request.formulas, (QStringList{"Company= 'モーターベール自動車'", "Object= 'ディーラー'"}));
     }
@@ -209,7 +209,7 @@ private slots:
                                       "SELECT printf('横浜 %03d', i), '顧客所有', ? FROM n"),
                        {owner});
         List vehicles(f.dataPath, QStringLiteral("SELECT * FROM T_車両 WHERE 車両_ＩＤ <> 1 ORDER BY 車両_車両番号"));
-        const BuiltRequest r = buildRequest("Sharyou_List", {"車両", "車両", "", Mode::List, "", &vehicles.data}, {});
+        const BuiltRequest r = buildRequest("Sharyou_List", {"車両", mv::datafile::Family::Vehicle, "", Mode::List, "", &vehicles.data}, {});
         QCOMPARE(r.failure, BuiltRequest::Failure::None);
         QVERIFY(r.request.selectionFormula.isEmpty());
         QVERIFY(r.request.ids);
@@ -229,7 +229,7 @@ private slots:
             ids << f.customer(QString::fromUtf8(reading), QString::fromUtf8(reading));
         List customers(f.dataPath, customerList);
         customers.select({0, 2, 3});
-        const BuiltRequest r = buildRequest("Kokyaku_Letter", {"顧客", "顧客", "", Mode::List, "", &customers.data},
+        const BuiltRequest r = buildRequest("Kokyaku_Letter", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &customers.data},
                                             customers.selected());
         QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} =  %1 or {Q_顧客_印刷.顧客_ＩＤ} =  %2 or "
                                                             "{Q_顧客_印刷.顧客_ＩＤ} =  %3")
@@ -249,13 +249,13 @@ private slots:
         const qint64 v = f.vehicle(owner, QStringLiteral("横浜 300 さ 12-34"));
         mv::db::RecordSource edit(f.dataPath, QStringLiteral("SELECT * FROM T_車両 WHERE 車両_ＩＤ = %1").arg(v));
         edit.refresh();
-        BuiltRequest r = buildRequest("Kokyaku_Letter", {"顧客所有車両", "車両", "顧客所有", Mode::Edit, QString::number(v), &edit}, {});
+        BuiltRequest r = buildRequest("Kokyaku_Letter", {"顧客所有車両", mv::datafile::Family::Vehicle, "顧客所有", Mode::Edit, QString::number(v), &edit}, {});
         QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ}= %1").arg(owner));
         QCOMPARE(r.request.reportFile, mv::shell::settings().paths.Report_Kokyaku_Letter);
 
         f.db().execute(QStringLiteral("UPDATE T_車両 SET 車両_顧客_ＩＤ = 1 WHERE 車両_ＩＤ = ?"), {v});
         edit.refresh();
-        r = buildRequest("Kokyaku_Letter", {"在庫車両", "車両", "在庫", Mode::Edit, QString::number(v), &edit}, {});
+        r = buildRequest("Kokyaku_Letter", {"在庫車両", mv::datafile::Family::Vehicle, "在庫", Mode::Edit, QString::number(v), &edit}, {});
         QCOMPARE(r.failure, BuiltRequest::Failure::NoPrintData);
     }
 
@@ -265,7 +265,7 @@ private slots:
     {
         PrintFixture f;
         const qint64 c = f.customer(QStringLiteral("O'Neil"), QStringLiteral("ｵﾆｰﾙ"));
-        BuiltRequest r = buildRequest("Kokyaku_Detail_1", {"顧客", "顧客", "", Mode::Edit, QString::number(c), nullptr}, {});
+        BuiltRequest r = buildRequest("Kokyaku_Detail_1", {"顧客", mv::datafile::Family::Customer, "", Mode::Edit, QString::number(c), nullptr}, {});
         QCOMPARE(r.failure, BuiltRequest::Failure::None);
         QCOMPARE(r.request.reportFile, mv::shell::settings().paths.Report_Kokyaku_Detail_a);
         QVERIFY(r.request.selectionFormula.isEmpty());
@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(formulas.size(), 20);
 
         f.vehicle(c, QStringLiteral("横浜 300 さ 12-34"));
-        r = buildRequest("Kokyaku_Detail_1", {"顧客", "顧客", "", Mode::Edit, QString::number(c), nullptr}, {});
+        r = buildRequest("Kokyaku_Detail_1", {"顧客", mv::datafile::Family::Customer, "", Mode::Edit, QString::number(c), nullptr}, {});
         QCOMPARE(r.request.reportFile, mv::shell::settings().paths.Report_Kokyaku_Detail);
         QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_車両_印刷.車両_顧客_ＩＤ}=%1").arg(c));
     }
@@ -288,7 +288,7 @@ private slots:
         PrintFixture f;
         const qint64 owner = f.customer(QStringLiteral("山田太郎"), QStringLiteral("ﾔﾏﾀﾞ"));
         const qint64 v = f.vehicle(owner, QStringLiteral("横浜 300 さ 12-34"));
-        const BuiltRequest r = buildRequest("Sharyou_Detail", {"顧客所有車両", "車両", "顧客所有", Mode::Edit, QString::number(v), nullptr}, {});
+        const BuiltRequest r = buildRequest("Sharyou_Detail", {"顧客所有車両", mv::datafile::Family::Vehicle, "顧客所有", Mode::Edit, QString::number(v), nullptr}, {});
         QCOMPARE(r.request.reportFile, mv::shell::settings().paths.Report_Sharyou_Detail_a); // not insured
         QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_車両_印刷.車両_ＩＤ}=%1").arg(v));
         const QStringList& x = r.request.formulas;
@@ -307,18 +307,18 @@ private slots:
     {
         PrintFixture f;
         List empty(f.dataPath, customerList);
-        QCOMPARE(buildRequest("Kokyaku_Detail_2", {"顧客", "顧客", "", Mode::List, "", &empty.data}, {}).failure,
+        QCOMPARE(buildRequest("Kokyaku_Detail_2", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &empty.data}, {}).failure,
                  BuiltRequest::Failure::NoPrintData);
-        QCOMPARE(buildRequest("Kokyaku_List", {"顧客", "顧客", "", Mode::List, "", &empty.data}, {}).failure,
+        QCOMPARE(buildRequest("Kokyaku_List", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &empty.data}, {}).failure,
                  BuiltRequest::Failure::NoPrintData);
 
         const qint64 a = f.customer(QStringLiteral("安藤"), QStringLiteral("ｱﾝﾄﾞｳ"));
         const qint64 b = f.customer(QStringLiteral("伊藤"), QStringLiteral("ｲﾄｳ"));
         List customers(f.dataPath, customerList);
-        QCOMPARE(buildRequest("Kokyaku_Detail_2", {"顧客", "顧客", "", Mode::List, "", &customers.data}, {}).failure,
+        QCOMPARE(buildRequest("Kokyaku_Detail_2", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &customers.data}, {}).failure,
                  BuiltRequest::Failure::NoRowSelected);
         customers.select({1, 0});
-        const BuiltRequest r = buildRequest("Kokyaku_Detail_2", {"顧客", "顧客", "", Mode::List, "", &customers.data},
+        const BuiltRequest r = buildRequest("Kokyaku_Detail_2", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &customers.data},
                                             customers.selected());
         QCOMPARE(r.request.reportFile, mv::shell::settings().paths.Report_Kokyaku_Detail_1a); // no policies
         QVERIFY(r.request.selectionFormula.isEmpty());
@@ -333,7 +333,7 @@ private slots:
     {
         PrintFixture f;
         mv::shell::settings().data.DB_Path_DataFile = f.dir.filePath(QStringLiteral("gone.mdb"));
-        const BuiltRequest r = buildRequest("Kokyaku_Detail_1", {"顧客", "顧客", "", Mode::Edit, "2", nullptr}, {});
+        const BuiltRequest r = buildRequest("Kokyaku_Detail_1", {"顧客", mv::datafile::Family::Customer, "", Mode::Edit, "2", nullptr}, {});
         QCOMPARE(r.failure, BuiltRequest::Failure::Database);
         QVERIFY(r.error.number != 0);
     }

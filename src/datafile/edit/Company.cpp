@@ -30,7 +30,7 @@ const FieldTable& partnerFields()
             {.name = u"txt_Company_Furigana"_s, .caption = u"ﾌﾘｶﾞﾅ"_s, .column = u"取引先_名前_フリガナ"_s,
              .maxLength = 50, .ime = kHalfKatakana, .row = 2, .width = FieldWidth::Name},
         };
-        for (Field& address : addressBlock(u"Company"_s, u"取引先"_s, kInfoPage, 0, 8))
+        for (Field& address : addressBlock(u"Company"_s, Family::Partner, kInfoPage, 0, 8))
             f.push_back(std::move(address));
         f.insert(f.end(), {
             {.name = u"txt_Company_Tantou_1"_s, .caption = u"担当者１"_s, .column = u"取引先_担当１"_s,
@@ -48,7 +48,7 @@ const FieldTable& partnerFields()
 } // namespace
 
 form_Company::form_Company(const DataFileContext& context, QWidget* parent)
-    : EditWindow(context, Options{u"取引先"_s, u"取引先情報"_s, /*print*/ true, /*escCancels*/ true}, parent)
+    : EditWindow(context, Options{Family::Partner, u"取引先情報"_s, /*print*/ true, /*escCancels*/ true}, parent)
 {
     setObjectName(u"form_Company"_s);
 

@@ -52,7 +52,7 @@ const FieldTable& kindFields()
 } // namespace
 
 form_InsKind::form_InsKind(const DataFileContext& context, QWidget* parent)
-    : EditWindow(context, Options{u"保険種類"_s, u"保険種類情報"_s, /*print*/ false, /*escCancels*/ false}, parent)
+    : EditWindow(context, Options{Family::InsuranceKind, u"保険種類情報"_s, /*print*/ false, /*escCancels*/ false}, parent)
 {
     setObjectName(u"form_InsKind"_s);
     addSource(dat_InsCompany_Qry);

@@ -100,7 +100,7 @@ const FieldTable& policyFields()
 } // namespace
 
 form_Insurance::form_Insurance(const DataFileContext& context, QWidget* parent)
-    : EditWindow(context, Options{u"保険"_s, u"保険情報"_s, /*print*/ true, /*escCancels*/ false}, parent)
+    : EditWindow(context, Options{Family::Insurance, u"保険情報"_s, /*print*/ true, /*escCancels*/ false}, parent)
 {
     setObjectName(u"form_Insurance"_s);
     addSource(dat_InsKind_Qry);

@@ -78,7 +78,7 @@ const FieldTable& customerFields()
             {.name = u"txt_Kokyaku_Furigana"_s, .caption = u"ﾌﾘｶﾞﾅ"_s, .column = u"顧客_名前_フリガナ"_s,
              .maxLength = 50, .ime = kHalfKatakana, .row = 2, .width = FieldWidth::Name},
         };
-        for (Field& address : addressBlock(u"Kokyaku"_s, u"顧客"_s, kCustomerPage, 0, 8))
+        for (Field& address : addressBlock(u"Kokyaku"_s, Family::Customer, kCustomerPage, 0, 8))
             f.push_back(std::move(address));
         f.insert(f.end(), {
             {.name = u"txt_Kokyaku_Name_1"_s, .caption = u"氏名１"_s, .column = u"顧客_名前１"_s, .maxLength = 50,
@@ -105,7 +105,7 @@ const FieldTable& customerFields()
 } // namespace
 
 form_Kokyaku::form_Kokyaku(const DataFileContext& context, QWidget* parent)
-    : EditWindow(context, Options{u"顧客"_s, u"顧客情報"_s, /*print*/ true, /*escCancels*/ false}, parent)
+    : EditWindow(context, Options{Family::Customer, u"顧客情報"_s, /*print*/ true, /*escCancels*/ false}, parent)
 {
     setObjectName(u"form_Kokyaku"_s);
     addSource(dat_Sharyou_Qry);

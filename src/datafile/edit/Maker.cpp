@@ -29,7 +29,7 @@ const FieldTable& makerFields()
 } // namespace
 
 form_Maker::form_Maker(const DataFileContext& context, QWidget* parent)
-    : EditWindow(context, Options{u"メーカー"_s, u"メーカー情報"_s, /*print*/ false, /*escCancels*/ true}, parent)
+    : EditWindow(context, Options{Family::Maker, u"メーカー情報"_s, /*print*/ false, /*escCancels*/ true}, parent)
 {
     setObjectName(u"form_Maker"_s);
     buildWindow(makerFields(), 2, {}, 520);

@@ -31,7 +31,7 @@ const FieldTable& employeeFields()
             {.name = u"txt_ServiceMan_Post"_s, .caption = u"役職"_s, .column = u"従業員_役職"_s, .maxLength = 20,
              .ime = kHiragana, .area = kInfoPage, .row = 0, .pair = 1},
         };
-        for (Field& address : addressBlock(u"ServiceMan"_s, u"従業員"_s, kInfoPage, 1, 7))
+        for (Field& address : addressBlock(u"ServiceMan"_s, Family::Employee, kInfoPage, 1, 7))
             f.push_back(std::move(address));
         f.push_back({.name = u"txt_ServiceMan_Memo"_s, .column = u"従業員_メモ"_s, .maxLength = 255, .ime = kHiragana,
                      .kind = FieldKind::Memo, .area = kMemoPage});
@@ -43,7 +43,7 @@ const FieldTable& employeeFields()
 } // namespace
 
 form_ServiceMan::form_ServiceMan(const DataFileContext& context, QWidget* parent)
-    : EditWindow(context, Options{u"従業員"_s, u"従業員情報"_s, /*print*/ true, /*escCancels*/ true}, parent)
+    : EditWindow(context, Options{Family::Employee, u"従業員情報"_s, /*print*/ true, /*escCancels*/ true}, parent)
 {
     setObjectName(u"form_ServiceMan"_s);
 

@@ -128,7 +128,7 @@ void listAllPartners(form_Refer_Dialog& dialog)
 } // namespace
 
 form_Sharyou::form_Sharyou(const DataFileContext& context, QWidget* parent)
-    : EditWindow(context, Options{u"車両"_s, u"車両情報"_s, /*print*/ true, /*escCancels*/ true}, parent)
+    : EditWindow(context, Options{Family::Vehicle, u"車両情報"_s, /*print*/ true, /*escCancels*/ true}, parent)
 {
     setObjectName(u"form_Sharyou"_s);
     addSource(dat_Kokyaku_Qry);

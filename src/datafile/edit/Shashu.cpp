@@ -41,7 +41,7 @@ const FieldTable& typeFields()
 } // namespace
 
 form_Shashu::form_Shashu(const DataFileContext& context, QWidget* parent)
-    : EditWindow(context, Options{u"車種"_s, u"車種情報"_s, /*print*/ false, /*escCancels*/ true}, parent)
+    : EditWindow(context, Options{Family::VehicleType, u"車種情報"_s, /*print*/ false, /*escCancels*/ true}, parent)
 {
     setObjectName(u"form_Shashu"_s);
     addSource(dat_Maker_Qry);

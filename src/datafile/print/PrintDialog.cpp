@@ -146,7 +146,7 @@ void form_Print_Dialog::showEvent(QShowEvent* event)
 void form_Print_Dialog::Open_Dialog_List(const QString& sObjID, const QString& sObjParent, const QString& sObjClass,
                                          db::RecordSource* oData, QTableView* oDBG)
 {
-    m_caller = print::PrintCaller{sObjID, sObjParent, sObjClass, print::Mode::List, QString(), oData};
+    m_caller = print::PrintCaller{sObjID, familyOf(sObjParent).value_or(Family::None), sObjClass, print::Mode::List, QString(), oData};
     m_grid = oDBG;
     Initialize_Proc();
     shell::Set_TopMost(this);
@@ -156,7 +156,7 @@ void form_Print_Dialog::Open_Dialog_List(const QString& sObjID, const QString& s
 void form_Print_Dialog::Open_Dialog_Edit(const QString& sObjID, const QString& sObjParent, const QString& sObjClass,
                                          db::RecordSource* oData, const QString& sDataID)
 {
-    m_caller = print::PrintCaller{sObjID, sObjParent, sObjClass, print::Mode::Edit, sDataID, oData};
+    m_caller = print::PrintCaller{sObjID, familyOf(sObjParent).value_or(Family::None), sObjClass, print::Mode::Edit, sDataID, oData};
     m_grid = nullptr;
     Initialize_Proc();
     m_onTop = 0;
@@ -171,7 +171,7 @@ void form_Print_Dialog::Initialize_Proc()
     m_shownMode = m_caller.mode;
     opt_Device[0]->setChecked(true);
     m_destination = 0;
-    m_reports = print::reportsFor(m_caller.objectId, m_caller.objectParent, m_caller.mode);
+    m_reports = print::reportsFor(m_caller.objectId, m_caller.family, m_caller.mode);
     for (QRadioButton* b : opt_Reports)
         b->hide();
     for (std::size_t i = 0; i < m_reports.size() && i < opt_Reports.size(); ++i) {

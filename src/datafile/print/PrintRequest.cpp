@@ -104,15 +104,15 @@ private:
                 values << data().value(c).toLongLong();
             }
             m_built.clearSelection = true;
-        } else if (m_caller.objectParent == u"顧客" || m_caller.objectParent == u"従業員") {
+        } else if (m_caller.family == Family::Customer || m_caller.family == Family::Employee) {
             m_built.request.selectionFormula = u'{' + query + u'.' + key + QStringLiteral("} <> ") + Str(1);
             return;
-        } else if (m_caller.objectParent == u"車両" || m_caller.objectParent == u"保険") {
+        } else if (m_caller.family == Family::Vehicle || m_caller.family == Family::Insurance) {
             const int c = column(listColumn);
             const int count = data().rowCount();
             for (int row = 0; row < count; ++row)
                 values << data().valueAt(row, c).toLongLong();
-        } else if (m_caller.objectParent == u"取引先") {
+        } else if (m_caller.family == Family::Partner) {
             m_built.request.selectionFormula =
                 u'{' + query + QStringLiteral(".取引先_区分} = \"") + m_caller.objectClass + u'"';
             return;
@@ -318,10 +318,8 @@ BuiltRequest Builder::build(const QString& tag)
             common();
         } else if (tag == u"Kokyaku_Letter") {
             r.reportFile = paths.Report_Kokyaku_Letter;
-            const QString& parent = m_caller.objectParent;
-            const QString customerColumn = parent == u"車両" ? QStringLiteral("車両_顧客_ＩＤ")
-                : parent == u"保険"                        ? QStringLiteral("保険_契約者_ＩＤ")
-                                                           : QStringLiteral("顧客_ＩＤ");
+            const QString& ownColumn = familyInfo(m_caller.family).customerColumn;
+            const QString customerColumn = ownColumn.isEmpty() ? QStringLiteral("顧客_ＩＤ") : ownColumn;
             if (edit) {
                 if (!m_caller.data || !m_caller.data->hasCurrent())
                     throw Fail{Failure::NoPrintData};
@@ -404,12 +402,9 @@ QString Str(qint64 value)
     return value < 0 ? QString::number(value) : u' ' + QString::number(value);
 }
 
-std::vector<ReportChoice> reportsFor(const QString& objectId, const QString& objectParent, Mode mode)
+std::vector<ReportChoice> reportsFor(const QString& objectId, Family family, Mode mode)
 {
-    const auto family = familyOf(objectParent);
-    if (!family)
-        return {};
-    const FamilyInfo& info = familyInfo(*family);
+    const FamilyInfo& info = familyInfo(family);
     std::vector<ReportChoice> choices;
     for (const FamilyReport& report : mode == Mode::Edit ? info.editReports : info.listReports) {
         QString caption = report.caption;

@@ -4,6 +4,7 @@
 // formula definitions — from the caller's record source and the grid's selected rows.
 // Logic only; the dialog shows the messages.
 
+#include "datafile/Family.h"
 #include "db/Error.h"
 #include "report/Report.h"
 
@@ -29,8 +30,8 @@ struct ReportChoice {
     QString tag; // Kokyaku_Detail_1, Kokyaku_List, ...
 };
 
-// The reports offered for a kind's table family and the mode, in order (at most six).
-std::vector<ReportChoice> reportsFor(const QString& objectId, const QString& objectParent, Mode mode);
+// The reports offered for a kind of `family` and the mode, in order (at most six).
+std::vector<ReportChoice> reportsFor(const QString& objectId, Family family, Mode mode);
 
 // Str(v): the decimal text of a number with a leading blank when it is not negative.
 QString Str(qint64 value);
@@ -40,7 +41,7 @@ inline constexpr int maxFormulaTerms = 200;
 
 struct PrintCaller {
     QString objectId;
-    QString objectParent;
+    Family family = Family::None; // the kind's table family
     QString objectClass;
     Mode mode = Mode::Edit;
     QString dataId;                   // mode 1: the record's ID
