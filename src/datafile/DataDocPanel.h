@@ -5,14 +5,11 @@
 // them with the record; Cancel drops them.
 
 #include "datafile/core/DataDocuments.h"
+#include "docs/DocumentPanel.h"
 
 #include <QWidget>
 
-#include <array>
 #include <vector>
-
-class QPushButton;
-class QTreeWidget;
 
 namespace mv::datafile {
 
@@ -24,7 +21,6 @@ public:
     // DataDoc_Set_Object + DataDoc_Load_Proc: binds the record and shows its documents.
     // Throws db::Exception when they cannot be read.
     void bindAndLoad(const db::Database& database, const QString& objectId, qint64 tableId);
-    // A bound record whose ID is known only later (never: an add reserves its ID first).
     DataDocuments& documents() { return m_documents; }
 
     // The commands by their tags "Update", "Add", "Delete", "Open" (cmdDataDoc(0..3)).
@@ -33,15 +29,22 @@ public:
     std::vector<QWidget*> tabChain() const;
 
 private:
-    void showList();
-    void reselect(const QString& key);
-    void updateDocument(const QString& key);
-    void addDocument(const QString& previousKey);
-    void deleteDocument(const QString& key);
+    // The record's documents as the shared page sees them.
+    class Rows : public docs::DocumentRows {
+    public:
+        explicit Rows(DataDocuments& documents) : m_documents(documents) {}
+        std::vector<docs::DocumentRow> rows() const override;
+        QString add(const QString& content, const QString& path) override;
+        void change(const QString& key, const QString& content, const QString& path) override;
+        void remove(const QString& key) override;
+
+    private:
+        DataDocuments& m_documents;
+    };
 
     DataDocuments m_documents;
-    QTreeWidget* lvwDataDoc = nullptr;
-    std::array<QPushButton*, 4> cmdDataDoc{};
+    Rows m_rows{m_documents};
+    docs::DocumentPanel* m_panel = nullptr;
 };
 
 } // namespace mv::datafile

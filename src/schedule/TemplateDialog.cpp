@@ -26,7 +26,6 @@ namespace {
 const QString kTags[3] = {QStringLiteral("Update"), QStringLiteral("Add"), QStringLiteral("Delete")};
 const QString kButtonCaptions[3] = {QStringLiteral("開く (&O)"), QStringLiteral("追加 (&A)"), QStringLiteral("削除 (&D)")};
 const QString kMenuCaptions[3] = {QStringLiteral("開く(&O)"), QStringLiteral("追加(&A)"), QStringLiteral("削除(&D)")};
-constexpr int kKeyRole = Qt::UserRole;
 
 } // namespace
 
@@ -113,7 +112,7 @@ void form_Template_Dialog::loadTemplates()
     m_list->clear();
     for (const Work& w : m_templates) {
         auto* row = new QTreeWidgetItem(m_list, {QString::number(w.ID), QString(w.内容).replace(u'\n', u' ')});
-        row->setData(0, kKeyRole, w.Key);
+        row->setData(0, Qt::UserRole, w.Key);
         row->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
     }
     showStoreErrors(loaded, this);
@@ -121,19 +120,12 @@ void form_Template_Dialog::loadTemplates()
 
 QString form_Template_Dialog::selectedKey() const
 {
-    const QList<QTreeWidgetItem*> rows = m_list->selectedItems();
-    return rows.isEmpty() ? QString() : rows.first()->data(0, kKeyRole).toString();
+    return shell::selectedKey(m_list);
 }
 
 void form_Template_Dialog::reselect(const QString& key)
 {
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = m_list->topLevelItem(i);
-        const bool chosen = !key.isEmpty() && row->data(0, kKeyRole).toString() == key;
-        row->setSelected(chosen);
-        if (chosen)
-            m_list->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
-    }
+    shell::selectKey(m_list, key);
     m_list->setFocus();
 }
 

@@ -8,8 +8,6 @@
 #include "schedule/StoreMessages.h"
 
 #include "db/Dates.h"
-#include "docs/DocumentDialog.h"
-#include "docs/DocumentOpen.h"
 #include "platform/Platform.h"
 #include "shell/Config.h"
 #include "shell/DbErrors.h"
@@ -48,10 +46,6 @@ const QString kCheckListTags[6] = {QStringLiteral("Update"), QStringLiteral("Add
                                    QStringLiteral("Up"), QStringLiteral("Down"), QStringLiteral("Check")};
 const QString kCheckListCaptions[6] = {QStringLiteral("編集"), QStringLiteral("追加"), QStringLiteral("削除"),
                                        QStringLiteral("上へ"), QStringLiteral("下へ"), QStringLiteral("チェック")};
-const QString kDocumentTags[4] = {QStringLiteral("Update"), QStringLiteral("Add"), QStringLiteral("Delete"),
-                                  QStringLiteral("Open")};
-const QString kDocumentCaptions[4] = {QStringLiteral("編集"), QStringLiteral("追加"), QStringLiteral("削除"),
-                                      QStringLiteral("開く")};
 const QString kEmployee = QStringLiteral("従業員");
 const QString kTemplateKind = QStringLiteral("作業テンプレート");
 constexpr int kHourMaximum = 23;   // the hour boxes' tag
@@ -60,7 +54,6 @@ constexpr int kHourStep = 1;       // the hour spin buttons' tag
 constexpr int kNoticeMaximum = 360;
 constexpr int kNameLength = 100;   // 内容, the link and charge names
 constexpr int kPlaceLength = 50;
-constexpr int kKeyRole = Qt::UserRole;
 
 enum EditCommand { Cut, Copy, Paste, Delete };
 
@@ -230,8 +223,8 @@ void form_Work_Dialog::buildWindow()
                      m_objNames[2], m_objSel[2], m_objView[2], m_objNames[3], m_objSel[3], m_objView[3],
                      m_hour[0], m_minute[0], m_allDay[0], m_notice, m_noticeMinutes,
                      m_setDate[1], m_calendar[1], m_hour[1], m_minute[1], m_allDay[1], m_place,
-                     m_documents, m_documentButtons[0], m_documentButtons[1], m_documentButtons[2],
-                     m_documentButtons[3], m_memo,
+                     m_documents->tabChain()[0], m_documents->tabChain()[1], m_documents->tabChain()[2],
+                     m_documents->tabChain()[3], m_documents->tabChain()[4], m_memo,
                      m_checkList, m_checkListButtons[0], m_checkListButtons[1], m_checkListButtons[2],
                      m_checkListButtons[3], m_checkListButtons[4], m_checkListButtons[5],
                      m_chargeName, m_chargeSel, m_chargeView, m_ok, m_cancel, m_update, m_regular});
@@ -377,19 +370,13 @@ QWidget* form_Work_Dialog::buildDocumentsPage()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("pageDocuments"));
     auto* layout = new QVBoxLayout(page);
-    m_documents = new QTreeWidget;
-    m_documents->setObjectName(QStringLiteral("lvwDocument"));
+    m_documents = new docs::DocumentPanel({.list = QStringLiteral("lvwDocument"),
+                                           .buttons = QStringLiteral("cmdDocument(%1)"),
+                                           .updateCaption = QStringLiteral("編集"),
+                                           .contentTwips = 2000,
+                                           .pathTwips = 4000},
+                                          m_documentRows);
     layout->addWidget(m_documents, 1);
-    auto* buttons = new QHBoxLayout;
-    for (int i = 0; i < 4; ++i) {
-        m_documentButtons[i] = button(QStringLiteral("cmdDocument(%1)").arg(i), kDocumentCaptions[i]);
-        m_documentButtons[i]->setProperty("Tag", kDocumentTags[i]);
-        connect(m_documentButtons[i], &QPushButton::clicked, this, [this, i] { cmdDocument_Click(i); });
-        buttons->addWidget(m_documentButtons[i]);
-    }
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
-    connect(m_documents, &QTreeWidget::itemDoubleClicked, this, [this] { cmdDocument_Click(3); });
     return page;
 }
 
@@ -457,13 +444,7 @@ void form_Work_Dialog::CheckList_View_Initialize()
 
 void form_Work_Dialog::Document_View_Initialize()
 {
-    m_documents->setColumnCount(2);
-    m_documents->setHeaderLabels({QStringLiteral("ドキュメント"), QStringLiteral("ファイル")});
-    m_documents->setRootIsDecorated(false);
-    m_documents->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_documents->header()->resizeSection(0, 133); // 2000 twips
-    m_documents->header()->resizeSection(1, 267); // 4000 twips
-    m_documents->clear();
+    m_documents->showList();
 }
 
 void form_Work_Dialog::Set_IMEMode()
@@ -803,14 +784,12 @@ bool form_Work_Dialog::confirmDelete(const QString& content)
 
 QString form_Work_Dialog::selectedCheckListKey() const
 {
-    const QList<QTreeWidgetItem*> rows = m_checkList->selectedItems();
-    return rows.isEmpty() ? QString() : rows.first()->data(0, kKeyRole).toString();
+    return shell::selectedKey(m_checkList);
 }
 
 QString form_Work_Dialog::selectedDocumentKey() const
 {
-    const QList<QTreeWidgetItem*> rows = m_documents->selectedItems();
-    return rows.isEmpty() ? QString() : rows.first()->data(0, kKeyRole).toString();
+    return m_documents->selectedKey();
 }
 
 void form_Work_Dialog::showCheckLists()
@@ -818,32 +797,19 @@ void form_Work_Dialog::showCheckLists()
     m_checkList->clear();
     for (const CheckList& item : m_edit.checkLists) {
         auto* row = new QTreeWidgetItem(m_checkList, {item.内容});
-        row->setData(0, kKeyRole, item.Key);
+        row->setData(0, Qt::UserRole, item.Key);
         row->setIcon(0, pictures::checkListItem(item.チェック == 1));
     }
 }
 
 void form_Work_Dialog::showDocuments()
 {
-    m_documents->clear();
-    for (const Document& document : m_edit.documents) {
-        auto* row = new QTreeWidgetItem(m_documents, {document.内容, document.パス});
-        row->setData(0, kKeyRole, document.Key);
-    }
+    m_documents->showList();
 }
 
 void form_Work_Dialog::reselect(QTreeWidget* list, const QString& key)
 {
-    QTreeWidgetItem* current = nullptr;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = list->topLevelItem(i);
-        const bool chosen = !key.isEmpty() && row->data(0, kKeyRole).toString() == key;
-        row->setSelected(chosen);
-        if (chosen && !current)
-            current = row;
-    }
-    if (current)
-        list->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+    shell::selectKey(list, key);
     list->setFocus();
 }
 
@@ -891,38 +857,30 @@ void form_Work_Dialog::cmdCheckList_Click(int index)
 
 void form_Work_Dialog::cmdDocument_Click(int index)
 {
-    const QString& tag = kDocumentTags[index];
-    const QString key = selectedDocumentKey();
-    if (tag != u"Add"
-        && !hasRowToEdit(m_edit.documents.isEmpty(), key, QStringLiteral("ドキュメントが登録されていません。"),
-                         QStringLiteral("「編集」または「開く」")))
-        return;
-    const Document* document = m_edit.documents.find(key);
-    if (tag == u"Update" || tag == u"Add") {
-        docs::form_Document_Dialog dialog(this);
-        if (tag == u"Update") {
-            dialog.txtContent->setText(document->内容);
-            dialog.txtPath->setText(document->パス);
-        }
-        platform::runModal(dialog);
-        QString reselectKey = key;
-        if (dialog.iRetValue == -1) {
-            if (tag == u"Update")
-                m_edit.changeDocument(key, dialog.txtContent->text(), dialog.txtPath->text());
-            else
-                reselectKey = m_edit.addDocument(dialog.txtContent->text(), dialog.txtPath->text());
-            showDocuments();
-        }
-        reselect(m_documents, reselectKey);
-    } else if (tag == u"Delete") {
-        if (!confirmDelete(document->内容))
-            return;
-        m_edit.removeDocument(key);
-        showDocuments();
-    } else if (tag == u"Open") {
-        // The file is one argument of its own; a missing file or program is told plainly.
-        docs::Open_Document(document->パス, this);
-    }
+    m_documents->runCommand(index);
+}
+
+std::vector<docs::DocumentRow> form_Work_Dialog::DocumentRows::rows() const
+{
+    std::vector<docs::DocumentRow> shown;
+    for (const Document& document : m_edit.documents)
+        shown.push_back({document.Key, document.内容, document.パス});
+    return shown;
+}
+
+QString form_Work_Dialog::DocumentRows::add(const QString& content, const QString& path)
+{
+    return m_edit.addDocument(content, path);
+}
+
+void form_Work_Dialog::DocumentRows::change(const QString& key, const QString& content, const QString& path)
+{
+    m_edit.changeDocument(key, content, path);
+}
+
+void form_Work_Dialog::DocumentRows::remove(const QString& key)
+{
+    m_edit.removeDocument(key);
 }
 
 // ---- checks, saving and closing ------------------------------------------------------------

@@ -10,6 +10,7 @@
 // documents are written in one transaction (TaskEdit).
 
 #include "db/RecordSource.h"
+#include "docs/DocumentPanel.h"
 #include "schedule/DataFileAccess.h"
 #include "schedule/TaskEdit.h"
 
@@ -144,8 +145,20 @@ private:
     std::array<QLineEdit*, 2> m_comDate{};
     QLineEdit* m_place = nullptr;
 
-    QTreeWidget* m_documents = nullptr;
-    std::array<QPushButton*, 4> m_documentButtons{};
+    // The task's documents as the shared page sees them.
+    class DocumentRows : public docs::DocumentRows {
+    public:
+        explicit DocumentRows(TaskEdit& edit) : m_edit(edit) {}
+        std::vector<docs::DocumentRow> rows() const override;
+        QString add(const QString& content, const QString& path) override;
+        void change(const QString& key, const QString& content, const QString& path) override;
+        void remove(const QString& key) override;
+
+    private:
+        TaskEdit& m_edit;
+    };
+    DocumentRows m_documentRows{m_edit};
+    docs::DocumentPanel* m_documents = nullptr;
     QPlainTextEdit* m_memo = nullptr;
 
     QTreeWidget* m_checkList = nullptr;
