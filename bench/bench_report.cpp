@@ -217,7 +217,8 @@ int main(int argc, char** argv)
     }
 
     if (argc > 2 && QByteArrayView(argv[2]) == "--window") {
-        platform::installRealServices();
+        const platform::RealServices real;
+        const platform::InstalledServices installed(real.services());
         QElapsedTimer shown;
         shown.start();
         auto again = report::prepare(overviewRequest);

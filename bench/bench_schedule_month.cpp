@@ -262,7 +262,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     PrintedMessages messages;
-    platform::services().messages = &messages;
+    platform::Services seams = platform::services();
+    seams.messages = &messages;
+    const platform::InstalledServices installed(seams);
 
     bench::ScheduleVolume volume;
     if (argc > 1)

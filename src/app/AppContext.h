@@ -1,15 +1,13 @@
 #pragma once
 // What the windows need from outside themselves, built once in main() and handed
-// down: the settings, the platform seams and the links between windows. Tests build
-// their own context instead of setting process-wide links.
+// down: the settings and the links between windows. Tests build their own context
+// instead of setting process-wide links. The platform seams are installed beside it
+// for the run (platform::InstalledServices in main(), a TestPlatform in tests).
 
 #include "app/MainWindow.h"
 #include "datafile/DataFileContext.h"
 #include "schedule/ScheduleWindow.h"
 
-namespace mv::platform {
-struct Services;
-}
 namespace mv::shell {
 struct Settings;
 }
@@ -23,7 +21,6 @@ struct AppContext {
     AppContext& operator=(const AppContext&) = delete;
 
     shell::Settings* settings = nullptr;    // the settings records and the initialisation files' paths
-    platform::Services* platform = nullptr; // the seams to the operating system
     datafile::DataFileContext dataFile;     // what the data-file windows reach outside themselves
     schedule::ScheduleContext schedule;     // what the schedule window reaches outside itself
     MainWindowLinks mainWindow;             // the windows the main window opens
@@ -33,9 +30,9 @@ struct AppContext {
 // edit windows of `dataFile`, and one record of a kind read from DB_Path_DataFile.
 schedule::DataFileAccess dataFileAccess(const datafile::DataFileContext& dataFile);
 
-// Fills `context` as the program is built: the installed seams, the process's
-// settings, and every window that is part of the program. The context must outlive
-// every window (main() keeps it for the whole run).
+// Fills `context` as the program is built: the process's settings and every
+// window that is part of the program. The context must outlive every window
+// (main() keeps it for the whole run).
 void buildAppContext(AppContext& context);
 
 } // namespace mv::app

@@ -102,7 +102,6 @@ schedule::DataFileAccess dataFileAccess(const datafile::DataFileContext& dataFil
 void buildAppContext(AppContext& context)
 {
     context.settings = &shell::settings();
-    context.platform = &platform::services();
 
     // What the data-file windows reach outside themselves, for the whole run.
     datafile::DataFileContext& dataFile = context.dataFile;

@@ -37,7 +37,8 @@ int runOptions(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Motorvale"));
-    mv::platform::installRealServices();
+    const mv::platform::RealServices real;
+    const mv::platform::InstalledServices installed(real.services());
     QFile icon(QStringLiteral(":/icons/app/Motorvale.svg"));
     mv::app::DesktopInstall install;
     install.programPath = QCoreApplication::applicationFilePath();
@@ -63,7 +64,8 @@ int main(int argc, char** argv)
     mv::platform::useJapaneseConventions(app);
     mv::platform::useApplicationFont(app);
 
-    mv::platform::installRealServices();
+    const mv::platform::RealServices real;
+    const mv::platform::InstalledServices installed(real.services());
     mv::app::AppContext context;
     mv::app::buildAppContext(context);
 

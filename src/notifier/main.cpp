@@ -104,10 +104,12 @@ int main(int argc, char* argv[])
     QFont font(QStringLiteral("Noto Sans CJK JP"));
     font.setPointSize(10);
     app.setFont(font);
-    platform::installRealServices();
-    static PrintedSound printedSound;
+    const platform::RealServices real;
+    platform::Services seams = real.services();
+    PrintedSound printedSound;
     if (testMode())
-        platform::services().sound = &printedSound;
+        seams.sound = &printedSound;
+    const platform::InstalledServices installed(seams);
 
     const shell::NotifierArguments read = shell::readNotifierArguments(app.arguments().mid(1));
     if (!read.request) {

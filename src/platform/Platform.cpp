@@ -4,10 +4,28 @@
 
 namespace mv::platform {
 
-Services& services()
+namespace {
+Services& installed()
 {
-    static Services instance;
-    return instance;
+    static Services seams;
+    return seams;
+}
+} // namespace
+
+const Services& services()
+{
+    return installed();
+}
+
+InstalledServices::InstalledServices(const Services& seams)
+    : m_replaced(installed())
+{
+    installed() = seams;
+}
+
+InstalledServices::~InstalledServices()
+{
+    installed() = m_replaced;
 }
 
 QString ProgramFolder::file(const QString& name) const

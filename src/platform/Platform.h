@@ -1,7 +1,8 @@
 #pragma once
 // The seams to the operating system. Everything that leaves the process or waits
 // for a person goes through one of these small interfaces, so that tests can put
-// a double in its place. The process-wide set is reached through services().
+// a double in its place. The set in use is installed by an InstalledServices scope
+// (main() holds one for the whole run, each test its own) and read through services().
 
 #include <QDate>
 #include <QDateTime>
@@ -14,6 +15,8 @@ class QWidget;
 class QDialog;
 
 namespace mv::platform {
+
+class PrintDialogs;
 
 class Clock {
 public:
@@ -107,12 +110,27 @@ struct Services {
     Sound* sound = nullptr;
     HelpViewer* help = nullptr;
     ProgramFolder* folder = nullptr;
-    ModalRunner* modal = nullptr;
+    ModalRunner* modal = nullptr; // none: dialogs run with exec()
+    PrintDialogs* print = nullptr;
 };
 
-// The process-wide seams. The program installs the real ones at start; tests
-// install doubles.
-Services& services();
+// The installed seams. They stand for the operating system itself, of which a process
+// has one, and are reached by the system's own procedures (the messages, the checks)
+// that take no context.
+const Services& services();
+
+// Installs `seams` for the lifetime of the scope and then puts back the set it
+// replaced; scopes nest. The only way to change the seams in use.
+class InstalledServices {
+public:
+    explicit InstalledServices(const Services& seams);
+    ~InstalledServices();
+    InstalledServices(const InstalledServices&) = delete;
+    InstalledServices& operator=(const InstalledServices&) = delete;
+
+private:
+    Services m_replaced;
+};
 
 inline Clock& clock() { return *services().clock; }
 inline MessageBoxes& messages() { return *services().messages; }

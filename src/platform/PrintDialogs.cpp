@@ -258,24 +258,6 @@ private:
 
 } // namespace
 
-namespace {
-PrintDialogs*& installed()
-{
-    static PrintDialogs* dialogs = nullptr;
-    return dialogs;
-}
-} // namespace
-
-PrintDialogs& printDialogs()
-{
-    return *installed();
-}
-
-PrintDialogs* installPrintDialogs(PrintDialogs* dialogs)
-{
-    return std::exchange(installed(), dialogs);
-}
-
 std::optional<QString> writePdf(PageSource& pages, const QString& path, const QString& title)
 {
     QPdfWriter writer(path);

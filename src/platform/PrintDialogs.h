@@ -3,6 +3,8 @@
 // preview window. What is printed is a PageSource, which paints one page at a time, so
 // that a preview draws only the page it shows.
 
+#include "platform/Platform.h"
+
 #include <QSizeF>
 #include <QString>
 
@@ -41,11 +43,8 @@ public:
     virtual void preview(QWidget* parent, const QString& title, std::shared_ptr<PageSource> pages) = 0;
 };
 
-// The installed print seam: the program installs the real one at start, tests a double.
-// Kept beside the other seams' set (Platform.h) so that adding it touched nothing there.
-PrintDialogs& printDialogs();
-// Installs `dialogs` and returns the one it replaces.
-PrintDialogs* installPrintDialogs(PrintDialogs* dialogs);
+// The installed print seam (one of the set in Platform.h).
+inline PrintDialogs& printDialogs() { return *services().print; }
 
 // Writes every page into a PDF file; the failure's text, or nothing.
 std::optional<QString> writePdf(PageSource& pages, const QString& path, const QString& title = {});

@@ -233,26 +233,31 @@ int runModal(QDialog& dialog)
     return dialog.exec();
 }
 
-void installRealServices()
+struct RealServices::Parts {
+    SystemClock clock;
+    QtMessageBoxes messages;
+    QtFileDialogs files;
+    QtProcesses processes;
+    QtSound sound;
+    WindowHelpViewer help;
+    ExecutableFolder folder;
+    std::unique_ptr<PrintDialogs> print = makeQtPrintDialogs();
+};
+
+RealServices::RealServices()
+    : m_parts(std::make_unique<Parts>())
 {
-    static SystemClock clock;
-    static QtMessageBoxes messages;
-    static QtFileDialogs files;
-    static QtProcesses processes;
-    static QtSound sound;
-    static WindowHelpViewer help;
-    static ExecutableFolder folder;
-    static std::unique_ptr<PrintDialogs> print = makeQtPrintDialogs();
-    Services& s = services();
-    s.clock = &clock;
-    s.messages = &messages;
-    s.files = &files;
-    s.processes = &processes;
-    s.sound = &sound;
-    s.help = &help;
-    s.folder = &folder;
-    s.modal = nullptr; // dialogs run with exec()
-    installPrintDialogs(print.get());
+    m_services = Services{.clock = &m_parts->clock,
+                          .messages = &m_parts->messages,
+                          .files = &m_parts->files,
+                          .processes = &m_parts->processes,
+                          .sound = &m_parts->sound,
+                          .help = &m_parts->help,
+                          .folder = &m_parts->folder,
+                          .modal = nullptr,
+                          .print = m_parts->print.get()};
 }
+
+RealServices::~RealServices() = default;
 
 } // namespace mv::platform

@@ -3,14 +3,13 @@
 namespace mv::test {
 
 FakePrintDialogs::FakePrintDialogs()
-    : m_saved(platform::installPrintDialogs(this))
 {
+    platform::Services seams = platform::services();
+    seams.print = this;
+    m_installed.emplace(seams);
 }
 
-FakePrintDialogs::~FakePrintDialogs()
-{
-    platform::installPrintDialogs(m_saved);
-}
+FakePrintDialogs::~FakePrintDialogs() = default;
 
 std::optional<int> FakePrintDialogs::choosePrinter(QWidget*)
 {

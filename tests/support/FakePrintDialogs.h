@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace mv::test {
 
 class FakePrintDialogs final : public platform::PrintDialogs {
@@ -45,7 +47,7 @@ private:
     void write(const QString& kind, platform::PageSource& pages, const QString& title, int copies);
     QQueue<std::optional<int>> m_copies;
     QTemporaryDir m_dir;
-    platform::PrintDialogs* m_saved = nullptr;
+    std::optional<platform::InstalledServices> m_installed;
 };
 
 } // namespace mv::test

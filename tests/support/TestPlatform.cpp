@@ -88,23 +88,21 @@ int ScriptedModalRunner::run(QDialog& dialog)
     return handler(dialog);
 }
 
-TestPlatform::TestPlatform()
-    : m_saved(platform::services())
-{
-    platform::Services& s = platform::services();
-    s.clock = &clock;
-    s.messages = &messages;
-    s.files = &files;
-    s.processes = &processes;
-    s.sound = &sound;
-    s.help = &help;
-    s.folder = &folder;
-    s.modal = &modal;
-}
+TestPlatform::TestPlatform() = default;
+TestPlatform::~TestPlatform() = default;
 
-TestPlatform::~TestPlatform()
+platform::Services TestPlatform::doubles()
 {
-    platform::services() = m_saved;
+    // Printing keeps whatever is installed (FakePrintDialogs installs its own).
+    return {.clock = &clock,
+            .messages = &messages,
+            .files = &files,
+            .processes = &processes,
+            .sound = &sound,
+            .help = &help,
+            .folder = &folder,
+            .modal = &modal,
+            .print = platform::services().print};
 }
 
 QString TestPlatform::writeFile(const QString& name, const QByteArray& bytes) const

@@ -146,7 +146,8 @@ public:
     QString writeFile(const QString& name, const QByteArray& bytes) const;
 
 private:
-    platform::Services m_saved;
+    platform::Services doubles();
+    platform::InstalledServices m_installed{doubles()}; // after the doubles it points to
 };
 
 } // namespace mv::test
