@@ -71,11 +71,18 @@ bool EditClass::hasEditWindow(Family parent)
     return factoryOf(familyInfo(parent).editForm) != nullptr;
 }
 
-// A new instance of the edit window of a table family; nothing for a family without one.
-static std::unique_ptr<EditWindow> Get_Edit_Form(const QString& parent, const DataFileContext& context)
+// A new instance of the edit window of a table family, told its database and kind;
+// nothing for a family without one.
+std::unique_ptr<EditWindow> EditClass::openWindow(const QString& sObj_ID, const QString& sObj_Parent,
+                                                  const QString& sObj_Class) const
 {
-    const Factory factory = factoryOf(parent);
-    return factory ? factory(context) : nullptr;
+    const Factory factory = factoryOf(sObj_Parent);
+    if (!factory)
+        return nullptr;
+    std::unique_ptr<EditWindow> window = factory(m_context);
+    window->Set_DBName(DBName);
+    window->Set_OBject_Information(sObj_ID, sObj_Parent, sObj_Class);
+    return window;
 }
 
 std::int16_t EditClass::Add_Function(const QString& sObj_ID, const QString& sObj_Parent, const QString& sObj_Class)
@@ -83,11 +90,9 @@ std::int16_t EditClass::Add_Function(const QString& sObj_ID, const QString& sObj
     m_dataID.clear();
     m_dataName.clear();
     m_dataNext.clear();
-    auto window = Get_Edit_Form(sObj_Parent, m_context);
+    auto window = openWindow(sObj_ID, sObj_Parent, sObj_Class);
     if (!window)
         return 0;
-    window->Set_DBName(DBName);
-    window->Set_OBject_Information(sObj_ID, sObj_Parent, sObj_Class);
     // A window that could not start its record is not shown: nothing to add to.
     if (window->Add_Proc())
         platform::runModal(*window);
@@ -98,39 +103,35 @@ std::int16_t EditClass::Add_Function(const QString& sObj_ID, const QString& sObj
     return result;
 }
 
-std::int16_t EditClass::Update_Function(const QString& sObj_ID, const QString& sObj_Parent, const QString& sObj_Class,
-                                        const QString& sID)
+std::unique_ptr<EditWindow> EditClass::showRecord(const QString& sObj_ID, const QString& sObj_Parent,
+                                                  const QString& sObj_Class, const QString& sID)
 {
     m_dataID = sID;
     m_dataName.clear();
     m_dataNext.clear();
-    auto window = Get_Edit_Form(sObj_Parent, m_context);
+    auto window = openWindow(sObj_ID, sObj_Parent, sObj_Class);
     if (!window)
-        return 0;
-    window->Set_DBName(DBName);
-    window->Set_OBject_Information(sObj_ID, sObj_Parent, sObj_Class);
+        return nullptr;
     if (window->Update_Proc(sID))
         platform::runModal(*window);
     m_dataName = window->sDataName;
     m_dataNext = window->sDataNext;
-    return window->iReturn_Value;
+    return window;
+}
+
+std::int16_t EditClass::Update_Function(const QString& sObj_ID, const QString& sObj_Parent, const QString& sObj_Class,
+                                        const QString& sID)
+{
+    const auto window = showRecord(sObj_ID, sObj_Parent, sObj_Class, sID);
+    return window ? window->iReturn_Value : 0;
 }
 
 std::int16_t EditClass::Update_Function_Schedule(const QString& sObj_ID, const QString& sObj_Parent,
                                                  const QString& sObj_Class, const QString& sID)
 {
-    m_dataID = sID;
-    m_dataName.clear();
-    m_dataNext.clear();
-    auto window = Get_Edit_Form(sObj_Parent, m_context);
+    auto window = showRecord(sObj_ID, sObj_Parent, sObj_Class, sID);
     if (!window)
         return 0;
-    window->Set_DBName(DBName);
-    window->Set_OBject_Information(sObj_ID, sObj_Parent, sObj_Class);
-    if (window->Update_Proc(sID))
-        platform::runModal(*window);
-    m_dataName = window->sDataName;
-    m_dataNext = window->sDataNext;
     const std::int16_t result = window->iReturn_Value;
     const std::optional<Family> family = familyOf(sObj_Parent);
     if (family == Family::Customer || family == Family::Vehicle) {
@@ -145,12 +146,8 @@ std::int16_t EditClass::Delete_Function(const QString& sObj_ID, const QString& s
                                         const QString& sID)
 {
     m_dataID = sID;
-    auto window = Get_Edit_Form(sObj_Parent, m_context);
-    if (!window)
-        return 0;
-    window->Set_DBName(DBName);
-    window->Set_OBject_Information(sObj_ID, sObj_Parent, sObj_Class);
-    return window->Delete_Proc(sID);
+    const auto window = openWindow(sObj_ID, sObj_Parent, sObj_Class);
+    return window ? window->Delete_Proc(sID) : 0;
 }
 
 } // namespace mv::datafile

@@ -10,10 +10,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class QWidget;
 
 namespace mv::datafile {
+
+class EditWindow;
 
 struct DataFileContext;
 
@@ -46,6 +49,13 @@ public:
     static bool hasEditWindow(Family parent);
 
 private:
+    std::unique_ptr<EditWindow> openWindow(const QString& sObj_ID, const QString& sObj_Parent,
+                                           const QString& sObj_Class) const;
+    // Update_Proc and the modal display of record sID; the window afterwards (nothing
+    // for a family without one).
+    std::unique_ptr<EditWindow> showRecord(const QString& sObj_ID, const QString& sObj_Parent,
+                                           const QString& sObj_Class, const QString& sID);
+
     const DataFileContext& m_context;
     QString m_dataID;
     QString m_dataName;

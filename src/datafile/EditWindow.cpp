@@ -10,7 +10,6 @@
 #include "db/Error.h"
 #include "db/Transaction.h"
 #include "platform/Platform.h"
-#include "platform/Width.h"
 #include "shell/Config.h"
 #include "shell/DbErrors.h"
 #include "shell/DialogParts.h"
@@ -47,7 +46,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace mv::datafile {
 namespace {
@@ -696,21 +694,11 @@ QVariant EditWindow::idValue(const QString& sID)
 
 std::optional<qint64> EditWindow::readRecordId(const QString& text)
 {
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*([+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?)\\s*$"));
-    // Full-width digits, signs and point read like their half-width forms.
-    const auto match = number.match(platform::toHalfWidth(text));
-    if (!match.hasMatch())
+    // Read as Check_Numeric reads: full-width forms, halves to the even neighbour.
+    const std::optional<double> read = shell::readTypedNumber(text);
+    if (!read)
         return std::nullopt;
-    bool ok = false;
-    const double read = match.captured(1).toDouble(&ok);
-    if (!ok || !std::isfinite(read))
-        return std::nullopt;
-    // Halves go to the even neighbour, as Check_Numeric rounds.
-    double rounded = std::floor(read);
-    const double rest = read - rounded;
-    if (rest > 0.5 || (rest == 0.5 && std::fmod(rounded, 2.0) != 0.0))
-        rounded += 1.0;
+    const double rounded = shell::roundHalfEven(*read);
     // Whole numbers a double holds exactly; no counter comes near.
     constexpr double limit = 9007199254740992.0; // 2^53
     if (rounded < -limit || rounded > limit)

@@ -35,6 +35,7 @@ form_OBjSel_Dialog::form_OBjSel_Dialog(const DataFileContext& context, QWidget* 
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context)
 {
+    shell::centreWhenFirstShown(this);
     setObjectName(QStringLiteral("form_OBjSel_Dialog"));
     setWindowTitle(QStringLiteral("データファイルからの選択"));
 
@@ -171,15 +172,6 @@ void form_OBjSel_Dialog::closeEvent(QCloseEvent* event)
     if (isVisible())
         cmdCancel_Click();
     event->accept();
-}
-
-void form_OBjSel_Dialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        shell::Centre_On_Screen(this);
-    }
 }
 
 } // namespace mv::datafile

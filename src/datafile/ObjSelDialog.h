@@ -49,7 +49,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void selectRecord(const QString& kind);
@@ -60,7 +59,6 @@ private:
     QListWidget* m_list = nullptr;
     std::array<QPushButton*, 2> m_edit{};
     QPushButton* m_cancel = nullptr;
-    bool m_placed = false;
 };
 
 } // namespace mv::datafile

@@ -52,6 +52,7 @@ form_Refer_Dialog::form_Refer_Dialog(const DataFileContext& context, QWidget* pa
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context)
 {
+    shell::centreWhenFirstShown(this);
     setObjectName(QStringLiteral("form_Refer_Dialog"));
     setWindowTitle(QStringLiteral("選択ダイアログ"));
 
@@ -226,15 +227,6 @@ void form_Refer_Dialog::closeEvent(QCloseEvent* event)
     if (isVisible())
         cmd_OK_Click();
     event->accept();
-}
-
-void form_Refer_Dialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        shell::Centre_On_Screen(this);
-    }
 }
 
 } // namespace mv::datafile

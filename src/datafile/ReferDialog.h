@@ -73,7 +73,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     bool hasRows() const;
@@ -96,7 +95,6 @@ private:
     QPushButton* m_cancel = nullptr;
     QPushButton* m_query = nullptr;
     QPushButton* m_select = nullptr;
-    bool m_placed = false;
 };
 
 } // namespace mv::datafile

@@ -62,6 +62,7 @@ QColor form_Calender::selectionColour()
 form_Calender::form_Calender(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
+    shell::centreWhenFirstShown(this);
     setObjectName(QStringLiteral("form_Calender"));
     setWindowTitle(kCaptionViewer);
     // An open viewer must not keep the program running once the main window ends it.
@@ -301,15 +302,6 @@ void form_Calender::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
-}
-
-void form_Calender::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        shell::Centre_On_Screen(this);
-    }
 }
 
 namespace {

@@ -56,7 +56,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void clickDay(int cell);
@@ -80,7 +79,6 @@ private:
     int m_shownYear = 0;
     int m_shownMonth = 0;
     int m_selectedDay = 0;
-    bool m_placed = false;
 };
 
 // The two instances, made on first use and kept until the program ends.

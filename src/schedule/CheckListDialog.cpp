@@ -21,6 +21,7 @@ constexpr int kContentLength = 50; // T_チェックリスト.内容
 form_CheckList_Dialog::form_CheckList_Dialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
+    shell::centreWhenFirstShown(this);
     setObjectName(QStringLiteral("form_CheckList_Dialog"));
     setWindowTitle(QStringLiteral("チェックリストの編集"));
 
@@ -77,15 +78,6 @@ void form_CheckList_Dialog::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
-}
-
-void form_CheckList_Dialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        shell::Centre_On_Screen(this);
-    }
 }
 
 } // namespace mv::schedule

@@ -29,12 +29,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
-    bool m_placed = false;
 };
 
 } // namespace mv::schedule

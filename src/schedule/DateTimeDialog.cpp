@@ -66,6 +66,7 @@ QString dateAndTime(const QDate& date, const QTime& time)
 form_DateTime_Dialog::form_DateTime_Dialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
+    shell::centreWhenFirstShown(this);
     setObjectName(QStringLiteral("form_DateTime_Dialog"));
     setWindowTitle(QStringLiteral("日付・時刻の設定"));
 
@@ -303,15 +304,6 @@ void form_DateTime_Dialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void form_DateTime_Dialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        shell::Centre_On_Screen(this);
-    }
 }
 
 } // namespace mv::schedule

@@ -43,7 +43,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void choose(int index);
@@ -70,7 +69,6 @@ private:
     std::array<QDate, 3> m_dates{};
     std::array<QTime, 3> m_times{};
     int m_selection = Plan;
-    bool m_placed = false;
 };
 
 } // namespace mv::schedule

@@ -69,6 +69,7 @@ QPushButton* calendarButton(const QString& name)
 form_RegularSchedule_Dialog::form_RegularSchedule_Dialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
+    shell::centreWhenFirstShown(this);
     setObjectName(QStringLiteral("form_RegularSchedule_Dialog"));
     setWindowTitle(QStringLiteral("定期スケジュールの設定"));
     m_datWork.setDatabasePath(shell::settings().data.DB_Path_Schedule);
@@ -446,15 +447,6 @@ void form_RegularSchedule_Dialog::reject()
     // キャンセル and Esc.
     iRetValue = 1;
     QDialog::reject();
-}
-
-void form_RegularSchedule_Dialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        shell::Centre_On_Screen(this);
-    }
 }
 
 } // namespace mv::schedule

@@ -51,7 +51,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void buildWindow();
@@ -65,7 +64,6 @@ private:
     RegularEdit m_edit;
     db::RecordSource m_datWork;
     int m_pattern = 0;
-    bool m_placed = false;
 
     std::array<QRadioButton*, 3> m_paturn{};
     std::array<QGroupBox*, 3> m_settings{};

@@ -34,6 +34,7 @@ form_Template_Dialog::form_Template_Dialog(DataFileAccess dataFile, QWidget* par
                           | Qt::WindowMinimizeButtonHint)
     , m_dataFile(std::move(dataFile))
 {
+    shell::centreWhenFirstShown(this);
     setObjectName(QStringLiteral("form_Template_Dialog"));
     setWindowTitle(QStringLiteral("テンプレート編集"));
     setAttribute(Qt::WA_DeleteOnClose, true);
@@ -95,15 +96,6 @@ form_Template_Dialog::form_Template_Dialog(DataFileAccess dataFile, QWidget* par
 
     m_datWork.setDatabasePath(shell::settings().data.DB_Path_Schedule);
     loadTemplates();
-}
-
-void form_Template_Dialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        shell::Centre_On_Screen(this);
-    }
 }
 
 void form_Template_Dialog::loadTemplates()

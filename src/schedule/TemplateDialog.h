@@ -32,7 +32,6 @@ public:
     QTreeWidget* list() const { return m_list; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     QString selectedKey() const;
@@ -43,7 +42,6 @@ private:
     Works m_templates;
     QTreeWidget* m_list = nullptr;
     std::array<QPushButton*, 3> m_buttons{};
-    bool m_placed = false;
 };
 
 // Shows the template window of `schedule` (made on first use, raised after).

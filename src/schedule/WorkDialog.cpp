@@ -101,6 +101,7 @@ form_Work_Dialog::form_Work_Dialog(DataFileAccess dataFile, QWidget* parent)
     , m_dataFile(std::move(dataFile))
 {
     setObjectName(QStringLiteral("form_Work_Dialog"));
+    shell::centreWhenFirstShown(this);
     setWindowTitle(QStringLiteral("作業の編集"));
     buildWindow();
     buildMenus();
@@ -462,7 +463,6 @@ void form_Work_Dialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_placed) {
         m_placed = true;
-        shell::Centre_On_Screen(this);
         m_workName->setFocus();
     }
 }

@@ -14,18 +14,6 @@
 namespace mv::shell {
 namespace {
 
-// Rounds to the nearest integer, a half to the even neighbour (2.5 -> 2, 3.5 -> 4).
-double roundHalfEven(double x)
-{
-    const double floor = std::floor(x);
-    const double diff = x - floor;
-    if (diff < 0.5)
-        return floor;
-    if (diff > 0.5)
-        return floor + 1;
-    return std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1;
-}
-
 std::optional<std::int16_t> readInt16(const QString& text)
 {
     const auto read = readTypedNumber(text);
@@ -133,6 +121,17 @@ std::optional<Association> findAssociation(const QString& filePath)
 }
 
 } // namespace
+
+double roundHalfEven(double x)
+{
+    const double floor = std::floor(x);
+    const double diff = x - floor;
+    if (diff < 0.5)
+        return floor;
+    if (diff > 0.5)
+        return floor + 1;
+    return std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1;
+}
 
 std::optional<double> readTypedNumber(const QString& text)
 {

@@ -19,6 +19,8 @@ namespace mv::shell {
 // with white space around it; full-width digits, signs and point read like their
 // half-width forms. The whole text must be the number, so "12abc" is refused.
 std::optional<double> readTypedNumber(const QString& text);
+// Rounds to the nearest integer, a half to the even neighbour (2.5 -> 2, 3.5 -> 4).
+double roundHalfEven(double x);
 
 // 1 when `text` reads as a number that rounds (halves to even) into -32768..32767;
 // then `value` and `valueText` (its decimal form) are set. 0 otherwise, and the

@@ -1,5 +1,6 @@
 #include "Windows.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QGuiApplication>
 #include <QScreen>
@@ -88,6 +89,35 @@ void Centre_On_Screen(QWidget* window)
     const QRect area = screen->availableGeometry();
     const QSize size = window->frameGeometry().size().isValid() ? window->frameGeometry().size() : window->size();
     window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+namespace {
+
+class CentreOnFirstShow final : public QObject {
+public:
+    explicit CentreOnFirstShow(QWidget* window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            auto* window = static_cast<QWidget*>(watched);
+            window->removeEventFilter(this);
+            Centre_On_Screen(window);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void centreWhenFirstShown(QWidget* window)
+{
+    new CentreOnFirstShow(window); // owned by the window
 }
 
 } // namespace mv::shell

@@ -33,5 +33,7 @@ void Set_NoTopMost(QWidget* window);
 // Centres a window on its screen (the primary screen before it is shown), as
 // dialogs and edit windows do when they load.
 void Centre_On_Screen(QWidget* window);
+// Centres `window` when it is first shown; later showings keep where the user put it.
+void centreWhenFirstShown(QWidget* window);
 
 } // namespace mv::shell
