@@ -80,7 +80,7 @@ form_ManageList::form_ManageList(const DataFileContext& context, QWidget* parent
     // Load: placed first, then the tree, the toolbar and the command states.
     if (const QScreen* s = screen()) {
         const DataFileGeometry g = dataFileGeometry(
-            s->geometry(), QSize(platform::twipsX(*this, kDesignWidth), platform::twipsY(*this, kDesignHeight)), logicalDpiX(),
+            s->geometry(), QSize(platform::twipsToPixels(kDesignWidth, logicalDpiX()), platform::twipsToPixels(kDesignHeight, logicalDpiY())), logicalDpiX(),
             logicalDpiY());
         setGeometry(g.rect);
         if (g.maximized)
@@ -289,7 +289,7 @@ void form_ManageList::showFileView()
         auto* view = new form_FileView(*this);
         sub = m_mdi->addSubWindow(view);
         sub->setWindowIcon(pictures::tree(QStringLiteral("Motorvale")));
-        sub->resize(platform::twipsX(*this, 2910), platform::twipsY(*this, 5070));
+        sub->resize(platform::windowTwips(*view, 2910, 5070));
         sub->move(0, 0);
         m_fileView = view;
     } else {

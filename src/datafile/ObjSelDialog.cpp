@@ -73,7 +73,7 @@ form_OBjSel_Dialog::form_OBjSel_Dialog(const DataFileContext& context, QWidget* 
     layout->addWidget(m_frame, 1);
     layout->addLayout(buttons);
 
-    setFixedSize(platform::twipsX(*this, 4800), platform::twipsY(*this, 3600));
+    setFixedSize(platform::windowTwips(*this, 4800, 3600));
 }
 
 void form_OBjSel_Dialog::Open_Dialog(const QString& sCaption)

@@ -162,7 +162,7 @@ form_Qry_Dialog::form_Qry_Dialog(const DataFileContext& context, QWidget* parent
     layout->addLayout(top);
     layout->addWidget(m_frame2);
     layout->addWidget(frame3);
-    setFixedSize(platform::twipsX(*this, 6600), platform::twipsY(*this, 6000));
+    setFixedSize(platform::windowTwips(*this, 6600, 6000));
 
     // Tab in reading order: the items, the buttons beside them, then the condition.
     // The items are one stop, at the chosen one (opt_Item_Click); arrows move among them.

@@ -113,7 +113,7 @@ form_Refer_Dialog::form_Refer_Dialog(const DataFileContext& context, QWidget* pa
     layout->addWidget(m_grid, 1);
     layout->addLayout(bottom);
 
-    setFixedSize(platform::twipsX(*this, 10800), platform::twipsY(*this, 6600));
+    setFixedSize(platform::windowTwips(*this, 10800, 6600));
     // Tab in reading order: the list, then the buttons row by row.
     setTabOrder(m_grid, m_query);
     setTabOrder(m_query, m_ok);

@@ -46,4 +46,10 @@ int twipsY(const QWidget& widget, int twips)
     return int(std::lround(twips * twipsScaleY(widget.font(), widget)));
 }
 
+QSize windowTwips(const QWidget& window, int width, int height)
+{
+    const QSize wanted(twipsX(window, width), twipsToPixels(height, window.logicalDpiY()));
+    return wanted.expandedTo(window.minimumSizeHint());
+}
+
 } // namespace mv::platform

@@ -6,6 +6,8 @@
 // widget's font metrics to those, which also carries the screen's logical dpi: every
 // caption, and every value a column's declared length allows, still fits.
 
+#include <QSize>
+
 class QFont;
 class QWidget;
 
@@ -22,5 +24,10 @@ double twipsScaleY(const QFont& font, const QWidget& widget);
 // A width or height in twips as pixels for `widget` with its own font.
 int twipsX(const QWidget& widget, int twips);
 int twipsY(const QWidget& widget, int twips);
+
+// The size of a whole window given in twips: across as twipsX, so that its captions
+// and values fit; down at the screen's dpi, since a window is mostly room between its
+// rows, not lines of text. Never smaller than what its layout needs.
+QSize windowTwips(const QWidget& window, int width, int height);
 
 } // namespace mv::platform

@@ -52,6 +52,23 @@ private Q_SLOTS:
         QVERIFY(twipsY(widget, 180) >= widget.fontMetrics().height());
     }
 
+    // A window's height is the plain conversion unless its layout needs more.
+    void windowsSizeByWidthAndLayout()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new QLabel(QStringLiteral("検索対象")));
+        const QSize plain = windowTwips(window, 6600, 6000);
+        QCOMPARE(plain.width(), twipsX(window, 6600));
+        QCOMPARE(plain.height(), twipsToPixels(6000, window.logicalDpiY()));
+
+        for (int i = 0; i < 40; ++i)
+            layout->addWidget(new QLabel(QStringLiteral("行 %1").arg(i)));
+        const QSize crowded = windowTwips(window, 6600, 6000);
+        QVERIFY(crowded.height() > plain.height());
+        QCOMPARE(crowded.height(), window.minimumSizeHint().height());
+    }
+
     void screenPositionsIgnoreTheFont()
     {
         QCOMPARE(twipsToPixels(1440, 96), 96);
