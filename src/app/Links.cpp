@@ -85,12 +85,15 @@ schedule::DataFileAccess dataFileAccess(const datafile::DataFileContext& dataFil
             const auto row = db::Database::open(shell::settings().data.DB_Path_DataFile).firstRow(sql, {id});
             if (!row)
                 return read;
-            schedule::LinkedRecord record;
-            for (int i = 0; i < row->size(); ++i)
-                record.columns.insert(row->columns().name(i), row->value(i));
-            record.name = shell::Null_To_Str(record.columns.value(object->GetField1));
-            record.second = shell::Null_To_Str(record.columns.value(object->GetField2));
-            read.record = std::move(record);
+            const auto text = [&](const QString& column) {
+                const int i = row->columns().indexOf(column);
+                return i < 0 ? QString() : shell::Null_To_Str(row->value(i));
+            };
+            const datafile::FamilyInfo& family = datafile::familyInfo(object->Parent);
+            read.record = schedule::LinkedRecord{.name = text(object->GetField1),
+                                                 .second = text(object->GetField2),
+                                                 .ownerId = text(family.ownerColumn).toInt(),
+                                                 .vehicleId = text(family.vehicleColumn).toInt()};
         } catch (const db::Exception& e) {
             read.error = e.error();
         }

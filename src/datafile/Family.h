@@ -77,8 +77,10 @@ struct FamilyInfo {
     QList<SearchItem> narrowingItems; // after "全データを表示"; empty: no narrowing
     EditForm editForm = EditForm::None;
     // The column naming the customer a record belongs to (the vehicle's owner, the
-    // policy's holder), whom its postcard is addressed to; empty: the family has none.
-    QString customerColumn;
+    // policy's holder): its postcard's addressee, a task's related customer. Empty: none.
+    QString ownerColumn;
+    // The column naming the vehicle a record is about (the policy's); empty: none.
+    QString vehicleColumn;
     // What prints, in the print dialog's order: from a list, and from an edit window.
     QList<FamilyReport> listReports;
     QList<FamilyReport> editReports;

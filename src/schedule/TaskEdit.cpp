@@ -537,14 +537,9 @@ std::optional<db::Error> TaskEdit::chooseLink(int slot, const QString& kind, qin
     const LinkedRead target = read(kind, id);
     if (target.error || !target.record)
         return target.error;
-    const QVariantMap& columns = target.record->columns;
-    if (kind == vehicle) {
-        setRelated(customer, qint32(columns.value(QStringLiteral("車両_顧客_ＩＤ")).toLongLong()));
-    } else {
-        setRelated(customer, qint32(columns.value(QStringLiteral("保険_契約者_ＩＤ")).toLongLong()));
-        if (!error)
-            setRelated(vehicle, qint32(columns.value(QStringLiteral("保険_車両_ＩＤ")).toLongLong()));
-    }
+    setRelated(customer, target.record->ownerId);
+    if (kind != vehicle && !error)
+        setRelated(vehicle, target.record->vehicleId);
     return error;
 }
 

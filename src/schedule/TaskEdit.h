@@ -63,7 +63,8 @@ struct TaskInput {
 struct LinkedRecord {
     QString name;
     QString second;
-    QVariantMap columns;
+    qint32 ownerId = 0;   // the customer it belongs to (a vehicle's owner, a policy's holder); 0: none
+    qint32 vehicleId = 0; // the vehicle it is about (a policy's); 0: none
 };
 struct LinkedRead {
     std::optional<LinkedRecord> record; // nothing: no such record (or the read failed)

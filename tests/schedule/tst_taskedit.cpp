@@ -433,13 +433,13 @@ private slots:
         const LinkedReader read = [&](const QString& k, qint32 id) -> LinkedRead {
             reads << QStringLiteral("%1:%2").arg(k).arg(id);
             if (k == "車両" && id == 20)
-                return {LinkedRecord{"品川500あ1234", "アクア", {{"車両_顧客_ＩＤ", 30}}}, {}};
+                return {LinkedRecord{.name = "品川500あ1234", .second = "アクア", .ownerId = 30}, {}};
             if (k == "車両" && id == 21)
-                return {LinkedRecord{"在庫車", "", {{"車両_顧客_ＩＤ", 1}}}, {}};
+                return {LinkedRecord{.name = "在庫車", .ownerId = 1}, {}};
             if (k == "保険" && id == 40)
-                return {LinkedRecord{"P-1", "自動車保険", {{"保険_契約者_ＩＤ", 30}, {"保険_車両_ＩＤ", 20}}}, {}};
+                return {LinkedRecord{.name = "P-1", .second = "自動車保険", .ownerId = 30, .vehicleId = 20}, {}};
             if (k == "顧客" && id == 30)
-                return {LinkedRecord{"鈴木一郎", "スズキイチロウ", {}}, {}};
+                return {LinkedRecord{"鈴木一郎", "スズキイチロウ"}, {}};
             return {};
         };
         TaskEdit edit;

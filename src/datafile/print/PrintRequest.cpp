@@ -318,8 +318,9 @@ BuiltRequest Builder::build(const QString& tag)
             common();
         } else if (tag == u"Kokyaku_Letter") {
             r.reportFile = paths.Report_Kokyaku_Letter;
-            const QString& ownColumn = familyInfo(m_caller.family).customerColumn;
-            const QString customerColumn = ownColumn.isEmpty() ? QStringLiteral("顧客_ＩＤ") : ownColumn;
+            // A customer's own postcard; a vehicle's or policy's goes to its owner.
+            const QString& ownerColumn = familyInfo(m_caller.family).ownerColumn;
+            const QString customerColumn = ownerColumn.isEmpty() ? QStringLiteral("顧客_ＩＤ") : ownerColumn;
             if (edit) {
                 if (!m_caller.data || !m_caller.data->hasCurrent())
                     throw Fail{Failure::NoPrintData};
