@@ -36,19 +36,15 @@ constexpr int kGridTopTwips = 320;
 } // namespace
 
 form_List_Window::form_List_Window(const DataFileContext& context, form_ManageList* owner, QWidget* parent)
-    : QWidget(parent), m_context(context), m_owner(owner)
+    : QWidget(parent), m_context(context), m_owner(owner), m_list(QStringLiteral("dat_List"))
 {
     setObjectName(QStringLiteral("form_List_Window"));
     setWindowIcon(pictures::listWindow());
 
-    m_data = std::make_unique<db::RecordSource>();
-    m_data->setObjectName(QStringLiteral("dat_List"));
-    m_model = std::make_unique<db::RecordModel>(*m_data);
-
     // The grid first in the focus chain: it is what an activated list window gives the focus to.
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("dbg_List"));
-    setUpListGrid(*m_grid, *m_model);
+    setUpListGrid(*m_grid, m_list.model());
 
     m_selection = new QLineEdit(this);
     m_selection->setObjectName(QStringLiteral("txt_Selection"));
@@ -64,8 +60,8 @@ form_List_Window::form_List_Window(const DataFileContext& context, form_ManageLi
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &form_List_Window::Timer1_Timer);
 
-    m_sync = new ListGridSync(*m_grid, *m_model, [this](const db::Error& e) { reportError(e); });
-    connect(m_model.get(), &db::RecordModel::readFailed, this, &form_List_Window::reportError);
+    m_sync = new ListGridSync(*m_grid, m_list.model(), [this](const db::Error& e) { reportError(e); });
+    connect(&m_list.model(), &db::RecordModel::readFailed, this, &form_List_Window::reportError);
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
         if (canEdit())
             cmd_Update_Click();
@@ -82,34 +78,23 @@ form_List_Window::~form_List_Window()
 
 void form_List_Window::Open_Window(const QString& sObjID)
 {
-    m_id = sObjID;
-    if (const MgObj* kind = cMgObjs().find(sObjID)) {
-        m_parent = kind->Parent;
-        m_class = kind->Class;
-    }
-    m_data->setDatabasePath(shell::configData().DB_Path_DataFile);
-    setWindowTitle(m_id);
-    shell::Set_Window_Tag(this, m_id + QStringLiteral("List"));
+    m_list.bind(sObjID, shell::configData().DB_Path_DataFile);
+    setWindowTitle(m_list.id());
+    shell::Set_Window_Tag(this, m_list.id() + QStringLiteral("List"));
     m_selection->setText(kAllData);
-    m_condition = {};
-    if (const ListRun run = Set_List_Columns(m_id, m_parent, m_class, *m_model, *m_data); run.error)
+    if (const ListRun run = m_list.showAll(); run.error)
         reportError(*run.error);
 
-    sizeListColumns(*m_grid, *m_model);
-    syncGridToSource(m_model->currentRow());
+    sizeListColumns(*m_grid, m_list.model());
+    syncGridToSource(m_list.model().currentRow());
 }
 
 // ---- state ------------------------------------------------------------------------------
 
-bool form_List_Window::hasRows() const
-{
-    return m_data->isOpen() && !m_data->isEmpty();
-}
-
 bool form_List_Window::canEdit() const
 {
     const RecordEditor& editor = m_context.recordEditor;
-    return editor.available && editor.available(m_parent);
+    return editor.available && editor.available(m_list.parent());
 }
 
 int form_List_Window::firstSelectedRow() const
@@ -120,14 +105,14 @@ int form_List_Window::firstSelectedRow() const
 
 QString form_List_Window::currentId() const
 {
-    const QVariant id = m_data->hasCurrent() ? m_data->value(0) : QVariant();
+    const QVariant id = m_list.data().hasCurrent() ? m_list.data().value(0) : QVariant();
     return id.isValid() && !id.isNull() ? id.toString() : QString();
 }
 
 bool form_List_Window::requery()
 {
     try {
-        m_data->refresh();
+        m_list.data().refresh();
         return true;
     } catch (const db::Exception& e) {
         reportError(e.error());
@@ -137,13 +122,13 @@ bool form_List_Window::requery()
 
 bool form_List_Window::moveToId(const QString& id)
 {
-    if (id.isEmpty() || !hasRows())
+    if (id.isEmpty() || !m_list.hasRows())
         return false;
     bool ok = false;
     const qint64 number = id.toLongLong(&ok);
     const QVariant value = ok ? QVariant(number) : QVariant(id);
     try {
-        return m_data->findFirst(db::Condition::equals(familyWord(m_parent) + QStringLiteral("_ＩＤ"), value));
+        return m_list.data().findFirst(db::Condition::equals(familyWord(m_list.parent()) + QStringLiteral("_ＩＤ"), value));
     } catch (const db::Exception& e) {
         reportError(e.error());
         return false;
@@ -158,7 +143,7 @@ void form_List_Window::syncGridToSource(int row)
 
 bool form_List_Window::stillThere(const QString& id)
 {
-    const RecordCheck check = Record_Exists(m_data->databasePath(), m_parent, id);
+    const RecordCheck check = Record_Exists(m_list.data().databasePath(), m_list.parent(), id);
     if (check.error) {
         reportError(*check.error);
         return false;
@@ -173,7 +158,7 @@ bool form_List_Window::stillThere(const QString& id)
 
 void form_List_Window::reportError(const db::Error& error)
 {
-    shell::Report_DB_Error(error, m_id, this);
+    shell::Report_DB_Error(error, m_list.id(), this);
 }
 
 // ---- record commands --------------------------------------------------------------------
@@ -184,7 +169,7 @@ void form_List_Window::cmd_Add_Click()
         return;
     QString dataID;
     const std::int16_t result =
-        m_context.recordEditor.add(shell::configData().DB_Path_DataFile, m_id, m_parent, m_class, dataID);
+        m_context.recordEditor.add(shell::configData().DB_Path_DataFile, m_list.id(), m_list.parent(), m_list.cls(), dataID);
     if (result != -1)
         return;
     // A record the list's filter leaves out is simply not found; the list then stands
@@ -197,7 +182,7 @@ void form_List_Window::cmd_Update_Click()
 {
     if (!canEdit())
         return;
-    if (!hasRows()) {
+    if (!m_list.hasRows()) {
         shell::xMsg_No_Data(QStringLiteral("編集"), this);
         return;
     }
@@ -207,7 +192,7 @@ void form_List_Window::cmd_Update_Click()
         return;
     }
     try {
-        m_model->setCurrentRow(row);
+        m_list.model().setCurrentRow(row);
     } catch (const db::Exception& e) {
         reportError(e.error());
         return;
@@ -216,7 +201,7 @@ void form_List_Window::cmd_Update_Click()
     if (!stillThere(id))
         return;
     const std::int16_t result =
-        m_context.recordEditor.update(shell::configData().DB_Path_DataFile, m_id, m_parent, m_class, id);
+        m_context.recordEditor.update(shell::configData().DB_Path_DataFile, m_list.id(), m_list.parent(), m_list.cls(), id);
     if (result == -1 && requery())
         moveToId(id);
 }
@@ -225,7 +210,7 @@ void form_List_Window::cmd_Delete_Click()
 {
     if (!canEdit())
         return;
-    if (!hasRows()) {
+    if (!m_list.hasRows()) {
         shell::xMsg_No_Data(QStringLiteral("削除"), this);
         return;
     }
@@ -237,12 +222,12 @@ void form_List_Window::cmd_Delete_Click()
     QString id;
     QString nextId;
     try {
-        m_model->setCurrentRow(row);
+        m_list.model().setCurrentRow(row);
         id = currentId();
-        if (row + 1 >= m_data->fetchedCount())
-            m_data->fetchMore(1);
-        if (row + 1 < m_data->fetchedCount())
-            nextId = m_data->valueAt(row + 1, 0).toString();
+        if (row + 1 >= m_list.data().fetchedCount())
+            m_list.data().fetchMore(1);
+        if (row + 1 < m_list.data().fetchedCount())
+            nextId = m_list.data().valueAt(row + 1, 0).toString();
     } catch (const db::Exception& e) {
         reportError(e.error());
         return;
@@ -250,14 +235,14 @@ void form_List_Window::cmd_Delete_Click()
     if (!stillThere(id))
         return;
     const std::int16_t result =
-        m_context.recordEditor.remove(shell::configData().DB_Path_DataFile, m_id, m_parent, m_class, id);
+        m_context.recordEditor.remove(shell::configData().DB_Path_DataFile, m_list.id(), m_list.parent(), m_list.cls(), id);
     if (result != -1 || !requery())
         return;
     if (!nextId.isEmpty()) {
         moveToId(nextId);
-    } else if (hasRows()) {
+    } else if (m_list.hasRows()) {
         try {
-            m_data->moveLast();
+            m_list.data().moveLast();
         } catch (const db::Exception& e) {
             reportError(e.error());
         }
@@ -284,7 +269,7 @@ void form_List_Window::cmd_Print_Click()
 
 void form_List_Window::saveAsCsv()
 {
-    auto chosen = platform::fileDialogs().saveFile(this, QStringLiteral("CSV形式で保存"), m_id + QStringLiteral(".csv"),
+    auto chosen = platform::fileDialogs().saveFile(this, QStringLiteral("CSV形式で保存"), m_list.id() + QStringLiteral(".csv"),
                                                    QStringLiteral("CSVﾌｧｲﾙ (*.csv)"));
     if (!chosen)
         return;
@@ -300,7 +285,7 @@ void form_List_Window::saveAsCsv()
     progress.setMinimumDuration(500);
     progress.setAutoReset(false);
     progress.setAutoClose(false);
-    const CsvExport result = exportListCsv(*m_model, path, [&progress](int done, int total) {
+    const CsvExport result = exportListCsv(m_list.model(), path, [&progress](int done, int total) {
         if (progress.maximum() != total)
             progress.setMaximum(total);
         progress.setValue(total == 0 ? 0 : done);
@@ -337,16 +322,16 @@ void form_List_Window::cmd_Copy_Click()
         if (rows.isEmpty()) {
             const QModelIndex cell = m_grid->currentIndex();
             clipboard->clear();
-            clipboard->setText(cell.isValid() ? m_model->displayText(cell.row(), cell.column()) : QString());
+            clipboard->setText(cell.isValid() ? m_list.model().displayText(cell.row(), cell.column()) : QString());
             return;
         }
-        if (!hasRows())
+        if (!m_list.hasRows())
             return;
         QString text;
-        const int columns = m_model->columnCount();
+        const int columns = m_list.model().columnCount();
         for (const QModelIndex& row : rows) {
             for (int c = 0; c < columns; ++c) {
-                text += m_model->displayText(row.row(), c);
+                text += m_list.model().displayText(row.row(), c);
                 text += u'\t';
             }
             text += QStringLiteral("\r\n");
@@ -365,15 +350,14 @@ void form_List_Window::cmd_Copy_Click()
 
 void form_List_Window::Find_Proc(std::int16_t iQry_Action, const db::Condition& sQry_Condition)
 {
-    findInList(this, *m_data, iQry_Action, sQry_Condition, [this](const db::Error& e) { reportError(e); });
+    findInList(this, m_list.data(), iQry_Action, sQry_Condition, [this](const db::Error& e) { reportError(e); });
 }
 
 void form_List_Window::Select_Proc(std::int16_t iQry_Action, const db::Condition& sQry_Condition,
                                    const QString& sQry_Text)
 {
     Q_UNUSED(iQry_Action);
-    m_condition = sQry_Condition;
-    if (const ListRun run = Set_List_Query(m_id, m_parent, m_class, *m_model, *m_data, m_condition); run.error)
+    if (const ListRun run = m_list.narrow(sQry_Condition); run.error)
         reportError(*run.error);
     m_selection->setText(sQry_Text);
 }
@@ -383,7 +367,7 @@ void form_List_Window::Select_Proc(std::int16_t iQry_Action, const db::Condition
 void form_List_Window::Form_Activate()
 {
     if (m_owner)
-        m_owner->Set_ButtonMenue_2(m_id);
+        m_owner->Set_ButtonMenue_2(m_list.id());
     m_timer->start();
 }
 
@@ -406,7 +390,7 @@ void form_List_Window::closeEvent(QCloseEvent* event)
 {
     if (m_owner) {
         if (form_FileView* tree = m_owner->fileView())
-            tree->Node_Expand_False(m_id);
+            tree->Node_Expand_False(m_list.id());
         m_owner->Set_ButtonMenue_1();
     }
     m_timer->stop();

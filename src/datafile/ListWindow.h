@@ -5,7 +5,7 @@
 // search dialog, print through the print dialog, copy to the clipboard. Tag: kind ID +
 // "List".
 
-#include "datafile/Family.h"
+#include "datafile/Registry.h"
 #include "db/Condition.h"
 #include "db/Error.h"
 
@@ -61,13 +61,13 @@ public:
     // Timer1's tick: stop, and give this window the focus.
     void Timer1_Timer();
 
-    const QString& kindId() const { return m_id; }
-    Family kindParent() const { return m_parent; }
+    const QString& kindId() const { return m_list.id(); }
+    Family kindParent() const { return m_list.parent(); }
     const DataFileContext& context() const { return m_context; }
-    const QString& kindClass() const { return m_class; }
-    const db::Condition& narrowing() const { return m_condition; }
-    db::RecordSource& dataSource() const { return *m_data; }
-    db::RecordModel& model() const { return *m_model; }
+    const QString& kindClass() const { return m_list.cls(); }
+    const db::Condition& narrowing() const { return m_list.narrowing(); }
+    db::RecordSource& dataSource() const { return m_list.data(); }
+    db::RecordModel& model() const { return m_list.model(); }
     QTableView* grid() const { return m_grid; }
     QLineEdit* selectionBox() const { return m_selection; }
     QTimer* timer() const { return m_timer; }
@@ -77,7 +77,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    bool hasRows() const;
     bool canEdit() const;
     // The first selected row, or -1.
     int firstSelectedRow() const;
@@ -94,13 +93,7 @@ private:
 
     const DataFileContext& m_context;
     QPointer<form_ManageList> m_owner;
-    QString m_id;
-    Family m_parent = Family::None;
-    QString m_class;
-    db::Condition m_condition;
-
-    std::unique_ptr<db::RecordSource> m_data;
-    std::unique_ptr<db::RecordModel> m_model;
+    KindList m_list;
     QLineEdit* m_selection = nullptr;
     QTableView* m_grid = nullptr;
     QTimer* m_timer = nullptr;

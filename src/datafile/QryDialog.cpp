@@ -187,20 +187,25 @@ void form_Qry_Dialog::placeFromTopRight(int twipsFromTop, int twipsFromRight)
          area.top() + platform::twipsToPixels(twipsFromTop, logicalDpiY()));
 }
 
+template <typename Window>
+form_Qry_Dialog::Owner form_Qry_Dialog::ownerOf(Window& window)
+{
+    QPointer<Window> alive(&window);
+    return {&window, window.property(shell::kTagProperty).toString(),
+            [alive](std::int16_t a, const db::Condition& c) {
+                if (alive)
+                    alive->Find_Proc(a, c);
+            },
+            [alive](std::int16_t a, const db::Condition& c, const QString& t) {
+                if (alive)
+                    alive->Select_Proc(a, c, t);
+            }};
+}
+
 void form_Qry_Dialog::Open_Dialog(const QString& sObjID, Family sObjParent, const QString& sObjClass,
                                   std::int16_t iAction, form_List_Window& oForm)
 {
-    QPointer<form_List_Window> list(&oForm);
-    Owner owner{&oForm, oForm.property(shell::kTagProperty).toString(),
-                [list](std::int16_t a, const db::Condition& c) {
-                    if (list)
-                        list->Find_Proc(a, c);
-                },
-                [list](std::int16_t a, const db::Condition& c, const QString& t) {
-                    if (list)
-                        list->Select_Proc(a, c, t);
-                }};
-    open(sObjID, sObjParent, sObjClass, iAction, std::move(owner));
+    open(sObjID, sObjParent, sObjClass, iAction, ownerOf(oForm));
     shell::Set_TopMost(this);
     m_topMost = true;
 }
@@ -208,17 +213,7 @@ void form_Qry_Dialog::Open_Dialog(const QString& sObjID, Family sObjParent, cons
 void form_Qry_Dialog::Open_Dialog_Modul(const QString& sObjID, Family sObjParent, const QString& sObjClass,
                                         std::int16_t iAction, form_Refer_Dialog& oForm)
 {
-    QPointer<form_Refer_Dialog> refer(&oForm);
-    Owner owner{&oForm, oForm.property(shell::kTagProperty).toString(),
-                [refer](std::int16_t a, const db::Condition& c) {
-                    if (refer)
-                        refer->Find_Proc(a, c);
-                },
-                [refer](std::int16_t a, const db::Condition& c, const QString& t) {
-                    if (refer)
-                        refer->Select_Proc(a, c, t);
-                }};
-    open(sObjID, sObjParent, sObjClass, iAction, std::move(owner));
+    open(sObjID, sObjParent, sObjClass, iAction, ownerOf(oForm));
 }
 
 void form_Qry_Dialog::open(const QString& sObjID, Family sObjParent, const QString& sObjClass,

@@ -96,6 +96,9 @@ private:
         std::function<void(std::int16_t, const db::Condition&, const QString&)> select;
     };
 
+    // The owner's Find_Proc and Select_Proc, for as long as the owner window lives.
+    template <typename Window>
+    static Owner ownerOf(Window& window);
     void open(const QString& sObjID, Family sObjParent, const QString& sObjClass, std::int16_t iAction,
               Owner owner);
     void Initialize_Proc();

@@ -50,16 +50,14 @@ void greyReadOnly(Box* box, const QWidget& window)
 
 form_Refer_Dialog::form_Refer_Dialog(const DataFileContext& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_context(context)
+      m_context(context),
+      m_list(QStringLiteral("dat_Refer"))
 {
     shell::centreWhenFirstShown(this);
     setObjectName(QStringLiteral("form_Refer_Dialog"));
     setWindowTitle(QStringLiteral("選択ダイアログ"));
 
-    m_data = std::make_unique<db::RecordSource>();
-    m_data->setObjectName(QStringLiteral("dat_Refer"));
-    m_model = std::make_unique<db::RecordModel>(*m_data);
-    connect(m_model.get(), &db::RecordModel::readFailed, this, &form_Refer_Dialog::reportError);
+    connect(&m_list.model(), &db::RecordModel::readFailed, this, &form_Refer_Dialog::reportError);
 
     m_selection = new QLineEdit;
     m_selection->setObjectName(QStringLiteral("txt_Selection"));
@@ -67,8 +65,8 @@ form_Refer_Dialog::form_Refer_Dialog(const DataFileContext& context, QWidget* pa
 
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("dbg_Refer"));
-    setUpListGrid(*m_grid, *m_model);
-    m_sync = new ListGridSync(*m_grid, *m_model, [this](const db::Error& e) { reportError(e); });
+    setUpListGrid(*m_grid, m_list.model());
+    m_sync = new ListGridSync(*m_grid, m_list.model(), [this](const db::Error& e) { reportError(e); });
 
     m_frame = new QGroupBox(QStringLiteral("説明"));
     m_frame->setObjectName(QStringLiteral("Frame1"));
@@ -133,52 +131,39 @@ form_Refer_Dialog::~form_Refer_Dialog()
 
 void form_Refer_Dialog::Open_Dialog(const QString& sObjID, const QString& sDBPath)
 {
-    m_data->setDatabasePath(sDBPath);
-    m_id = sObjID;
-    m_parent = Family::None;
-    m_class.clear();
-    if (const MgObj* kind = cMgObjs().find(sObjID)) {
-        m_parent = kind->Parent;
-        m_class = kind->Class;
-    }
-    setWindowTitle(m_id + QStringLiteral("の選択"));
-    m_help->setPlainText(QStringLiteral("選択したい") + m_id + QStringLiteral("の") + m_id
+    m_list.bind(sObjID, sDBPath);
+    setWindowTitle(m_list.id() + QStringLiteral("の選択"));
+    m_help->setPlainText(QStringLiteral("選択したい") + m_list.id() + QStringLiteral("の") + m_list.id()
                          + QStringLiteral("ＩＤまたは行をクリックして[ＯＫ]をクリックしてください。"));
     m_selection->setText(kAllData);
-    m_select->setVisible(!familyInfo(m_parent).narrowingItems.isEmpty());
+    m_select->setVisible(!familyInfo(m_list.parent()).narrowingItems.isEmpty());
     // The search dialog joins through its link; until then the commands stay off.
     const bool searchable = bool(m_context.referSearch);
     m_query->setEnabled(searchable);
     m_select->setEnabled(searchable);
-    m_condition = {};
-    if (const ListRun run = Set_List_Columns(m_id, m_parent, m_class, *m_model, *m_data); run.error)
+    if (const ListRun run = m_list.showAll(); run.error)
         reportError(*run.error);
-    sizeListColumns(*m_grid, *m_model);
-    m_sync->syncGridToSource(m_model->currentRow());
-}
-
-bool form_Refer_Dialog::hasRows() const
-{
-    return m_data->isOpen() && !m_data->isEmpty();
+    sizeListColumns(*m_grid, m_list.model());
+    m_sync->syncGridToSource(m_list.model().currentRow());
 }
 
 void form_Refer_Dialog::reportError(const db::Error& error)
 {
-    shell::Report_DB_Error(error, m_id, this);
+    shell::Report_DB_Error(error, m_list.id(), this);
 }
 
 void form_Refer_Dialog::cmd_OK_Click()
 {
     // The grid's current row and the source's walk together, selected or not.
-    if (!m_data->isOpen() || !m_data->hasCurrent()) {
+    if (!m_list.data().isOpen() || !m_list.data().hasCurrent()) {
         iRef_Action = 0;
         done(QDialog::Rejected);
         return;
     }
     iRef_Action = -1;
-    iRef_Object1 = static_cast<std::int32_t>(m_data->value(0).toLongLong());
-    sRef_Object1 = m_data->columnCount() > 1 ? shell::Null_To_Str(m_data->value(1)) : QString();
-    sRef_Object2 = m_data->columnCount() > 2 ? shell::Null_To_Str(m_data->value(2)) : QString();
+    iRef_Object1 = static_cast<std::int32_t>(m_list.data().value(0).toLongLong());
+    sRef_Object1 = m_list.data().columnCount() > 1 ? shell::Null_To_Str(m_list.data().value(1)) : QString();
+    sRef_Object2 = m_list.data().columnCount() > 2 ? shell::Null_To_Str(m_list.data().value(2)) : QString();
     done(QDialog::Accepted);
 }
 
@@ -202,15 +187,14 @@ void form_Refer_Dialog::cmd_Select_Click()
 
 void form_Refer_Dialog::Find_Proc(std::int16_t iQry_Action, const db::Condition& sQry_Condition)
 {
-    findInList(this, *m_data, iQry_Action, sQry_Condition, [this](const db::Error& e) { reportError(e); });
+    findInList(this, m_list.data(), iQry_Action, sQry_Condition, [this](const db::Error& e) { reportError(e); });
 }
 
 void form_Refer_Dialog::Select_Proc(std::int16_t iQry_Action, const db::Condition& sQry_Condition,
                                     const QString& sQry_Text)
 {
     Q_UNUSED(iQry_Action);
-    m_condition = sQry_Condition;
-    if (const ListRun run = Set_List_Query(m_id, m_parent, m_class, *m_model, *m_data, m_condition); run.error)
+    if (const ListRun run = m_list.narrow(sQry_Condition); run.error)
         reportError(*run.error);
     m_selection->setText(sQry_Text);
 }

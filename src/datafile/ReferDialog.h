@@ -10,7 +10,7 @@
 //     if (dialog.iRef_Action == -1) ... dialog.iRef_Object1, sRef_Object1, sRef_Object2
 // Data-file kinds are opened on DB_Path_DataFile, "作業テンプレート" on DB_Path_Schedule.
 
-#include "datafile/Family.h"
+#include "datafile/Registry.h"
 #include "db/Condition.h"
 #include "db/Error.h"
 
@@ -62,12 +62,12 @@ public:
     void cmd_Query_Click();
     void cmd_Select_Click();
 
-    const QString& kindId() const { return m_id; }
-    Family kindParent() const { return m_parent; }
+    const QString& kindId() const { return m_list.id(); }
+    Family kindParent() const { return m_list.parent(); }
     const DataFileContext& context() const { return m_context; }
-    const QString& kindClass() const { return m_class; }
-    db::RecordSource& dataSource() const { return *m_data; }
-    db::RecordModel& model() const { return *m_model; }
+    const QString& kindClass() const { return m_list.cls(); }
+    db::RecordSource& dataSource() const { return m_list.data(); }
+    db::RecordModel& model() const { return m_list.model(); }
     QTableView* grid() const { return m_grid; }
 
 protected:
@@ -75,17 +75,10 @@ protected:
     void reject() override;
 
 private:
-    bool hasRows() const;
     void reportError(const db::Error& error);
 
     const DataFileContext& m_context;
-    QString m_id;
-    Family m_parent = Family::None;
-    QString m_class;
-    db::Condition m_condition;
-
-    std::unique_ptr<db::RecordSource> m_data;
-    std::unique_ptr<db::RecordModel> m_model;
+    KindList m_list;
     ListGridSync* m_sync = nullptr; // owned by the grid
     QLineEdit* m_selection = nullptr;
     QTableView* m_grid = nullptr;

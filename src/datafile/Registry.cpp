@@ -143,6 +143,44 @@ ListRun Set_List_Query(const QString& id, Family parent, const QString& cls, db:
     return {true, std::nullopt};
 }
 
+KindList::KindList(const QString& sourceName)
+    : m_data(std::make_unique<db::RecordSource>()),
+      m_model(std::make_unique<db::RecordModel>(*m_data))
+{
+    m_data->setObjectName(sourceName);
+}
+
+KindList::~KindList() = default;
+
+void KindList::bind(const QString& id, const QString& databasePath)
+{
+    m_data->setDatabasePath(databasePath);
+    m_id = id;
+    m_parent = Family::None;
+    m_class.clear();
+    if (const MgObj* kind = cMgObjs().find(id)) {
+        m_parent = kind->Parent;
+        m_class = kind->Class;
+    }
+}
+
+ListRun KindList::showAll()
+{
+    m_condition = {};
+    return Set_List_Columns(m_id, m_parent, m_class, *m_model, *m_data);
+}
+
+ListRun KindList::narrow(const db::Condition& condition)
+{
+    m_condition = condition;
+    return Set_List_Query(m_id, m_parent, m_class, *m_model, *m_data, m_condition);
+}
+
+bool KindList::hasRows() const
+{
+    return m_data->isOpen() && !m_data->isEmpty();
+}
+
 RecordCheck Record_Exists(const QString& dbPath, Family family, const QString& id)
 {
     const FamilyInfo& info = familyInfo(family);

@@ -18,6 +18,7 @@
 #include <QVariantList>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -92,6 +93,38 @@ ListRun Set_List_Columns(const QString& id, Family parent, const QString& cls, d
 // record source and runs it. A kind that is not in the registry or has no list fails.
 ListRun Set_List_Query(const QString& id, Family parent, const QString& cls, db::RecordModel& grid,
                        db::RecordSource& data, const db::Condition& condition = {});
+
+// A kind's list as a list window and the selection dialog hold it: the kind of the
+// registry, its rows (a record source and the grid's model over it) and the narrowing
+// in force. The window owns one and reports what it returns.
+class KindList {
+public:
+    explicit KindList(const QString& sourceName); // the record source's objectName
+    ~KindList();
+
+    // Names the kind by its registry ID (an unknown one lists nothing) and the database.
+    void bind(const QString& id, const QString& databasePath);
+    // Every row of the kind, with the family's columns (Set_List_Columns).
+    ListRun showAll();
+    // The rows that meet `condition` (Set_List_Query); an empty one shows all again.
+    ListRun narrow(const db::Condition& condition);
+    bool hasRows() const;
+
+    const QString& id() const { return m_id; }
+    Family parent() const { return m_parent; }
+    const QString& cls() const { return m_class; }
+    const db::Condition& narrowing() const { return m_condition; }
+    db::RecordSource& data() const { return *m_data; }
+    db::RecordModel& model() const { return *m_model; }
+
+private:
+    QString m_id;
+    Family m_parent = Family::None;
+    QString m_class;
+    db::Condition m_condition;
+    std::unique_ptr<db::RecordSource> m_data;
+    std::unique_ptr<db::RecordModel> m_model;
+};
 
 // Whether the family's table still holds record `id` (another window may have deleted
 // it since a list was read). On an engine error `exists` is false and the error comes back.
