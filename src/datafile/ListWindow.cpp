@@ -30,7 +30,6 @@
 namespace mv::datafile {
 namespace {
 
-const QString kAllData = QStringLiteral("全てのデータを表示");
 constexpr int kGridTopTwips = 320;
 
 } // namespace

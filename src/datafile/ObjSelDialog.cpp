@@ -5,6 +5,7 @@
 #include "datafile/Registry.h"
 #include "platform/Twips.h"
 #include "platform/Platform.h"
+#include "shell/DialogParts.h"
 #include "shell/Config.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
@@ -18,18 +19,6 @@
 #include <QVBoxLayout>
 
 namespace mv::datafile {
-namespace {
-
-QPushButton* button(const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
-} // namespace
 
 form_OBjSel_Dialog::form_OBjSel_Dialog(const DataFileContext& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -49,11 +38,11 @@ form_OBjSel_Dialog::form_OBjSel_Dialog(const DataFileContext& context, QWidget* 
     frameLayout->setContentsMargins(8, 6, 8, 8);
     frameLayout->addWidget(m_list);
 
-    m_edit[0] = button(QStringLiteral("cmdEdit(0)"), QStringLiteral("選択"));
+    m_edit[0] = shell::plainButton(QStringLiteral("cmdEdit(0)"), QStringLiteral("選択"));
     m_edit[0]->setProperty("Tag", QStringLiteral("Select"));
-    m_edit[1] = button(QStringLiteral("cmdEdit(1)"), QStringLiteral("新規登録"));
+    m_edit[1] = shell::plainButton(QStringLiteral("cmdEdit(1)"), QStringLiteral("新規登録"));
     m_edit[1]->setProperty("Tag", QStringLiteral("Add"));
-    m_cancel = button(QStringLiteral("cmdCancel"), QStringLiteral("キャンセル"));
+    m_cancel = shell::plainButton(QStringLiteral("cmdCancel"), QStringLiteral("キャンセル"));
     connect(m_edit[0], &QPushButton::clicked, this, [this] { cmdEdit_Click(0); });
     connect(m_edit[1], &QPushButton::clicked, this, [this] { cmdEdit_Click(1); });
     connect(m_cancel, &QPushButton::clicked, this, &form_OBjSel_Dialog::cmdCancel_Click);

@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 #include "db/Dates.h"
 #include "platform/Platform.h"
+#include "shell/DialogParts.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
 #include "shell/Utilities.h"
@@ -104,9 +105,7 @@ form_Qry_Dialog::form_Qry_Dialog(const DataFileContext& context, QWidget* parent
     m_txtDate1 = makeBox(QStringLiteral("txt_Cond_Date1"));
     m_txtDate2 = makeBox(QStringLiteral("txt_Cond_Date2"));
     for (int i = 0; i < 2; ++i) {
-        auto* b = new QPushButton(QStringLiteral("Ｃ"), m_frame2);
-        b->setObjectName(QStringLiteral("cmd_Date(%1)").arg(i));
-        b->setAutoDefault(false);
+        QPushButton* b = shell::plainButton(QStringLiteral("cmd_Date(%1)").arg(i), QStringLiteral("Ｃ"));
         b->setFixedWidth(platform::twipsX(*this, 300));
         b->setEnabled(bool(m_context.calendarPicker));
         connect(b, &QPushButton::clicked, this, [this, i] { cmd_Date_Click(i); });
@@ -124,9 +123,7 @@ form_Qry_Dialog::form_Qry_Dialog(const DataFileContext& context, QWidget* parent
     cond->addWidget(makeLabel(QStringLiteral("Label4"), QStringLiteral("まで")), 1, 6);
 
     auto makeButton = [this](const QString& name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
+        QPushButton* b = shell::plainButton(name, text);
         b->setFixedWidth(platform::twipsX(*this, 1200));
         return b;
     };
@@ -371,7 +368,7 @@ std::int16_t form_Qry_Dialog::Check_Condition()
     }
     case QueryItems::ShowAll:
         m_condition = db::Condition();
-        m_description = QStringLiteral("全てのデータを表示");
+        m_description = kAllData;
         return 1;
     default:
         return 0;

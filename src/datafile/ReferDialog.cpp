@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 #include "db/RecordModel.h"
 #include "db/RecordSource.h"
+#include "shell/DialogParts.h"
 #include "shell/DbErrors.h"
 #include "shell/Messages.h"
 #include "shell/Utilities.h"
@@ -22,18 +23,6 @@
 
 namespace mv::datafile {
 namespace {
-
-const QString kAllData = QStringLiteral("全てのデータを表示");
-
-QPushButton* button(const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption);
-    b->setObjectName(name);
-    // No default button: Enter in the grid picks nothing by itself.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
 
 // A read-only box on the window's grey, like the list window's description line.
 template <typename Box>
@@ -80,10 +69,10 @@ form_Refer_Dialog::form_Refer_Dialog(const DataFileContext& context, QWidget* pa
     frameLayout->setContentsMargins(8, 4, 8, 6);
     frameLayout->addWidget(m_help);
 
-    m_ok = button(QStringLiteral("cmd_OK"), QStringLiteral("ＯＫ"));
-    m_cancel = button(QStringLiteral("cmd_Cancel"), QStringLiteral("キャンセル"));
-    m_query = button(QStringLiteral("cmd_Query"), QStringLiteral("検索"));
-    m_select = button(QStringLiteral("cmd_Select"), QStringLiteral("絞り込み"));
+    m_ok = shell::plainButton(QStringLiteral("cmd_OK"), QStringLiteral("ＯＫ"));
+    m_cancel = shell::plainButton(QStringLiteral("cmd_Cancel"), QStringLiteral("キャンセル"));
+    m_query = shell::plainButton(QStringLiteral("cmd_Query"), QStringLiteral("検索"));
+    m_select = shell::plainButton(QStringLiteral("cmd_Select"), QStringLiteral("絞り込み"));
     connect(m_ok, &QPushButton::clicked, this, &form_Refer_Dialog::cmd_OK_Click);
     connect(m_cancel, &QPushButton::clicked, this, &form_Refer_Dialog::cmd_Cancel_Click);
     connect(m_query, &QPushButton::clicked, this, &form_Refer_Dialog::cmd_Query_Click);

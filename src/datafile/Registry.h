@@ -94,6 +94,9 @@ ListRun Set_List_Columns(const QString& id, Family parent, const QString& cls, d
 ListRun Set_List_Query(const QString& id, Family parent, const QString& cls, db::RecordModel& grid,
                        db::RecordSource& data, const db::Condition& condition = {});
 
+// How a list without narrowing is described under it.
+inline const QString kAllData = QStringLiteral("全てのデータを表示");
+
 // A kind's list as a list window and the selection dialog hold it: the kind of the
 // registry, its rows (a record source and the grid's model over it) and the narrowing
 // in force. The window owns one and reports what it returns.
