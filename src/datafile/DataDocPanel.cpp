@@ -14,7 +14,13 @@ DataDocPanel::DataDocPanel(QWidget* parent)
                                        .contentTwips = 3000,
                                        .pathTwips = 6000,
                                        .buttonsBeside = true},
-                                      m_rows);
+                                      {.rows = [this] { return docs::rowsOf(m_documents.documents()); },
+                                       .add = [this](const QString& content, const QString& path) {
+                                           return m_documents.add(content, path);
+                                       },
+                                       .change = [this](const QString& key, const QString& content,
+                                                        const QString& path) { m_documents.change(key, content, path); },
+                                       .remove = [this](const QString& key) { m_documents.remove(key); }});
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_panel);
 }
@@ -35,29 +41,6 @@ void DataDocPanel::bindAndLoad(const db::Database& database, const QString& obje
 void DataDocPanel::DataDoc_Command_Proc(int index)
 {
     m_panel->runCommand(index);
-}
-
-std::vector<docs::DocumentRow> DataDocPanel::Rows::rows() const
-{
-    std::vector<docs::DocumentRow> shown;
-    for (const DataDocument& document : m_documents.documents())
-        shown.push_back({document.Key, document.内容, document.パス});
-    return shown;
-}
-
-QString DataDocPanel::Rows::add(const QString& content, const QString& path)
-{
-    return m_documents.add(content, path);
-}
-
-void DataDocPanel::Rows::change(const QString& key, const QString& content, const QString& path)
-{
-    m_documents.change(key, content, path);
-}
-
-void DataDocPanel::Rows::remove(const QString& key)
-{
-    m_documents.remove(key);
 }
 
 } // namespace mv::datafile

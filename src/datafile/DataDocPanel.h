@@ -29,21 +29,7 @@ public:
     std::vector<QWidget*> tabChain() const;
 
 private:
-    // The record's documents as the shared page sees them.
-    class Rows : public docs::DocumentRows {
-    public:
-        explicit Rows(DataDocuments& documents) : m_documents(documents) {}
-        std::vector<docs::DocumentRow> rows() const override;
-        QString add(const QString& content, const QString& path) override;
-        void change(const QString& key, const QString& content, const QString& path) override;
-        void remove(const QString& key) override;
-
-    private:
-        DataDocuments& m_documents;
-    };
-
     DataDocuments m_documents;
-    Rows m_rows{m_documents};
     docs::DocumentPanel* m_panel = nullptr;
 };
 

@@ -22,9 +22,9 @@ const char* const kTags[] = {"Update", "Add", "Delete", "Open"};
 
 } // namespace
 
-DocumentPanel::DocumentPanel(const DocumentPanelLook& look, DocumentRows& rows, QWidget* parent)
+DocumentPanel::DocumentPanel(const DocumentPanelLook& look, DocumentRows rows, QWidget* parent)
     : QWidget(parent),
-      m_rows(rows)
+      m_rows(std::move(rows))
 {
     m_list = shell::detailsList(look.list, {QStringLiteral("ドキュメント"), QStringLiteral("ファイル")});
     m_list->setColumnWidth(0, platform::twipsX(*m_list, look.contentTwips));

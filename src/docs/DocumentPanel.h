@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QPushButton;
@@ -22,15 +23,23 @@ struct DocumentRow {
     QString path;
 };
 
-class DocumentRows {
-public:
-    virtual ~DocumentRows() = default;
-    virtual std::vector<DocumentRow> rows() const = 0;
-    // The new row's key.
-    virtual QString add(const QString& content, const QString& path) = 0;
-    virtual void change(const QString& key, const QString& content, const QString& path) = 0;
-    virtual void remove(const QString& key) = 0;
+// The owner's list as the page reads and changes it.
+struct DocumentRows {
+    std::function<std::vector<DocumentRow>()> rows;
+    std::function<QString(const QString& content, const QString& path)> add; // the new row's key
+    std::function<void(const QString& key, const QString& content, const QString& path)> change;
+    std::function<void(const QString& key)> remove;
 };
+
+// The rows of a list of records with a Key, a 内容 and a パス.
+template <typename Range>
+std::vector<DocumentRow> rowsOf(const Range& documents)
+{
+    std::vector<DocumentRow> rows;
+    for (const auto& document : documents)
+        rows.push_back({document.Key, document.内容, document.パス});
+    return rows;
+}
 
 // What differs between the windows that show the page: the controls' objectNames, the
 // first button's caption, the columns' widths and where the buttons stand.
@@ -47,8 +56,8 @@ struct DocumentPanelLook {
 class DocumentPanel : public QWidget {
     Q_OBJECT
 public:
-    // `rows` outlives the panel; the list stays empty until showList().
-    DocumentPanel(const DocumentPanelLook& look, DocumentRows& rows, QWidget* parent = nullptr);
+    // What `rows` reaches outlives the panel; the list stays empty until showList().
+    DocumentPanel(const DocumentPanelLook& look, DocumentRows rows, QWidget* parent = nullptr);
 
     // Shows the owner's rows anew (after it loaded or replaced them).
     void showList();
@@ -64,7 +73,7 @@ private:
     void edit(const QString& key, bool adding);
     void remove(const QString& key, const QString& content);
 
-    DocumentRows& m_rows;
+    DocumentRows m_rows;
     QTreeWidget* m_list = nullptr;
     std::array<QPushButton*, 4> m_buttons{};
     std::array<int, 4> m_order{}; // button indexes in the order they stand

@@ -376,7 +376,13 @@ QWidget* form_Work_Dialog::buildDocumentsPage()
                                            .updateCaption = QStringLiteral("編集"),
                                            .contentTwips = 2000,
                                            .pathTwips = 4000},
-                                          m_documentRows);
+                                          {.rows = [this] { return docs::rowsOf(m_edit.documents); },
+                                           .add = [this](const QString& content, const QString& path) {
+                                               return m_edit.addDocument(content, path);
+                                           },
+                                           .change = [this](const QString& key, const QString& content,
+                                                            const QString& path) { m_edit.changeDocument(key, content, path); },
+                                           .remove = [this](const QString& key) { m_edit.removeDocument(key); }});
     layout->addWidget(m_documents, 1);
     return page;
 }
@@ -858,29 +864,6 @@ void form_Work_Dialog::cmdCheckList_Click(int index)
 void form_Work_Dialog::cmdDocument_Click(int index)
 {
     m_documents->runCommand(index);
-}
-
-std::vector<docs::DocumentRow> form_Work_Dialog::DocumentRows::rows() const
-{
-    std::vector<docs::DocumentRow> shown;
-    for (const Document& document : m_edit.documents)
-        shown.push_back({document.Key, document.内容, document.パス});
-    return shown;
-}
-
-QString form_Work_Dialog::DocumentRows::add(const QString& content, const QString& path)
-{
-    return m_edit.addDocument(content, path);
-}
-
-void form_Work_Dialog::DocumentRows::change(const QString& key, const QString& content, const QString& path)
-{
-    m_edit.changeDocument(key, content, path);
-}
-
-void form_Work_Dialog::DocumentRows::remove(const QString& key)
-{
-    m_edit.removeDocument(key);
 }
 
 // ---- checks, saving and closing ------------------------------------------------------------

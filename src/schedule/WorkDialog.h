@@ -145,19 +145,6 @@ private:
     std::array<QLineEdit*, 2> m_comDate{};
     QLineEdit* m_place = nullptr;
 
-    // The task's documents as the shared page sees them.
-    class DocumentRows : public docs::DocumentRows {
-    public:
-        explicit DocumentRows(TaskEdit& edit) : m_edit(edit) {}
-        std::vector<docs::DocumentRow> rows() const override;
-        QString add(const QString& content, const QString& path) override;
-        void change(const QString& key, const QString& content, const QString& path) override;
-        void remove(const QString& key) override;
-
-    private:
-        TaskEdit& m_edit;
-    };
-    DocumentRows m_documentRows{m_edit};
     docs::DocumentPanel* m_documents = nullptr;
     QPlainTextEdit* m_memo = nullptr;
 
