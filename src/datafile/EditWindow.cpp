@@ -580,8 +580,7 @@ void EditWindow::orderTabStops()
         if (button)
             chain.push_back(button);
     }
-    for (std::size_t i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    shell::tabOrder(chain);
 }
 
 void EditWindow::alignLabels()

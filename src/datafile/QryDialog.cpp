@@ -163,11 +163,10 @@ form_Qry_Dialog::form_Qry_Dialog(const DataFileContext& context, QWidget* parent
 
     // Tab in reading order: the items, the buttons beside them, then the condition.
     // The items are one stop, at the chosen one (opt_Item_Click); arrows move among them.
-    QList<QWidget*> order(m_options.begin(), m_options.end());
-    order << m_findStart << m_findNext << m_cancel << m_clear << m_txtCharactor << m_txtDate1 << m_cmdDate[0]
-          << m_txtDate2 << m_cmdDate[1];
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    std::vector<QWidget*> order(m_options.begin(), m_options.end());
+    order.insert(order.end(), {m_findStart, m_findNext, m_cancel, m_clear, m_txtCharactor, m_txtDate1, m_cmdDate[0],
+                               m_txtDate2, m_cmdDate[1]});
+    shell::tabOrder(order);
 
     placeFromTopRight(300, 300);
 }

@@ -102,10 +102,7 @@ form_Refer_Dialog::form_Refer_Dialog(const DataFileContext& context, QWidget* pa
 
     setFixedSize(platform::windowTwips(*this, 10800, 6600));
     // Tab in reading order: the list, then the buttons row by row.
-    setTabOrder(m_grid, m_query);
-    setTabOrder(m_query, m_ok);
-    setTabOrder(m_ok, m_select);
-    setTabOrder(m_select, m_cancel);
+    shell::tabOrder({m_grid, m_query, m_ok, m_select, m_cancel});
     m_query->setEnabled(false);
     m_select->setEnabled(false);
     m_select->setVisible(false);

@@ -108,10 +108,7 @@ form_Document_Dialog::form_Document_Dialog(QWidget* parent)
     root->addWidget(frame);
     root->addLayout(buttons);
 
-    setTabOrder(txtContent, txtPath);
-    setTabOrder(txtPath, cmdRefer);
-    setTabOrder(cmdRefer, cmdOK);
-    setTabOrder(cmdOK, cmdCancel);
+    shell::tabOrder({txtContent, txtPath, cmdRefer, cmdOK, cmdCancel});
 
     connect(cmdRefer, &QPushButton::clicked, this, &form_Document_Dialog::cmdRefer_Click);
     connect(cmdOK, &QPushButton::clicked, this, &form_Document_Dialog::cmdOK_Click);

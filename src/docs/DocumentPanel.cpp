@@ -58,9 +58,7 @@ DocumentPanel::DocumentPanel(const DocumentPanelLook& look, DocumentRows rows, Q
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
 
-    const auto chain = tabChain();
-    for (std::size_t i = 1; i < chain.size(); ++i)
-        setTabOrder(chain[i - 1], chain[i]);
+    shell::tabOrder(tabChain());
 }
 
 std::vector<QWidget*> DocumentPanel::tabChain() const

@@ -252,8 +252,7 @@ void form_RegularSchedule_Dialog::buildWindow()
     order.insert(order.end(), {m_termDate[0], m_termCalendar[0], m_chkTerm, m_termDate[1], m_termCalendar[1],
                                m_hour[0], m_minute[0], m_allDay[0], m_completeDates, m_hour[1], m_minute[1],
                                m_allDay[1], m_ok, m_cancel, m_purge});
-    for (std::size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    shell::tabOrder(order);
 }
 
 void form_RegularSchedule_Dialog::Set_IMEMode()

@@ -219,16 +219,18 @@ void form_Work_Dialog::buildWindow()
 
     // Tab in reading order: the header, the page shown, the checklist, the person in
     // charge, the buttons at the bottom.
-    shell::tabOrder({m_workName, m_templateSel, m_template, m_resetStat,
-                     m_objNames[0], m_objSel[0], m_objView[0], m_objNames[1], m_objSel[1], m_objView[1],
-                     m_objNames[2], m_objSel[2], m_objView[2], m_objNames[3], m_objSel[3], m_objView[3],
-                     m_hour[0], m_minute[0], m_allDay[0], m_notice, m_noticeMinutes,
-                     m_setDate[1], m_calendar[1], m_hour[1], m_minute[1], m_allDay[1], m_place,
-                     m_documents->tabChain()[0], m_documents->tabChain()[1], m_documents->tabChain()[2],
-                     m_documents->tabChain()[3], m_documents->tabChain()[4], m_memo,
-                     m_checkList, m_checkListButtons[0], m_checkListButtons[1], m_checkListButtons[2],
-                     m_checkListButtons[3], m_checkListButtons[4], m_checkListButtons[5],
-                     m_chargeName, m_chargeSel, m_chargeView, m_ok, m_cancel, m_update, m_regular});
+    std::vector<QWidget*> chain{m_workName, m_templateSel, m_template, m_resetStat,
+                                m_objNames[0], m_objSel[0], m_objView[0], m_objNames[1], m_objSel[1], m_objView[1],
+                                m_objNames[2], m_objSel[2], m_objView[2], m_objNames[3], m_objSel[3], m_objView[3],
+                                m_hour[0], m_minute[0], m_allDay[0], m_notice, m_noticeMinutes,
+                                m_setDate[1], m_calendar[1], m_hour[1], m_minute[1], m_allDay[1], m_place};
+    const std::vector<QWidget*> documents = m_documents->tabChain();
+    chain.insert(chain.end(), documents.begin(), documents.end());
+    chain.insert(chain.end(), {m_memo, m_checkList, m_checkListButtons[0], m_checkListButtons[1],
+                               m_checkListButtons[2], m_checkListButtons[3], m_checkListButtons[4],
+                               m_checkListButtons[5], m_chargeName, m_chargeSel, m_chargeView, m_ok, m_cancel,
+                               m_update, m_regular});
+    shell::tabOrder(chain);
 }
 
 QWidget* form_Work_Dialog::buildSettingsPage()

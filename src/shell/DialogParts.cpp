@@ -134,6 +134,11 @@ QTabWidget* tabControl(const QString& name)
 
 void tabOrder(std::initializer_list<QWidget*> widgets)
 {
+    tabOrder(std::vector<QWidget*>(widgets));
+}
+
+void tabOrder(const std::vector<QWidget*>& widgets)
+{
     QWidget* previous = nullptr;
     for (QWidget* w : widgets) {
         if (previous)

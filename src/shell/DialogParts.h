@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <initializer_list>
+#include <vector>
 
 class QAbstractButton;
 class QDialog;
@@ -71,6 +72,7 @@ void noDefaultButton(QDialog* dialog);
 
 // Tab visits `widgets` in this order (reading order where creation order differs).
 void tabOrder(std::initializer_list<QWidget*> widgets);
+void tabOrder(const std::vector<QWidget*>& widgets);
 
 // Enter and Return press `button` while it has the focus, as Space does (push
 // buttons in dialogs do this already; tool buttons do not).

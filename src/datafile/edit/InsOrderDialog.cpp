@@ -2,6 +2,7 @@
 
 #include "datafile/EditWindow.h"
 #include "datafile/EditField.h"
+#include "shell/DialogParts.h"
 #include "shell/Config.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
@@ -64,10 +65,7 @@ form_InsOrder::form_InsOrder(QWidget* parent)
     root->addLayout(buttons);
     setMinimumWidth(420);
 
-    setTabOrder(txt_InsOrder_Name, txt_InsOrder_Price);
-    setTabOrder(txt_InsOrder_Price, txt_InsOrder_Memo);
-    setTabOrder(txt_InsOrder_Memo, cmd_OK);
-    setTabOrder(cmd_OK, cmd_Cancel);
+    shell::tabOrder({txt_InsOrder_Name, txt_InsOrder_Price, txt_InsOrder_Memo, cmd_OK, cmd_Cancel});
 
     Set_IMEMode();
     fixSizeAndCentre(txt_InsOrder_Name);

@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/PrintDialogs.h"
 #include "report/Layout.h"
+#include "shell/DialogParts.h"
 #include "shell/DbErrors.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
@@ -121,13 +122,10 @@ form_Print_Dialog::form_Print_Dialog(QWidget* parent)
     txt_Comment->setMinimumHeight(m.lineSpacing() * 9);
     setMinimumWidth(std::max(m.horizontalAdvance(QString(34, QChar(0x3042))), 420));
 
-    setTabOrder(opt_Device[0], opt_Device[1]);
-    setTabOrder(opt_Device[1], opt_Reports[0]);
-    for (int i = 0; i < 5; ++i)
-        setTabOrder(opt_Reports[std::size_t(i)], opt_Reports[std::size_t(i + 1)]);
-    setTabOrder(opt_Reports[5], cmd_OK);
-    setTabOrder(cmd_OK, cmd_Cancel);
-    setTabOrder(cmd_Cancel, cmd_Set_Printer);
+    std::vector<QWidget*> order{opt_Device[0], opt_Device[1]};
+    order.insert(order.end(), opt_Reports.begin(), opt_Reports.end());
+    order.insert(order.end(), {cmd_OK, cmd_Cancel, cmd_Set_Printer});
+    shell::tabOrder(order);
 }
 
 form_Print_Dialog::~form_Print_Dialog() = default;
