@@ -649,11 +649,7 @@ void EditWindow::writeBoundFields()
 
 void EditWindow::lockField(QLineEdit* field)
 {
-    field->setReadOnly(true);
-    field->setFocusPolicy(Qt::NoFocus);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    field->setPalette(palette);
+    shell::readOnlyBox(field, QPalette::Window, Qt::NoFocus);
 }
 
 // ---- the protocol ----------------------------------------------------------------------------

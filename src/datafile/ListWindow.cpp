@@ -11,6 +11,7 @@
 #include "db/RecordModel.h"
 #include "db/RecordSource.h"
 #include "platform/Platform.h"
+#include "shell/DialogParts.h"
 #include "shell/Config.h"
 #include "shell/DbErrors.h"
 #include "shell/Messages.h"
@@ -47,11 +48,7 @@ form_List_Window::form_List_Window(const DataFileContext& context, form_ManageLi
 
     m_selection = new QLineEdit(this);
     m_selection->setObjectName(QStringLiteral("txt_Selection"));
-    m_selection->setReadOnly(true);
-    m_selection->setFocusPolicy(Qt::ClickFocus);
-    QPalette grey = m_selection->palette();
-    grey.setColor(QPalette::Base, palette().color(QPalette::Window));
-    m_selection->setPalette(grey);
+    shell::readOnlyBox(m_selection, QPalette::Window, Qt::ClickFocus);
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));

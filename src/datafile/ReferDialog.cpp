@@ -22,20 +22,6 @@
 #include <QVBoxLayout>
 
 namespace mv::datafile {
-namespace {
-
-// A read-only box on the window's grey, like the list window's description line.
-template <typename Box>
-void greyReadOnly(Box* box, const QWidget& window)
-{
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::ClickFocus);
-    QPalette grey = box->palette();
-    grey.setColor(QPalette::Base, window.palette().color(QPalette::Window));
-    box->setPalette(grey);
-}
-
-} // namespace
 
 form_Refer_Dialog::form_Refer_Dialog(const DataFileContext& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -50,7 +36,7 @@ form_Refer_Dialog::form_Refer_Dialog(const DataFileContext& context, QWidget* pa
 
     m_selection = new QLineEdit;
     m_selection->setObjectName(QStringLiteral("txt_Selection"));
-    greyReadOnly(m_selection, *this);
+    shell::readOnlyBox(m_selection, QPalette::Window, Qt::ClickFocus);
 
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("dbg_Refer"));
@@ -61,7 +47,7 @@ form_Refer_Dialog::form_Refer_Dialog(const DataFileContext& context, QWidget* pa
     m_frame->setObjectName(QStringLiteral("Frame1"));
     m_help = new QPlainTextEdit;
     m_help->setObjectName(QStringLiteral("txt_Setumei"));
-    greyReadOnly(m_help, *this);
+    shell::readOnlyBox(m_help, QPalette::Window, Qt::ClickFocus);
     m_help->setFrameShape(QFrame::NoFrame);
     m_help->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_help->setFixedHeight(m_help->fontMetrics().lineSpacing() * 2 + 10);

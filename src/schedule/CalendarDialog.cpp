@@ -4,6 +4,7 @@
 #include "MonthCalendar.h"
 
 #include "platform/Platform.h"
+#include "shell/DialogParts.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
 
@@ -105,15 +106,7 @@ form_Calender::form_Calender(QWidget* parent)
     }
     connect(m_grid, &MonthCalendar::dayClicked, this, &form_Calender::clickDay);
 
-    m_curDate = new QLineEdit;
-    m_curDate->setObjectName(QStringLiteral("txt_Cur_Date"));
-    m_curDate->setReadOnly(true);
-    m_curDate->setFocusPolicy(Qt::NoFocus);
-    {
-        QPalette palette = m_curDate->palette();
-        palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-        m_curDate->setPalette(palette);
-    }
+    m_curDate = shell::lockedBox(QStringLiteral("txt_Cur_Date"));
     m_selDate = new QLineEdit;
     m_selDate->setObjectName(QStringLiteral("txt_Sel_Date"));
     m_selDate->setReadOnly(true);

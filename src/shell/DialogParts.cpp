@@ -29,11 +29,7 @@ QLineEdit* textBox(const QString& name, int maxLength, int width)
 
 void lockBox(QLineEdit* box)
 {
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    box->setPalette(palette);
+    readOnlyBox(box, QPalette::Button, Qt::NoFocus);
 }
 
 QLineEdit* lockedBox(const QString& name)

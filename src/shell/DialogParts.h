@@ -2,6 +2,7 @@
 // Small builders the dialogs and edit windows share: named text boxes and labels, and
 // the grey read-only description box with its "説明" frame.
 
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,18 @@ QLineEdit* textBox(const QString& name, int maxLength = 0, int width = 0);
 // A locked box in grey: it shows a value and takes no typing or focus.
 QLineEdit* lockedBox(const QString& name);
 void lockBox(QLineEdit* box);
+// A box that shows text and never takes it, on the grey of `grey` (the button face of
+// locked fields, the window's grey of a description line). With Qt::ClickFocus a click
+// can still select its text to copy.
+template <typename Box>
+void readOnlyBox(Box* box, QPalette::ColorRole grey, Qt::FocusPolicy focus)
+{
+    box->setReadOnly(true);
+    box->setFocusPolicy(focus);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, palette.color(grey));
+    box->setPalette(palette);
+}
 
 QLabel* caption(const QString& name, const QString& text);
 

@@ -75,13 +75,11 @@ form_Print_Dialog::form_Print_Dialog(QWidget* parent)
     auto* comment = new QVBoxLayout(Frame3);
     txt_Comment = new QPlainTextEdit(Frame3);
     txt_Comment->setObjectName(QStringLiteral("txt_Comment"));
-    txt_Comment->setReadOnly(true);
-    txt_Comment->setFocusPolicy(Qt::NoFocus);
+    shell::readOnlyBox(txt_Comment, QPalette::Window, Qt::NoFocus);
     QFont fixed(report::mapFontFamily(QStringLiteral("ＭＳ ゴシック")));
     fixed.setPointSize(9);
     txt_Comment->setFont(fixed);
     QPalette grey = txt_Comment->palette();
-    grey.setColor(QPalette::Base, palette().color(QPalette::Window));
     grey.setColor(QPalette::Text, QColor(0x40, 0x40, 0x40));
     txt_Comment->setPalette(grey);
     txt_Comment->setLineWrapMode(QPlainTextEdit::WidgetWidth);
