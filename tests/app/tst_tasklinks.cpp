@@ -8,6 +8,7 @@
 #include "db/Database.h"
 #include "schedule/TaskEdit.h"
 #include "shell/Config.h"
+#include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
@@ -31,8 +32,7 @@ private slots:
         m_tp = std::make_unique<test::TestPlatform>();
         m_dir = std::make_unique<QTemporaryDir>();
         const QString path = m_dir->filePath(QStringLiteral("data.mdb"));
-        QVERIFY(QFile::copy(QStringLiteral(MV_PROGRAM_DIR "/初期化DB1.mdb"), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), path));
         const db::Database db = db::Database::open(path);
         db.execute(QStringLiteral("INSERT INTO T_顧客 (顧客_ＩＤ, 顧客_名前, 顧客_名前_フリガナ) VALUES (2, '山田太郎', 'ヤマダタロウ')"));
         db.execute(QStringLiteral("INSERT INTO T_車両 (車両_ＩＤ, 車両_車両番号, 車両_顧客_ＩＤ, 車両_車種_ＩＤ, 車両_ディーラー_ＩＤ, "

@@ -8,6 +8,7 @@
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Transaction.h"
+#include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 
 #include <QFile>
@@ -27,8 +28,7 @@ struct DataFile {
     DataFile()
     {
         path = dir.filePath(u"data.mdb"_s);
-        QFile::copy(QString::fromUtf8(MV_PROGRAM_DIR) + u"/初期化DB1.mdb"_s, path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), path);
         // Kind 2 with three categories, kind 3 with one; policy 2 of kind 2 with two lines.
         exec(u"INSERT INTO T_保険種類 (保険種類_ＩＤ, 保険種類_名前) VALUES (2, '総合自動車保険'), (3, '自賠責')"_s);
         exec(u"INSERT INTO T_損保種目 (損保種目_ＩＤ, 損保種目_保険種類_ＩＤ, 損保種目_内容, 損保種目_メモ) VALUES "

@@ -10,6 +10,7 @@
 #include "db/Database.h"
 #include "shell/Config.h"
 #include "shell/Windows.h"
+#include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
@@ -121,8 +122,7 @@ private slots:
         tp = std::make_unique<mv::test::TestPlatform>();
         dir = std::make_unique<QTemporaryDir>();
         const QString path = dir->filePath(QStringLiteral("data.mdb"));
-        QFile::copy(QStringLiteral(MV_PROGRAM_DIR "/初期化DB1.mdb"), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), path);
         mv::shell::Default_Config();
         mv::shell::configData().DB_Path_DataFile = path;
         Make_Object_Collection();

@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "shell/Config.h"
 #include "shell/Windows.h"
+#include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
@@ -39,8 +40,7 @@ struct DataFile {
     DataFile()
     {
         path = dir.filePath(QStringLiteral("data.mdb"));
-        QFile::copy(QString::fromUtf8(MV_PROGRAM_DIR) + QStringLiteral("/初期化DB1.mdb"), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), path);
     }
     db::Database db() const { return db::Database::open(path); }
     void exec(const QString& sql, const QVariantList& values = {}) const { db().execute(sql, values); }

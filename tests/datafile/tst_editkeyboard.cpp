@@ -14,6 +14,7 @@
 #include "datafile/edit/Shashu.h"
 #include "db/Database.h"
 #include "shell/Config.h"
+#include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TextFit.h"
 #include "support/TestPlatform.h"
@@ -112,8 +113,7 @@ private Q_SLOTS:
         shell::Default_Config();
         path = dir.filePath(u"data.mdb"_s);
         QFile::remove(path);
-        QVERIFY(QFile::copy(QString::fromUtf8(MV_PROGRAM_DIR) + u"/初期化DB1.mdb"_s, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), path));
     }
     void cleanup() { tp.reset(); }
 

@@ -14,6 +14,7 @@
 #include "db/Database.h"
 #include "docs/DocumentDialog.h"
 #include "shell/Config.h"
+#include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
@@ -41,8 +42,7 @@ struct DataFile {
     DataFile()
     {
         path = dir.filePath(u"data.mdb"_s);
-        QFile::copy(QString::fromUtf8(MV_PROGRAM_DIR) + u"/初期化DB1.mdb"_s, path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), path);
         exec(u"INSERT INTO T_顧客 (顧客_ＩＤ, 顧客_名前) VALUES (2, '山田太郎'), (3, '佐藤花子')"_s);
         exec(u"INSERT INTO T_車両 (車両_ＩＤ, 車両_車両番号, 車両_顧客_ＩＤ, 車両_初年度登録日) VALUES "
              "(4, '品川 300 あ 12-34', 3, '2019-04-15')"_s);

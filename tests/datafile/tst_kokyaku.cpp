@@ -6,6 +6,8 @@
 #include "db/Database.h"
 #include "shell/Config.h"
 #include "shell/ImeMode.h"
+#include "support/Keyboard.h"
+#include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
@@ -41,8 +43,7 @@ struct CustomerFile {
     CustomerFile()
     {
         path = dir.filePath(QStringLiteral("data.mdb"));
-        QFile::copy(QString::fromUtf8(MV_PROGRAM_DIR) + QStringLiteral("/初期化DB1.mdb"), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), path);
     }
     db::Database db() const { return db::Database::open(path); }
     void exec(const QString& sql, const QVariantList& values = {}) const { db().execute(sql, values); }
@@ -62,12 +63,7 @@ T* child(QWidget& w, const char* name)
     return w.findChild<T*>(QString::fromLatin1(name));
 }
 
-// Key by key, Japanese included (QTest::keyClicks takes Latin-1 only).
-void typeInto(QWidget* field, const QString& text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
+using mv::test::typeInto;
 
 void type(QWidget& w, const char* field, const QString& text)
 {

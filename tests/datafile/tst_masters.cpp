@@ -15,6 +15,8 @@
 #include "db/Database.h"
 #include "shell/Config.h"
 #include "shell/ImeMode.h"
+#include "support/Keyboard.h"
+#include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
@@ -46,8 +48,7 @@ struct DataFile {
     DataFile()
     {
         path = dir.filePath(QStringLiteral("data.mdb"));
-        QFile::copy(QString::fromUtf8(MV_PROGRAM_DIR) + QStringLiteral("/初期化DB1.mdb"), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), path);
     }
     db::Database db() const { return db::Database::open(path); }
     void exec(const QString& sql, const QVariantList& values = {}) const { db().execute(sql, values); }
@@ -92,12 +93,7 @@ T* child(QWidget& w, const QString& name)
     return w.findChild<T*>(name);
 }
 
-// Key by key, Japanese included (QTest::keyClicks takes Latin-1 only).
-void typeInto(QWidget* field, const QString& text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
+using mv::test::typeInto;
 
 // Replaces what a field holds, as a user selecting it all and typing would.
 void type(QWidget& w, const QString& field, const QString& text)

@@ -10,6 +10,7 @@
 #include "db/Database.h"
 #include "db/RecordModel.h"
 #include "shell/Config.h"
+#include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
@@ -95,8 +96,7 @@ private slots:
         tp = std::make_unique<mv::test::TestPlatform>();
         dir = std::make_unique<QTemporaryDir>();
         dataPath = dir->filePath(QStringLiteral("data.mdb"));
-        QFile::copy(QStringLiteral(MV_PROGRAM_DIR "/初期化DB1.mdb"), dataPath);
-        QFile::setPermissions(dataPath, QFile::ReadOwner | QFile::WriteOwner);
+        mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), dataPath);
         db().executeScript(QStringLiteral(
             "INSERT INTO T_顧客 (顧客_名前, 顧客_名前_フリガナ) VALUES ('山田太郎', 'ﾔﾏﾀﾞﾀﾛｳ'), ('阿部一郎', 'ｱﾍﾞｲﾁﾛｳ');"
             "INSERT INTO T_車種 (車種_名前, 車種_グレード) VALUES ('カローラ', 'G');"

@@ -13,6 +13,7 @@
 #include "db/RecordSource.h"
 #include "shell/Config.h"
 #include "shell/Windows.h"
+#include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/FakePrintDialogs.h"
 #include "support/TestPlatform.h"
@@ -42,8 +43,7 @@ struct PrintFixture {
 
     PrintFixture()
     {
-        QFile::copy(QStringLiteral(MV_PROGRAM_DIR "/初期化DB1.mdb"), dataPath);
-        QFile::setPermissions(dataPath, QFile::ReadOwner | QFile::WriteOwner);
+        mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), dataPath);
         auto& s = mv::shell::settings();
         s.data.DB_Path_DataFile = dataPath;
         s.data.Owner_Company = QStringLiteral("モーターベール自動車");

@@ -15,6 +15,7 @@
 #include "db/RecordSource.h"
 #include "shell/Config.h"
 #include "shell/Windows.h"
+#include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
@@ -136,8 +137,7 @@ private slots:
         tp->clock.set(QDateTime(QDate(2026, 6, 10), QTime(9, 55)));
         dir = std::make_unique<QTemporaryDir>();
         path = dir->filePath(QStringLiteral("data.mdb"));
-        QFile::copy(QStringLiteral(MV_PROGRAM_DIR "/初期化DB1.mdb"), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), path);
         // Customers by reading: 阿部 (4), 加藤 (5), 佐藤 (3), 山田 (2).
         db().executeScript(QStringLiteral(
             "INSERT INTO T_顧客 (顧客_名前, 顧客_名前_フリガナ) VALUES"

@@ -11,6 +11,7 @@
 #include "db/RecordModel.h"
 #include "db/RecordSource.h"
 #include "shell/Config.h"
+#include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
@@ -35,8 +36,7 @@ namespace {
 QString copyTemplate(const QTemporaryDir& dir, const char* templateName, const char* name)
 {
     const QString path = dir.filePath(QString::fromUtf8(name));
-    QFile::copy(QStringLiteral(MV_PROGRAM_DIR "/") + QString::fromUtf8(templateName), path);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    mv::test::copyProgramFile(QString::fromUtf8(templateName), path);
     return path;
 }
 

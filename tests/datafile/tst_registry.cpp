@@ -8,6 +8,7 @@
 #include "db/RecordSource.h"
 #include "shell/Config.h"
 #include "shell/DbErrors.h"
+#include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
@@ -67,8 +68,7 @@ struct TemplateCopy {
     explicit TemplateCopy(const char* name = "初期化DB1.mdb")
     {
         path = dir.filePath(QStringLiteral("data.mdb"));
-        QFile::copy(QStringLiteral(MV_PROGRAM_DIR "/") + QString::fromUtf8(name), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        mv::test::copyProgramFile(QString::fromUtf8(name), path);
     }
     mv::db::Database db() const { return mv::db::Database::open(path); }
 };

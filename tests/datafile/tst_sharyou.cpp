@@ -13,6 +13,8 @@
 #include "db/RecordSource.h"
 #include "shell/Config.h"
 #include "shell/ImeMode.h"
+#include "support/Keyboard.h"
+#include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
@@ -48,8 +50,7 @@ struct DataFile {
     DataFile()
     {
         path = dir.filePath(QStringLiteral("data.mdb"));
-        QFile::copy(QString::fromUtf8(MV_PROGRAM_DIR) + QStringLiteral("/初期化DB1.mdb"), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), path);
     }
     db::Database db() const { return db::Database::open(path); }
     void exec(const QString& sql, const QVariantList& values = {}) const { db().execute(sql, values); }
@@ -115,12 +116,7 @@ QLineEdit* field(QWidget& w, const QString& name)
     return child<QLineEdit>(w, name);
 }
 
-// Key by key, Japanese included (QTest::keyClicks takes Latin-1 only).
-void typeInto(QWidget* box, const QString& text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
+using mv::test::typeInto;
 
 // Replaces what a field holds, as a user selecting it all and typing would.
 void type(QWidget& w, const QString& name, const QString& text)

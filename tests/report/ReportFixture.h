@@ -4,6 +4,8 @@
 
 #include "db/Database.h"
 
+#include "support/ProgramFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -18,8 +20,7 @@ struct ReportFixture {
 
     ReportFixture()
     {
-        QFile::copy(QStringLiteral(MV_PROGRAM_DIR "/初期化DB1.mdb"), dataPath);
-        QFile::setPermissions(dataPath, QFile::ReadOwner | QFile::WriteOwner);
+        test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), dataPath);
     }
     db::Database db() const { return db::Database::open(dataPath); }
 

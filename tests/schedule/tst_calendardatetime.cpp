@@ -6,6 +6,7 @@
 #include "schedule/SpinButton.h"
 #include "shell/Config.h"
 #include "shell/ImeMode.h"
+#include "support/Controls.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
@@ -30,14 +31,7 @@ namespace {
 
 const QString kStartCaption = QStringLiteral("作業を着手した日時を入力してください。");
 
-template <typename T>
-T* control(QWidget& window, const QString& name)
-{
-    T* found = window.findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
+using mv::test::control;
 
 QLineEdit* box(QWidget& w, const QString& name)
 {

@@ -3,6 +3,7 @@
 
 #include "schedule/Calendar.h"
 #include "schedule/CalendarDialog.h"
+#include "support/Controls.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
@@ -21,14 +22,7 @@ using mv::platform::MessageBoxes;
 
 namespace {
 
-template <typename T>
-T* control(QWidget& window, const QString& name)
-{
-    T* found = window.findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
+using mv::test::control;
 
 QLabel* cell(QWidget& window, int i)
 {

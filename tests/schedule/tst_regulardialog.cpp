@@ -8,6 +8,7 @@
 #include "schedule/TaskStore.h"
 #include "schedule/WorkDialog.h"
 #include "shell/Config.h"
+#include "support/Controls.h"
 #include "support/Keyboard.h"
 #include "support/TestMain.h"
 #include "support/TextFit.h"
@@ -28,14 +29,7 @@ using mv::test::ScheduleDb;
 
 namespace {
 
-template <typename T>
-T* control(QWidget& window, const QString& name)
-{
-    T* found = window.findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
+using mv::test::control;
 
 QString text(QWidget& w, const QString& name)
 {

@@ -11,6 +11,7 @@
 #include "schedule/TaskStore.h"
 #include "shell/Config.h"
 #include "shell/Windows.h"
+#include "support/Controls.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
@@ -141,14 +142,7 @@ public:
     std::unique_ptr<form_Schedule> window;
 };
 
-template <typename T>
-T* control(QWidget& window, const QString& name)
-{
-    T* found = window.findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
+using mv::test::control;
 
 QAction* action(QWidget& window, const QString& name)
 {

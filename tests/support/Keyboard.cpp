@@ -6,6 +6,12 @@
 
 namespace mv::test {
 
+void typeInto(QWidget* field, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 bool activate(QWidget& window)
 {
     if (!window.isVisible())

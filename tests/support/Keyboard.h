@@ -1,6 +1,7 @@
 #pragma once
 // Driving a window by keyboard alone, as a user does.
 
+#include <QString>
 #include <QStringList>
 
 class QWidget;
@@ -14,5 +15,9 @@ QStringList tabOrder(QWidget& window, QWidget* first, int limit = 100);
 
 // Shows and activates `window` so that keys reach its focused control.
 bool activate(QWidget& window);
+
+// Types `text` into `field` key by key, Japanese included (QTest::keyClicks takes
+// Latin-1 only).
+void typeInto(QWidget* field, const QString& text);
 
 } // namespace mv::test
