@@ -58,6 +58,30 @@ StoreResult readRows(db::RecordSource& rs, const QString& word, Read&& read)
     }
 }
 
+// One list of task `taskKey` read from the file in place of what `items` held; items
+// of a task not yet stored (`asNew`) come in as new ones.
+template <typename Records, typename ReadItem>
+StoreResult readList(db::RecordSource& rs, const QString& byTask, const QString& word, qint32 taskKey, bool asNew,
+                     Records& items, Records& removed, int& counter, ReadItem readItem)
+{
+    items.clear();
+    removed.clear();
+    QueryResult found = Query_Data_Proc(rs, byTask, {taskKey});
+    if (found.failed())
+        return found.result();
+    if (!found)
+        return {};
+    return readRows(rs, word, [&] {
+        typename Records::value_type item;
+        StoreResult r = readItem(item, rs, counter);
+        if (asNew)
+            item.Status = kStatusNew;
+        if (r)
+            items.add(std::move(item));
+        return r;
+    });
+}
+
 // One list of a task as the save writes it: each removed item's row deleted (one already
 // gone is where the save wants it), then the items in order, numbered 1, 2, 3 ..., the
 // new ones added to task `taskKey` and every other one rewritten whether it changed or not.
@@ -179,41 +203,12 @@ StoreResult TaskEdit::loadLists(qint32 taskKey, db::RecordSource& rs)
 {
     // Items of a task not yet stored are stored as new ones with it.
     const bool asNew = task.Status == kStatusNew;
-    checkLists.clear();
-    removedCheckLists.clear();
-    QueryResult found = Query_Data_Proc(rs, kCheckListsByTask, {taskKey});
-    if (found.failed())
-        return found.result();
-    if (found) {
-        StoreResult read = readRows(rs, kWordCheckList, [&] {
-            CheckList item;
-            StoreResult r = Read_CheckList_Proc(item, rs, checkListCounter);
-            if (asNew)
-                item.Status = kStatusNew;
-            if (r)
-                checkLists.add(std::move(item));
-            return r;
-        });
-        if (!read)
-            return read;
-    }
-
-    documents.clear();
-    removedDocuments.clear();
-    found = Query_Data_Proc(rs, kDocumentsByTask, {taskKey});
-    if (found.failed())
-        return found.result();
-    if (!found)
-        return {};
-    return readRows(rs, kWordDocument, [&] {
-        Document document;
-        StoreResult r = Read_Document_Proc(document, rs, documentCounter);
-        if (asNew)
-            document.Status = kStatusNew;
-        if (r)
-            documents.add(std::move(document));
-        return r;
-    });
+    if (StoreResult read = readList(rs, kCheckListsByTask, kWordCheckList, taskKey, asNew, checkLists,
+                                    removedCheckLists, checkListCounter, Read_CheckList_Proc);
+        !read)
+        return read;
+    return readList(rs, kDocumentsByTask, kWordDocument, taskKey, asNew, documents, removedDocuments,
+                    documentCounter, Read_Document_Proc);
 }
 
 // ---- checks --------------------------------------------------------------------------------
