@@ -12,7 +12,6 @@
 
 #include <QDate>
 #include <QString>
-#include <QVariantMap>
 
 #include <array>
 #include <functional>
