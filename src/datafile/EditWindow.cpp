@@ -451,6 +451,15 @@ void EditWindow::buildField(const Field& field, QGridLayout* grid)
         pick->setFixedWidth(pick->fontMetrics().horizontalAdvance(QStringLiteral("Ｃ")) + 20);
         // The picker belongs to the work schedule; without it the button has nothing to open.
         pick->setEnabled(bool(m_context.calendarPicker));
+        // A date typed by hand shows its era once the field is left; text that is no
+        // date leaves the era empty (the check at OK names it).
+        connect(date, &QLineEdit::editingFinished, this, [date, era] {
+            QString shown, eraText;
+            if (shell::Check_Date(date->text(), shown, eraText) == 1)
+                era->setText(eraText);
+            else
+                era->clear();
+        });
         connect(pick, &QPushButton::clicked, this, [this, date, era] {
             QDate picked;
             if (m_context.Open_Calender_Modal(platform::clock().today(), picked) != 0 || !picked.isValid())
@@ -575,6 +584,7 @@ void EditWindow::orderTabStops()
     std::vector<QWidget*> chain;
     for (const TabStop& stop : m_tabStops)
         chain.insert(chain.end(), stop.widgets.begin(), stop.widgets.end());
+    m_firstField = chain.empty() ? nullptr : chain.front();
     // The buttons below close the round.
     for (QPushButton* button : {cmd_OK, cmd_Cancel, cmd_Print}) {
         if (button)
@@ -699,6 +709,18 @@ std::optional<qint64> EditWindow::readRecordId(const QString& text)
     if (rounded < -limit || rounded > limit)
         return std::nullopt;
     return static_cast<qint64>(rounded);
+}
+
+void EditWindow::followLink(QLineEdit* idField, std::function<void(const QString&)> show)
+{
+    connect(idField, &QLineEdit::editingFinished, this, [idField, show = std::move(show)] {
+        // Only what the user typed: passing over the field, or a 選択 that filled it,
+        // has been shown already.
+        if (!idField->isModified() || idField->isReadOnly())
+            return;
+        idField->setModified(false);
+        show(idField->text());
+    });
 }
 
 void EditWindow::refer(QLineEdit* idField, const QString& kind, const std::function<void(const QString&)>& show,
@@ -1037,6 +1059,10 @@ void EditWindow::keyPressEvent(QKeyEvent* event)
 void EditWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The cursor starts in the first field: typing goes where reading begins.
+    if (!m_shown && m_firstField)
+        focusField(m_firstField);
+    m_shown = true;
     windowActivated();
 }
 

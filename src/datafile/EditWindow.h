@@ -208,6 +208,11 @@ protected:
     // into the field and runs `show` with it so that what the link brings follows at once.
     void refer(QLineEdit* idField, const QString& kind, const std::function<void(const QString&)>& show,
                const std::function<void(form_Refer_Dialog&)>& prepare = {});
+    // An ID typed by hand into `idField` is looked up when the field is left, with the
+    // same `show` as its 選択, so that the linked record's name follows at once. `show`
+    // clears the names when the text names no record; it never asks or warns (the
+    // check at OK does).
+    void followLink(QLineEdit* idField, std::function<void(const QString&)> show);
     // A read-only grid of `model` with the given columns' captions and widths.
     static QTableView* readOnlyGrid(const QString& name, QAbstractItemModel& model, const QList<db::ColumnSpec>& columns);
     // "変更" and "削除" of a window's own list answer like the list windows: nothing to
@@ -272,6 +277,8 @@ private:
     std::vector<std::pair<QWidget*, int>> m_imeFields;
     std::vector<db::RecordSource*> m_sources;
     std::vector<TabStop> m_tabStops;
+    QWidget* m_firstField = nullptr; // where the cursor starts
+    bool m_shown = false;
     std::vector<QGridLayout*> m_areas;
 
     QMenuBar* m_menuBar = nullptr;

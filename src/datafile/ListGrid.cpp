@@ -70,25 +70,39 @@ void ListGridSync::syncGridToSource(int row)
     m_syncing = false;
 }
 
-void findInList(QWidget* owner, db::RecordSource& data, std::int16_t action, const db::Condition& condition,
+void ListGridSync::selectRow(int row)
+{
+    if (row < 0 || row >= m_model.rowCount())
+        return;
+    m_syncing = true;
+    QItemSelectionModel* selection = m_grid.selectionModel();
+    const int column = std::min(std::max(selection->currentIndex().column(), 0), m_model.columnCount() - 1);
+    const QModelIndex index = m_model.index(row, column);
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_grid.scrollTo(index);
+    m_syncing = false;
+}
+
+bool findInList(QWidget* owner, db::RecordSource& data, std::int16_t action, const db::Condition& condition,
                 const std::function<void(const db::Error&)>& onError)
 {
     if (!data.isOpen() || data.isEmpty()) {
         shell::xMsg_No_Data(QStringLiteral("検索"), owner);
-        return;
+        return false;
     }
     const int remembered = data.position();
     try {
         const bool found = action == 1 ? data.findFirst(condition) : data.findNext(condition);
         if (found)
-            return;
+            return true;
         if (remembered >= 0 && data.position() != remembered)
             data.moveTo(remembered);
     } catch (const db::Exception& e) {
         onError(e.error());
-        return;
+        return false;
     }
     shell::xMsg_Not_Found(owner);
+    return false;
 }
 
 } // namespace mv::datafile

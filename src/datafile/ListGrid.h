@@ -29,10 +29,10 @@ void setUpListGrid(QTableView& grid, db::RecordModel& model);
 void sizeListColumns(QTableView& grid, const db::RecordModel& model);
 
 // The search both record lists answer: find the first (action 1) or the next row that
-// meets `condition`. Without rows: "検索するデータがありません。"; without a match the
-// row stays where it was and "データは見つかりませんでした。" is shown; an engine error
-// goes to `onError`.
-void findInList(QWidget* owner, db::RecordSource& data, std::int16_t action, const db::Condition& condition,
+// meets `condition`; true when one was found (it is the source's current row). Without
+// rows: "検索するデータがありません。"; without a match the row stays where it was and
+// "データは見つかりませんでした。" is shown; an engine error goes to `onError`.
+bool findInList(QWidget* owner, db::RecordSource& data, std::int16_t action, const db::Condition& condition,
                 const std::function<void(const db::Error&)>& onError);
 
 // Keeps the grid and its data source together: a click moves the source, a move of the
@@ -45,6 +45,9 @@ public:
 
     // Puts the grid's current cell on `row` (none when out of range), keeping its column.
     void syncGridToSource(int row);
+    // Selects `row` whole, alone, as the current row, and scrolls to it: a found record
+    // shows as plainly as a clicked one.
+    void selectRow(int row);
 
 private:
     QTableView& m_grid;

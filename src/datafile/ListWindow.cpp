@@ -346,7 +346,9 @@ void form_List_Window::cmd_Copy_Click()
 
 void form_List_Window::Find_Proc(std::int16_t iQry_Action, const db::Condition& sQry_Condition)
 {
-    findInList(this, m_list.data(), iQry_Action, sQry_Condition, [this](const db::Error& e) { reportError(e); });
+    if (findInList(this, m_list.data(), iQry_Action, sQry_Condition, [this](const db::Error& e) { reportError(e); })
+        && m_sync)
+        m_sync->selectRow(m_list.model().currentRow());
 }
 
 void form_List_Window::Select_Proc(std::int16_t iQry_Action, const db::Condition& sQry_Condition,

@@ -33,7 +33,8 @@ form_OBjSel_Dialog::form_OBjSel_Dialog(const DataFileContext& context, QWidget* 
     m_list = new QListWidget;
     m_list->setObjectName(QStringLiteral("LstObject"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(0); });
+    // Enter or a double-click on a kind acts as "選択".
+    shell::chooseOnEnterOrDoubleClick(m_list, [this] { cmdEdit_Click(0); });
     auto* frameLayout = new QVBoxLayout(m_frame);
     frameLayout->setContentsMargins(8, 6, 8, 8);
     frameLayout->addWidget(m_list);
@@ -63,6 +64,7 @@ form_OBjSel_Dialog::form_OBjSel_Dialog(const DataFileContext& context, QWidget* 
     layout->addLayout(buttons);
 
     setFixedSize(platform::windowTwips(*this, 4800, 3600));
+    m_list->setFocus();
 }
 
 void form_OBjSel_Dialog::Open_Dialog(const QString& sCaption)

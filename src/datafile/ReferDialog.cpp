@@ -42,6 +42,8 @@ form_Refer_Dialog::form_Refer_Dialog(const DataFileContext& context, QWidget* pa
     m_grid->setObjectName(QStringLiteral("dbg_Refer"));
     setUpListGrid(*m_grid, m_list.model());
     m_sync = new ListGridSync(*m_grid, m_list.model(), [this](const db::Error& e) { reportError(e); });
+    // Choosing a row is what ＯＫ does with the current row.
+    shell::chooseOnEnterOrDoubleClick(m_grid, [this] { cmd_OK_Click(); });
 
     m_frame = new QGroupBox(QStringLiteral("説明"));
     m_frame->setObjectName(QStringLiteral("Frame1"));
@@ -89,6 +91,7 @@ form_Refer_Dialog::form_Refer_Dialog(const DataFileContext& context, QWidget* pa
     setFixedSize(platform::windowTwips(*this, 10800, 6600));
     // Tab in reading order: the list, then the buttons row by row.
     shell::tabOrder({m_grid, m_query, m_ok, m_select, m_cancel});
+    m_grid->setFocus();
     m_query->setEnabled(false);
     m_select->setEnabled(false);
     m_select->setVisible(false);
@@ -159,7 +162,9 @@ void form_Refer_Dialog::cmd_Select_Click()
 
 void form_Refer_Dialog::Find_Proc(std::int16_t iQry_Action, const db::Condition& sQry_Condition)
 {
-    findInList(this, m_list.data(), iQry_Action, sQry_Condition, [this](const db::Error& e) { reportError(e); });
+    if (findInList(this, m_list.data(), iQry_Action, sQry_Condition, [this](const db::Error& e) { reportError(e); })
+        && m_sync)
+        m_sync->selectRow(m_list.model().currentRow());
 }
 
 void form_Refer_Dialog::Select_Proc(std::int16_t iQry_Action, const db::Condition& sQry_Condition,

@@ -109,6 +109,8 @@ form_Document_Dialog::form_Document_Dialog(QWidget* parent)
     root->addLayout(buttons);
 
     shell::tabOrder({txtContent, txtPath, cmdRefer, cmdOK, cmdCancel});
+    // Qt would make a button that had the focus the default, pressed by Enter in a text box.
+    shell::noDefaultButton(this);
 
     connect(cmdRefer, &QPushButton::clicked, this, &form_Document_Dialog::cmdRefer_Click);
     connect(cmdOK, &QPushButton::clicked, this, &form_Document_Dialog::cmdOK_Click);

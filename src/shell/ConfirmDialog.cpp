@@ -1,5 +1,6 @@
 #include "shell/ConfirmDialog.h"
 
+#include "shell/DialogParts.h"
 #include "shell/Windows.h"
 
 #include <QCloseEvent>
@@ -15,6 +16,8 @@ ConfirmDialog::ConfirmDialog(const QString& name, const QString& caption, QWidge
     setObjectName(name);
     setWindowTitle(caption);
     setModal(true);
+    // Enter in the text boxes (the premium, the names) confirms nothing.
+    noDefaultButton(this);
 }
 
 QHBoxLayout* ConfirmDialog::buttonRow()

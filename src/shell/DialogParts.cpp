@@ -1,6 +1,7 @@
 #include "shell/DialogParts.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -81,6 +82,8 @@ QPushButton* plainButton(const QString& name, const QString& text)
     button->setObjectName(name);
     button->setAutoDefault(false);
     button->setDefault(false);
+    // Not auto-default, so Qt's own Enter handling skips it: it presses itself instead.
+    pressOnEnter(button);
     return button;
 }
 
@@ -193,7 +196,46 @@ protected:
     }
 };
 
+bool isPlainEnter(const QKeyEvent* key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+class EnterChooses final : public QObject {
+public:
+    EnterChooses(QAbstractItemView* view, std::function<void()> choose)
+        : QObject(view), m_view(view), m_choose(std::move(choose))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        Q_UNUSED(watched);
+        if (event->type() != QEvent::KeyPress || !isPlainEnter(static_cast<QKeyEvent*>(event)))
+            return false;
+        // Without a current row there is nothing to choose, and Enter does nothing.
+        if (m_view->currentIndex().isValid())
+            m_choose();
+        return true;
+    }
+
+private:
+    QAbstractItemView* m_view;
+    std::function<void()> m_choose;
+};
+
 } // namespace
+
+void chooseOnEnterOrDoubleClick(QAbstractItemView* view, std::function<void()> choose)
+{
+    view->installEventFilter(new EnterChooses(view, choose));
+    QObject::connect(view, &QAbstractItemView::doubleClicked, view, [choose](const QModelIndex& index) {
+        if (index.isValid())
+            choose();
+    });
+}
 
 void noDefaultButton(QDialog* dialog)
 {

@@ -6,10 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QDialog;
 class QGroupBox;
 class QTabWidget;
@@ -57,8 +59,8 @@ QString selectedKey(const QTreeWidget* list);
 // Selects the row whose key is `key` and makes it current (none when nothing matches).
 void selectKey(QTreeWidget* list, const QString& key);
 
-// A push button named `name` that answers Enter only while it has the focus (never the
-// dialog's default): the buttons of edit windows and their small dialogs.
+// A push button named `name` that Enter presses while it has the focus, and only then
+// (never the dialog's default): Enter in a text box presses none of these.
 QPushButton* plainButton(const QString& name, const QString& text);
 
 // A read-only, grey description box `lines` lines high.
@@ -90,5 +92,9 @@ void tabOrder(const std::vector<QWidget*>& widgets);
 // Enter and Return press `button` while it has the focus, as Space does (push
 // buttons in dialogs do this already; tool buttons do not).
 void pressOnEnter(QAbstractButton* button);
+
+// A list that chooses: Enter on its current row (while the list has the focus) or a
+// double-click on a row runs `choose`, as the dialog's choosing button would.
+void chooseOnEnterOrDoubleClick(QAbstractItemView* view, std::function<void()> choose);
 
 } // namespace mv::shell

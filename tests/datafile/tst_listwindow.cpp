@@ -433,15 +433,26 @@ private slots:
     {
         form_List_Window& list = openList(QStringLiteral("顧客"));
         const auto fuji = mv::db::Condition::like(QStringLiteral("顧客_名前"), QStringLiteral("*藤*"));
+        // The found row is the one row selected, so that it shows and 編集 takes it.
+        auto selected = [&] {
+            QList<int> rows;
+            for (const QModelIndex& index : list.grid()->selectionModel()->selectedRows())
+                rows << index.row();
+            return rows;
+        };
+        selectRows(list, {3});
         list.Find_Proc(1, fuji);
         QCOMPARE(currentName(list), QStringLiteral("加藤次郎"));
+        QCOMPARE(selected(), QList<int>{0});
         list.Find_Proc(2, fuji);
         QCOMPARE(currentName(list), QStringLiteral("佐藤花子"));
+        QCOMPARE(selected(), QList<int>{2});
         QVERIFY(tp->messages.shown.isEmpty());
         list.Find_Proc(2, fuji);
         expectOneMessage(QStringLiteral("データは見つかりませんでした。"));
         QCOMPARE(currentName(list), QStringLiteral("佐藤花子"));
         QCOMPARE(list.grid()->currentIndex().row(), 2);
+        QCOMPARE(selected(), QList<int>{2});
 
         list.Find_Proc(1, mv::db::Condition::like(QStringLiteral("顧客_名前"), QStringLiteral("鈴木*")));
         expectOneMessage(QStringLiteral("データは見つかりませんでした。"));

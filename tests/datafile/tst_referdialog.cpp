@@ -11,10 +11,12 @@
 #include "db/RecordModel.h"
 #include "db/RecordSource.h"
 #include "shell/Config.h"
+#include "support/Keyboard.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -288,15 +290,71 @@ private slots:
         QVERIFY(tp->messages.shown.isEmpty());
     }
 
-    void enterInTheGridPicksNothing()
+    // By keyboard alone, or with a double-click: the row moved to with the arrow keys is
+    // chosen by Enter on it or on ＯＫ (the grid has the focus from the start).
+    void choosingARowWithoutTheMouseOnOk_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("id");
+        QTest::newRow("Enter on the row") << QStringLiteral("顧客") << "enter" << -1 << 4;
+        QTest::newRow("keypad Enter on the row") << QStringLiteral("顧客") << "keypad" << -1 << 4;
+        QTest::newRow("Tab to ＯＫ, Enter") << QStringLiteral("顧客") << "ok" << -1 << 4;
+        QTest::newRow("double-click on the row") << QStringLiteral("顧客") << "double" << -1 << 4;
+        QTest::newRow("Enter on an empty list") << QStringLiteral("保険") << "enter" << 0 << 0;
+    }
+    void choosingARowWithoutTheMouseOnOk()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, how);
+        QFETCH(int, action);
+        QFETCH(int, id);
+        form_Refer_Dialog d(context);
+        d.Open_Dialog(kind, dataPath);
+        QVERIFY(mv::test::activate(d));
+        QCOMPARE(QApplication::focusWidget(), d.grid());
+        QTest::keyClick(d.grid(), Qt::Key_Down);
+        if (how == u"enter") {
+            QTest::keyClick(d.grid(), Qt::Key_Return);
+        } else if (how == u"keypad") {
+            QTest::keyClick(d.grid(), Qt::Key_Enter, Qt::KeypadModifier);
+        } else if (how == u"ok") {
+            QTest::keyClick(d.grid(), Qt::Key_Tab); // 検索
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), child(d, "cmd_OK"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else {
+            const QRect cell = d.grid()->visualRect(d.model().index(1, 1));
+            QTest::mouseDClick(d.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        }
+        QCOMPARE(d.isVisible(), action == 0); // nothing to choose: the dialog stays
+        QCOMPARE(int(d.iRef_Action), action);
+        QCOMPARE(d.iRef_Object1, id);
+        if (action == -1)
+            QCOMPARE(d.sRef_Object1, QStringLiteral("阿部一郎"));
+    }
+
+    // A found record is selected as a clicked one is, and scrolled into view.
+    void aFoundRowIsSelectedAndShown()
+    {
+        QString many = QStringLiteral("INSERT INTO T_顧客 (顧客_名前) VALUES ('あ0')");
+        for (int i = 1; i < 120; ++i)
+            many += QStringLiteral(", ('あ%1')").arg(i);
+        db().execute(many);
         form_Refer_Dialog d(context);
         d.Open_Dialog(QStringLiteral("顧客"), dataPath);
-        d.show();
-        d.grid()->setFocus();
-        QTest::keyClick(d.grid(), Qt::Key_Return);
-        QVERIFY(d.isVisible());
-        QCOMPARE(d.iRef_Action, std::int16_t(0));
+        QVERIFY(mv::test::activate(d));
+        d.Find_Proc(1, Condition::like(QStringLiteral("顧客_ＩＤ"), QStringLiteral("3")));
+        QVERIFY(tp->messages.shown.isEmpty());
+        const int row = d.grid()->currentIndex().row();
+        QCOMPARE(d.model().displayText(row, 1), QStringLiteral("佐藤花子"));
+        QVERIFY(row > 100);
+        const QModelIndexList selected = d.grid()->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().row(), row);
+        QVERIFY(d.grid()->selectionModel()->isRowSelected(row, {}));
+        QVERIFY(d.grid()->viewport()->rect().contains(d.grid()->visualRect(d.model().index(row, 1)).center()));
     }
 
     void searchingForATypedId()

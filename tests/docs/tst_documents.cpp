@@ -4,6 +4,7 @@
 #include "docs/DocumentDialog.h"
 #include "docs/DocumentOpen.h"
 #include "shell/Config.h"
+#include "support/Keyboard.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
@@ -191,6 +192,10 @@ private slots:
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(dialog.isHidden());
         QCOMPARE(dialog.iRetValue, std::int16_t(0));
+
+        // Nor after the focus has been on a button; Enter on a focused button presses it.
+        docs::form_Document_Dialog third;
+        QCOMPARE(test::enterFaults(third), QStringList{});
 
         // Typing past the limits keeps the first characters.
         docs::form_Document_Dialog second;

@@ -20,4 +20,11 @@ bool activate(QWidget& window);
 // Latin-1 only).
 void typeInto(QWidget* field, const QString& text);
 
+// What breaks our keyboard rule in a shown dialog: Enter on each focused, visible push
+// button must press that button and no other; Enter in each text box must press
+// none. Each fault comes back as one line naming the control. The buttons' clicked
+// connections are cut first (the dialog is of no further use afterwards), so that
+// nothing a button would do gets in the way.
+QStringList enterFaults(QWidget& dialog);
+
 } // namespace mv::test

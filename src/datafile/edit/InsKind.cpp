@@ -61,6 +61,7 @@ form_InsKind::form_InsKind(const DataFileContext& context, QWidget* parent)
     txt_InsKind_Name = control<QLineEdit>(u"txt_InsKind_Name"_s);
     txt_InsCompany_Name = control<QLineEdit>(u"txt_InsCompany_Name"_s);
     txt_InsCompany_ID = control<QLineEdit>(u"txt_InsCompany_ID"_s);
+    followLink(txt_InsCompany_ID, [this](const QString& id) { Query_InsCompany_Table(id); });
     connect(control<QPushButton>(u"cmd_InsCompany_Refer"_s), &QPushButton::clicked, this,
             &form_InsKind::cmd_InsCompany_Refer_Click);
 

@@ -136,6 +136,9 @@ form_Insurance::form_Insurance(const DataFileContext& context, QWidget* parent)
             &form_Insurance::cmd_Sharyou_Refer_Click);
     connect(control<QPushButton>(u"cmd_Kokyaku_Refer"_s), &QPushButton::clicked, this,
             &form_Insurance::cmd_Kokyaku_Refer_Click);
+    followLink(txt_InsKind_ID, [this](const QString& id) { Query_InsKind_Table(id); });
+    followLink(txt_Kokyaku_ID, [this](const QString& id) { Query_Kokyaku_Table(id); });
+    followLink(txt_Sharyou_ID, [this](const QString& id) { vehicleChosen(id); });
 
     Form_Load();
 }
@@ -483,14 +486,19 @@ void form_Insurance::cmd_Kokyaku_Refer_Click()
 
 void form_Insurance::cmd_Sharyou_Refer_Click()
 {
-    refer(txt_Sharyou_ID, u"車両"_s, [this](const QString& id) {
-        Query_Sharyou_Table(id);
-        // A policy without a holder yet takes the vehicle's owner.
-        if (readRecordId(txt_Kokyaku_ID->text()) == 1) {
-            txt_Kokyaku_ID->setText(txt_Sharyou_Kokyaku_ID->text());
-            Query_Kokyaku_Table(txt_Kokyaku_ID->text());
-        }
-    });
+    refer(txt_Sharyou_ID, u"車両"_s, [this](const QString& id) { vehicleChosen(id); });
+}
+
+void form_Insurance::vehicleChosen(const QString& id)
+{
+    // Also for an ID typed by hand, so that 車両の持主 has the owner to take.
+    if (!Query_Sharyou_Table(id))
+        return;
+    // A policy without a holder yet takes the vehicle's owner.
+    if (readRecordId(txt_Kokyaku_ID->text()) == 1) {
+        txt_Kokyaku_ID->setText(txt_Sharyou_Kokyaku_ID->text());
+        Query_Kokyaku_Table(txt_Kokyaku_ID->text());
+    }
 }
 
 void form_Insurance::cmdOwner_Click()

@@ -58,6 +58,8 @@ protected:
     void deleteAttached(const QVariant& id) override;
 
 private:
+    // A vehicle chosen or typed: its details, and its owner as holder while there is none.
+    void vehicleChosen(const QString& id);
     void buildLayout();
     // The look-ups behind Query_*_Table: nothing when the look-up itself failed (said so).
     std::optional<bool> findKind(const QString& sID);

@@ -50,7 +50,7 @@ form_Ref_InsSpec::form_Ref_InsSpec(QWidget* parent)
         width += dbg_InsSpec_Ref->columnWidth(i);
     }
     dbg_InsSpec_Ref->setMinimumSize(width, dbg_InsSpec_Ref->verticalHeader()->defaultSectionSize() * 8 + 30);
-    connect(dbg_InsSpec_Ref, &QTableView::doubleClicked, this, &form_Ref_InsSpec::cmd_OK_Click);
+    shell::chooseOnEnterOrDoubleClick(dbg_InsSpec_Ref, [this] { cmd_OK_Click(); });
 
     auto* hint = shell::descriptionBox(QStringLiteral("txt_Comment"), 2);
     hint->setPlainText(QStringLiteral("選択したい損保種目の損保種目ＩＤまたは行をクリックして[ＯＫ]をクリックしてください。"));

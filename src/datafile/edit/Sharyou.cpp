@@ -161,6 +161,9 @@ form_Sharyou::form_Sharyou(const DataFileContext& context, QWidget* parent)
             &form_Sharyou::cmd_Kokyaku_Refer_Click);
     connect(control<QPushButton>(u"cmd_Company_Refer"_s), &QPushButton::clicked, this,
             &form_Sharyou::cmd_Company_Refer_Click);
+    followLink(txt_Shashu_ID, [this](const QString& id) { findShashu(id); });
+    followLink(txt_Kokyaku_ID, [this](const QString& id) { findKokyaku(id); });
+    followLink(txt_Company_ID, [this](const QString& id) { findCompany(id); });
 
     // The price is kept in whole yen; the window shows it as currency.
     bindValue(
@@ -251,12 +254,13 @@ std::optional<bool> form_Sharyou::lookUp(db::RecordSource& source, const QString
 
 std::optional<bool> form_Sharyou::findShashu(const QString& iID)
 {
-    if (iID.isEmpty())
-        return false;
-    const auto found = lookUp(dat_Shashu_Qry,
-                              QStringLiteral("SELECT *  FROM T_メーカー INNER JOIN T_車種 ON T_メーカー.メーカー_ＩＤ "
-                                             "=T_車種.車種_メーカー_ＩＤ WHERE (T_車種.車種_ＩＤ  = ?);"),
-                              iID);
+    // An empty ID names nothing: the names are cleared.
+    const auto found = iID.isEmpty()
+        ? std::optional<bool>(false)
+        : lookUp(dat_Shashu_Qry,
+                 QStringLiteral("SELECT *  FROM T_メーカー INNER JOIN T_車種 ON T_メーカー.メーカー_ＩＤ "
+                                "=T_車種.車種_メーカー_ＩＤ WHERE (T_車種.車種_ＩＤ  = ?);"),
+                 iID);
     const bool shown = found.value_or(false);
     auto text = [&](const char16_t* column) {
         return shown ? shell::Null_To_Str(dat_Shashu_Qry.value(QString::fromUtf16(column))) : QString();
@@ -270,10 +274,9 @@ std::optional<bool> form_Sharyou::findShashu(const QString& iID)
 
 std::optional<bool> form_Sharyou::findKokyaku(const QString& iID)
 {
-    if (iID.isEmpty())
-        return false;
-    const auto found =
-        lookUp(dat_Kokyaku_Qry, QStringLiteral("SELECT *  FROM  T_顧客 WHERE (T_顧客.顧客_ＩＤ  = ?);"), iID);
+    const auto found = iID.isEmpty()
+        ? std::optional<bool>(false)
+        : lookUp(dat_Kokyaku_Qry, QStringLiteral("SELECT *  FROM  T_顧客 WHERE (T_顧客.顧客_ＩＤ  = ?);"), iID);
     txt_Kokyaku_Name->setText(found.value_or(false) ? shell::Null_To_Str(dat_Kokyaku_Qry.value(u"顧客_名前"))
                                                     : QString());
     return found;
@@ -281,27 +284,33 @@ std::optional<bool> form_Sharyou::findKokyaku(const QString& iID)
 
 std::optional<bool> form_Sharyou::findCompany(const QString& iID)
 {
-    if (iID.isEmpty())
-        return false;
-    const auto found =
-        lookUp(dat_Company_Qry, QStringLiteral("SELECT *  FROM  T_取引先 WHERE (T_取引先.取引先_ＩＤ  = ?);"), iID);
+    const auto found = iID.isEmpty()
+        ? std::optional<bool>(false)
+        : lookUp(dat_Company_Qry, QStringLiteral("SELECT *  FROM  T_取引先 WHERE (T_取引先.取引先_ＩＤ  = ?);"), iID);
     txt_Company_Name->setText(found.value_or(false) ? shell::Null_To_Str(dat_Company_Qry.value(u"取引先_名前"))
                                                     : QString());
     return found;
 }
 
+// The query operations do nothing for an empty ID.
 std::int16_t form_Sharyou::Query_Kokyaku_Table(const QString& iID)
 {
+    if (iID.isEmpty())
+        return 0;
     return findKokyaku(iID).value_or(false) ? -1 : 0;
 }
 
 std::int16_t form_Sharyou::Query_Shashu_Table(const QString& iID)
 {
+    if (iID.isEmpty())
+        return 0;
     return findShashu(iID).value_or(false) ? -1 : 0;
 }
 
 std::int16_t form_Sharyou::Query_Company_Table(const QString& iID)
 {
+    if (iID.isEmpty())
+        return 0;
     return findCompany(iID).value_or(false) ? -1 : 0;
 }
 

@@ -54,6 +54,7 @@ form_Shashu::form_Shashu(const DataFileContext& context, QWidget* parent)
     txt_Maker_ID = control<QLineEdit>(u"txt_Maker_ID"_s);
     connect(control<QPushButton>(u"cmd_Maker_Refer"_s), &QPushButton::clicked, this,
             &form_Shashu::cmd_Maker_Refer_Click);
+    followLink(txt_Maker_ID, [this](const QString& id) { findMaker(id); });
 
     Form_Load();
 }
@@ -62,8 +63,10 @@ form_Shashu::~form_Shashu() = default;
 
 std::optional<bool> form_Shashu::findMaker(const QString& iID)
 {
-    if (iID.isEmpty())
+    if (iID.isEmpty()) {
+        txt_Maker_Name->clear(); // names nothing
         return false;
+    }
     dat_Maker_Qry.setSource(QStringLiteral("SELECT *  FROM T_メーカー WHERE (T_メーカー.メーカー_ＩＤ  = ?);"),
                             {idValue(iID)});
     bool found = false;
@@ -84,6 +87,8 @@ void form_Shashu::cmd_Maker_Refer_Click()
 
 std::int16_t form_Shashu::Query_Maker_Table(const QString& iID)
 {
+    if (iID.isEmpty())
+        return 0; // does nothing for an empty ID
     return findMaker(iID).value_or(false) ? -1 : 0;
 }
 
