@@ -719,7 +719,9 @@ void EditWindow::followLink(QLineEdit* idField, std::function<void(const QString
         if (!idField->isModified() || idField->isReadOnly())
             return;
         idField->setModified(false);
-        show(idField->text());
+        // Looked up as the number the check at OK reads ("２" is record 2).
+        const auto id = readRecordId(idField->text());
+        show(id ? QString::number(*id) : idField->text());
     });
 }
 

@@ -360,6 +360,7 @@ private Q_SLOTS:
         list->setCurrentRow(1); // 車両
         if (doubleClick) {
             const QRect row = list->visualItemRect(list->currentItem());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
         } else {
             QTest::keyClick(list, Qt::Key_Return);

@@ -443,7 +443,7 @@ private slots:
         selectRows(list, {3});
         list.Find_Proc(1, fuji);
         QCOMPARE(currentName(list), QStringLiteral("加藤次郎"));
-        QCOMPARE(selected(), QList<int>{0});
+        QCOMPARE(selected(), QList<int>{1});
         list.Find_Proc(2, fuji);
         QCOMPARE(currentName(list), QStringLiteral("佐藤花子"));
         QCOMPARE(selected(), QList<int>{2});

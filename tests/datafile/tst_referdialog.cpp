@@ -320,12 +320,12 @@ private slots:
         } else if (how == u"keypad") {
             QTest::keyClick(d.grid(), Qt::Key_Enter, Qt::KeypadModifier);
         } else if (how == u"ok") {
-            QTest::keyClick(d.grid(), Qt::Key_Tab); // 検索
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(d.grid(), Qt::Key_Tab); // 検索 is off without a search dialog
             QCOMPARE(QApplication::focusWidget(), child(d, "cmd_OK"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         } else {
             const QRect cell = d.grid()->visualRect(d.model().index(1, 1));
+            QTest::mouseClick(d.grid()->viewport(), Qt::LeftButton, {}, cell.center());
             QTest::mouseDClick(d.grid()->viewport(), Qt::LeftButton, {}, cell.center());
         }
         QCOMPARE(d.isVisible(), action == 0); // nothing to choose: the dialog stays
