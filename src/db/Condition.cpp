@@ -61,6 +61,24 @@ Condition Condition::dateBetween(const QString& column, const QDate& from, const
                      {dates::toStorage(from), dates::toStorage(to)});
 }
 
+Condition Condition::anyOf(const std::vector<Condition>& parts)
+{
+    std::vector<const Condition*> kept;
+    for (const Condition& part : parts)
+        if (!part.isEmpty())
+            kept.push_back(&part);
+    if (kept.size() == 1)
+        return *kept.front();
+    Condition out;
+    for (const Condition* part : kept) {
+        if (!out.m_sql.isEmpty())
+            out.m_sql += QStringLiteral(" OR ");
+        out.m_sql += u'(' + part->m_sql + u')';
+        out.m_values += part->m_values;
+    }
+    return out;
+}
+
 Condition Condition::join(const Condition& other, const QString& op) const
 {
     if (other.isEmpty())

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 namespace mv::db {
 
 // "name" with every " doubled: one identifier, whatever it holds.
@@ -38,6 +40,9 @@ public:
     // (a) AND (b) / (a) OR (b); an empty side gives the other side.
     Condition operator&&(const Condition& other) const { return join(other, QStringLiteral(" AND ")); }
     Condition operator||(const Condition& other) const { return join(other, QStringLiteral(" OR ")); }
+
+    // (a) OR (b) OR ... built in one pass; empty parts are left out.
+    static Condition anyOf(const std::vector<Condition>& parts);
 
     friend bool operator==(const Condition&, const Condition&) = default;
 

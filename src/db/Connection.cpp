@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <sqlite3.h>
 
@@ -151,6 +152,10 @@ int systemNumber(int code)
         return DuplicateKey;
     case SQLITE_CONSTRAINT_FOREIGNKEY:
         return RelatedRecords;
+    case SQLITE_CONSTRAINT_TRIGGER:
+        // RAISE() in a trigger: a refusal of the engine with the trigger's own text, reported
+        // under the engine's general error number.
+        return SQLITE_ERROR;
     default:
         break;
     }
@@ -255,7 +260,13 @@ QVariant Statement::column(int index) const
         return QVariant(sqlite3_column_double(m_stmt, index));
     case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, index)));
+        const int bytes = sqlite3_column_bytes(m_stmt, index);
+        // fromUtf8() takes a leading EF BB BF for a byte-order mark and drops it; in a
+        // stored text it is a character (U+FEFF) and a re-save must write it back.
+        if (bytes >= 3 && text[0] == '\xEF' && text[1] == '\xBB' && text[2] == '\xBF')
+            return QVariant(QString(QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)(
+                QByteArrayView(text, bytes))));
+        return QVariant(QString::fromUtf8(text, bytes));
     }
     case SQLITE_BLOB: {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, index));

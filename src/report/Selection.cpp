@@ -1,8 +1,10 @@
 #include "Selection.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <map>
 
@@ -90,14 +92,33 @@ SelectionTerm term(Cursor& c)
         t.value = value;
         return t;
     }
-    static const QRegularExpression numberPattern(QStringLiteral("\\G-?[0-9]{1,18}(\\.[0-9]{1,15})?"));
-    const auto match = numberPattern.match(c.text, c.pos, QRegularExpression::NormalMatch,
-                                           QRegularExpression::AnchorAtOffsetMatchOption);
-    if (!match.hasMatch())
+    // -?[0-9]{1,18}(\.[0-9]{1,15})? read by hand: a pattern matched per term would look at
+    // the whole formula each time.
+    const int start = c.pos;
+    int at = c.pos;
+    if (at < c.text.size() && c.text[at] == u'-')
+        ++at;
+    auto digitsFrom = [&](int from, int most) {
+        int end = from;
+        while (end < c.text.size() && end - from < most && c.text[end] >= u'0' && c.text[end] <= u'9')
+            ++end;
+        return end;
+    };
+    const int intEnd = digitsFrom(at, 18);
+    if (intEnd == at)
         throw FormulaError{QStringLiteral("%1: 値は数か \"文字列\" でなければなりません").arg(c.where())};
-    const QString digits = match.captured();
-    c.pos += int(digits.size());
-    if (match.capturedLength(1) > 0)
+    int end = intEnd;
+    bool fraction = false;
+    if (intEnd < c.text.size() && c.text[intEnd] == u'.') {
+        const int fracEnd = digitsFrom(intEnd + 1, 15);
+        if (fracEnd > intEnd + 1) {
+            end = fracEnd;
+            fraction = true;
+        }
+    }
+    const QString digits = c.text.mid(start, end - start);
+    c.pos = end;
+    if (fraction)
         t.value = digits.toDouble();
     else
         t.value = digits.toLongLong();
@@ -117,8 +138,6 @@ std::variant<Selection, FormulaError> parseSelection(const QString& formula)
     try {
         for (;;) {
             selection.terms.push_back(term(c));
-            if (int(selection.terms.size()) > maxSelectionTerms)
-                return FormulaError{QStringLiteral("選択式の条件が多すぎます（最大 %1）").arg(maxSelectionTerms)};
             c.skipBlanks();
             if (c.atEnd())
                 break;
@@ -136,38 +155,107 @@ std::variant<Selection, FormulaError> parseSelection(const QString& formula)
     return selection;
 }
 
+namespace {
+
+// A text with a NUL cannot travel in a JSON list: json_each() ends a string at \u0000. Such a
+// list carries its texts with NUL written "~0" and "~" written "~1", and the SQL undoes it.
+QString escapeNul(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar ch : text) {
+        if (ch == u'~')
+            out += QStringLiteral("~1");
+        else if (ch.unicode() == 0)
+            out += QStringLiteral("~0");
+        else
+            out += ch;
+    }
+    return out;
+}
+
+const QString kPlainValue = QStringLiteral("value");
+const QString kUnescapedValue
+    = QStringLiteral("CASE WHEN type = 'text' THEN replace(replace(value, '~0', char(0)), '~1', '~') ELSE value END");
+
+// The values of one column and one operator, bound as one JSON list.
+struct ValueList {
+    std::vector<QVariant> values;
+    QSet<QString> seen; // "<>" terms repeat harmlessly; each value is kept once
+    bool hasNul = false;
+
+    void add(const QVariant& value, bool dropRepeats)
+    {
+        if (dropRepeats) {
+            const QString key = QString::number(value.typeId()) + u':' + value.toString();
+            if (seen.contains(key))
+                return;
+            seen.insert(key);
+        }
+        if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+            hasNul = true;
+        values.push_back(value);
+    }
+    QString json() const
+    {
+        QJsonArray array;
+        for (const QVariant& v : values)
+            array.append(hasNul && v.typeId() == QMetaType::QString ? QJsonValue(escapeNul(v.toString()))
+                                                                  : QJsonValue::fromVariant(v));
+        return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    }
+    const QString& valueExpression() const { return hasNul ? kUnescapedValue : kPlainValue; }
+};
+
+} // namespace
+
 db::Condition toCondition(const Selection& selection)
 {
-    // Equal terms on one column collapse into one IN over a JSON list bound as a value.
-    // The first appearance of a column fixes its place, so the statement reads in order.
+    // The terms of one column and one operator become one condition over a bound list, so
+    // the statement has a few conditions however long the chain: SQLite's parser nests
+    // each OR, and its depth is limited. The first appearance of a column fixes its place.
     struct Group {
         QString column;
-        QJsonArray values;
+        ValueList equal;
+        ValueList notEqual;
     };
     std::vector<Group> groups;
-    db::Condition condition;
+    QHash<QString, std::size_t> byColumn;
     for (const SelectionTerm& t : selection.terms) {
         const QString column = db::quoteIdentifier(t.column);
-        if (!t.equal) {
-            condition = condition || db::Condition(column + QStringLiteral(" <> ?"), {t.value});
-            continue;
+        auto it = byColumn.constFind(column);
+        if (it == byColumn.constEnd()) {
+            it = byColumn.insert(column, groups.size());
+            groups.push_back({column, {}, {}});
         }
-        auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.column == column; });
-        if (it == groups.end()) {
-            groups.push_back({column, {}});
-            it = groups.end() - 1;
-        }
-        it->values.append(QJsonValue::fromVariant(t.value));
-    }
-    for (const Group& g : groups) {
-        if (g.values.size() == 1)
-            condition = condition || db::Condition(g.column + QStringLiteral(" = ?"), {g.values.first().toVariant()});
+        Group& g = groups[*it];
+        if (t.equal)
+            g.equal.add(t.value, false);
         else
-            condition = condition
-                || db::Condition(g.column + QStringLiteral(" IN (SELECT value FROM json_each(?))"),
-                                 {QString::fromUtf8(QJsonDocument(g.values).toJson(QJsonDocument::Compact))});
+            g.notEqual.add(t.value, true);
     }
-    return condition;
+    std::vector<db::Condition> parts;
+    // The name given to a list's values inside a subquery: it holds a quote, which no
+    // column of a formula can, so the outer column is never taken for it.
+    const QString listColumn = QStringLiteral("\"mv\"\"value\"");
+    for (const Group& g : groups) {
+        if (g.equal.values.size() == 1) {
+            parts.emplace_back(g.column + QStringLiteral(" = ?"), QVariantList{g.equal.values.front()});
+        } else if (!g.equal.values.empty()) {
+            parts.emplace_back(QStringLiteral("%1 IN (SELECT %2 FROM json_each(?))").arg(g.column, g.equal.valueExpression()),
+                               QVariantList{g.equal.json()});
+        }
+        if (g.notEqual.values.size() == 1) {
+            parts.emplace_back(g.column + QStringLiteral(" <> ?"), QVariantList{g.notEqual.values.front()});
+        } else if (!g.notEqual.values.empty()) {
+            // Materialised once; a row stops at the first value it differs from.
+            parts.emplace_back(QStringLiteral("EXISTS (WITH l(%1) AS MATERIALIZED (SELECT %2 FROM json_each(?)) "
+                                              "SELECT 1 FROM l WHERE %3 <> %1)")
+                                   .arg(listColumn, g.notEqual.valueExpression(), g.column),
+                               QVariantList{g.notEqual.json()});
+        }
+    }
+    return db::Condition::anyOf(parts);
 }
 
 db::Condition toCondition(const IdSelection& ids)

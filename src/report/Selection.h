@@ -6,9 +6,9 @@
 //   term      := "{" view "." column "}" ( "=" | "<>" ) value
 //   value     := number | '"' text '"'          (a doubled "" inside a text is one ")
 // Blanks around the operator and the value are allowed ("{Q.K} =  12"). The result is
-// an SQL condition whose values are all bound, never spliced: terms that compare one
-// column with "=" become one IN over a bound list, so a chain of thousands of IDs stays
-// one short statement.
+// an SQL condition whose values are all bound, never spliced: the terms that compare one
+// column with one operator become one condition over a bound list, so a chain of any
+// length the formula limit allows stays one short statement.
 
 #include "db/Condition.h"
 
@@ -40,9 +40,8 @@ struct FormulaError {
     QString text;
 };
 
-// The longest selection formula accepted, and the most terms.
+// The longest selection formula accepted (it bounds the number of terms too).
 inline constexpr int maxSelectionLength = 1 << 20;
-inline constexpr int maxSelectionTerms = 50000;
 
 std::variant<Selection, FormulaError> parseSelection(const QString& formula);
 

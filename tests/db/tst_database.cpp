@@ -170,6 +170,35 @@ private slots:
         QCOMPARE(unknown->number, int(UnknownColumn));
     }
 
+    // Every character of a stored text comes back, U+FEFF at its start included, so a
+    // record saved without a change keeps its bytes.
+    void storedTextsKeepEveryCharacter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("leading U+FEFF") << QStringLiteral("\uFEFFトヨタ");
+        QTest::newRow("two of them") << QStringLiteral("\uFEFF\uFEFFa");
+        QTest::newRow("U+FEFF alone") << QStringLiteral("\uFEFF");
+        QTest::newRow("U+FEFF inside") << QStringLiteral("a\uFEFFb");
+    }
+    void storedTextsKeepEveryCharacter()
+    {
+        QFETCH(QString, text);
+        DbFixture fixture;
+        fixture.db().execute(QStringLiteral("UPDATE T_メーカー SET メーカー_メモ = ? WHERE メーカー_ＩＤ = 2"), {text});
+        const QString hex = QString::fromLatin1(text.toUtf8().toHex().toUpper());
+        const QString readHex = QStringLiteral("SELECT hex(メーカー_メモ) FROM T_メーカー WHERE メーカー_ＩＤ = 2");
+        QCOMPARE(fixture.db().firstRow(readHex)->value(0).toString(), hex);
+        QCOMPARE(fixture.db().firstRow(QStringLiteral("SELECT メーカー_メモ FROM T_メーカー WHERE メーカー_ＩＤ = 2"))->value(0).toString(), text);
+
+        RecordSource source(fixture.path, QStringLiteral("SELECT * FROM T_メーカー WHERE メーカー_ＩＤ = 2"));
+        source.refresh();
+        QCOMPARE(source.value(u"メーカー_メモ").toString(), text);
+        source.edit();
+        source.setValue(u"メーカー_メモ", source.value(u"メーカー_メモ"));
+        source.save();
+        QCOMPARE(fixture.db().firstRow(readHex)->value(0).toString(), hex);
+    }
+
     void snapshotsRefuseWritesAndSecondStatements_data()
     {
         QTest::addColumn<QString>("sql");
@@ -203,13 +232,16 @@ private slots:
         QTest::newRow("check keeps SQLite's code") << "UPDATE T_メーカー SET メーカー_登録日 = ? WHERE メーカー_ＩＤ = 2"
                                                    << QVariantList{"2026/6/10"} << 275; // SQLITE_CONSTRAINT_CHECK
         QTest::newRow("syntax keeps SQLite's code") << "UPDATE T_メーカー SET WHERE" << QVariantList{} << 1;
+        QTest::newRow("a trigger's refusal is the general error")
+            << "UPDATE T_車種 SET 車種_メーカー_ＩＤ = ? WHERE 車種_ＩＤ = 2" << QVariantList{4} << 1;
     }
     void constraintsGiveTheSystemsNumbers()
     {
         QFETCH(QString, sql);
         QFETCH(QVariantList, values);
         QFETCH(int, number);
-        DbFixture fixture;
+        DbFixture fixture(QStringLiteral("CREATE TRIGGER TR_ホンダ BEFORE UPDATE ON T_車種 WHEN NEW.車種_メーカー_ＩＤ = 4 "
+                                         "BEGIN SELECT RAISE(ABORT, 'ホンダは選べません'); END;"));
         const auto error = errorOf([&] { fixture.db().execute(sql, values); });
         QVERIFY(error);
         QCOMPARE(error->number, number);

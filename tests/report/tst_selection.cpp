@@ -111,6 +111,94 @@ private slots:
         QCOMPARE(f.db().firstRow("SELECT count(*) FROM Q_顧客_印刷 WHERE " + byIds.sql(), byIds.values())->value(0).toInt(), 7);
     }
 
+    // Chains as long as the formula limit allows, of "=" and of "<>" terms, each select
+    // exactly their rows: the statement stays short and never nests per term.
+    void longChainsSelectExactlyTheirRows_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("stride"); // the chain names every stride-th customer, over and over
+        QTest::newRow("= over every other ID") << "=" << 2;
+        QTest::newRow("<> one ID repeated") << "<>" << 0;
+        QTest::newRow("<> over every third ID") << "<>" << 3;
+    }
+    void longChainsSelectExactlyTheirRows()
+    {
+        QFETCH(QString, op);
+        QFETCH(int, stride);
+        mv::test::ReportFixture f;
+        const QList<qint64> ids = f.addCustomers(2000);
+        QList<qint64> named;
+        for (int i = 0; i < ids.size(); i += qMax(stride, 1)) {
+            named << ids[i];
+            if (stride == 0)
+                break;
+        }
+        QString formula;
+        for (int n = 0;; ++n) {
+            const QString term = QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} %1 %2").arg(op).arg(named[n % named.size()]);
+            if (formula.size() + 4 + term.size() > maxSelectionLength)
+                break;
+            if (!formula.isEmpty())
+                formula += QStringLiteral(" or ");
+            formula += term;
+        }
+        QVERIFY(formula.size() > maxSelectionLength - 100);
+        auto parsed = parseSelection(formula);
+        QVERIFY2(std::holds_alternative<Selection>(parsed), qPrintable(errorOf(parsed)));
+        const mv::db::Condition c = toCondition(std::get<Selection>(parsed));
+
+        QList<qint64> expected;
+        QList<qint64> all{1};
+        all += ids;
+        for (qint64 id : all) {
+            const bool isNamed = named.contains(id);
+            // "<>" over two or more values holds for every row
+            if (op == u"=" ? isNamed : (named.size() > 1 || !isNamed))
+                expected << id;
+        }
+        QList<qint64> got;
+        for (const mv::db::Row& row :
+             f.db().snapshot("SELECT 顧客_ＩＤ FROM Q_顧客_印刷 WHERE " + c.sql() + " ORDER BY 1", c.values()))
+            got << row.value(0).toLongLong();
+        QCOMPARE(got, expected);
+    }
+
+    // Texts holding a NUL, or the characters that stand in for it in a bound list, compare
+    // with every character.
+    void nulInsideTexts_data()
+    {
+        QTest::addColumn<QStringList>("values"); // the "=" terms of one formula
+        QTest::addColumn<QStringList>("selected");
+        const QString nul(1, QChar(0));
+        QTest::newRow("text with a NUL") << QStringList{"A" + nul + "B", "X"} << QStringList{"A" + nul + "B"};
+        QTest::newRow("NUL alone") << QStringList{nul, "X"} << QStringList{nul};
+        QTest::newRow("the stand-ins themselves") << QStringList{"~0", "~1" + nul} << QStringList{"~0", "~1" + nul};
+        QTest::newRow("prefix before a NUL") << QStringList{"A", "Z" + nul} << QStringList{"A"};
+    }
+    void nulInsideTexts()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, selected);
+        mv::test::ReportFixture f;
+        const QString nul(1, QChar(0));
+        for (const QString& category : {"A" + nul + "B", "A" + nul + "C", QStringLiteral("A"), nul, QStringLiteral("~0"),
+                                        QStringLiteral("~1") + nul, QStringLiteral("~") + nul})
+            f.db().execute(QStringLiteral("INSERT INTO T_取引先 (取引先_区分, 取引先_名前) VALUES (?, 'x')"), {category});
+        QStringList terms;
+        for (const QString& v : values)
+            terms << QStringLiteral("{Q_取引先_印刷.取引先_区分} = \"%1\"").arg(v);
+        auto parsed = parseSelection(terms.join(QStringLiteral(" or ")));
+        QVERIFY2(std::holds_alternative<Selection>(parsed), qPrintable(errorOf(parsed)));
+        const mv::db::Condition c = toCondition(std::get<Selection>(parsed));
+        QStringList got;
+        for (const mv::db::Row& row :
+             f.db().snapshot("SELECT 取引先_区分 FROM Q_取引先_印刷 WHERE " + c.sql() + " ORDER BY 取引先_ＩＤ", c.values()))
+            got << row.value(0).toString();
+        std::sort(got.begin(), got.end());
+        std::sort(selected.begin(), selected.end());
+        QCOMPARE(got, selected);
+    }
+
     void formulas_data()
     {
         QTest::addColumn<QStringList>("definitions");
