@@ -902,7 +902,7 @@ std::int16_t EditWindow::Delete_Proc(const QString& sID)
     if (!runStep([&] { name = shell::Null_To_Str(dat_Edit.value(nameColumn())); }))
         return 0;
     const auto answer = shell::Show_Message(m_objID + QStringLiteral("＝ ") + name + QStringLiteral(" を削除してもいいですか？"),
-                                            shell::Icon::None, shell::Buttons::YesNo, shell::kApplicationTitle, this);
+                                            shell::Icon::None, shell::Buttons::YesNo, shell::kMessageTitle, this);
     if (answer != shell::Answer::Yes)
         return 0;
     // The record's child rows and documents go with it, and stay with it when the record

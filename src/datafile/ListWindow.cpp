@@ -299,7 +299,7 @@ void form_List_Window::saveAsCsv()
         return;
     case CsvExport::Status::Written:
         shell::Show_Message(QString::number(result.rows) + QStringLiteral("件のデータをCSV形式で保存しました。\r\n") + path,
-                            shell::Icon::None, shell::Buttons::Ok, shell::kApplicationTitle, this);
+                            shell::Icon::None, shell::Buttons::Ok, shell::kMessageTitle, this);
         return;
     }
 }

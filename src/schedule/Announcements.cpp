@@ -124,8 +124,6 @@ FiringResult Announcements::fire(RegularSources& sources, const QTime& checkTime
     for (Work& task : m_list) {
         if (task.着手通知_状態コード != 0 || !isDue(task.着手通知_時刻, checkTime))
             continue;
-        if (task.状態フラグ != state::RegularMaster && m_notRetried.count(task.ID))
-            continue;
 
         // A task of a regular schedule becomes a task of its own before it is announced.
         if (task.状態フラグ == state::RegularMaster) {
@@ -141,14 +139,14 @@ FiringResult Announcements::fire(RegularSources& sources, const QTime& checkTime
         const shell::Command command =
             shell::notifierCommand(notifier.programFolder, {notifier.database, task.ID, notifier.sound});
         if (const auto failure = platform::processes().startDetached(command.program, command.arguments)) {
-            // Not tried again every minute: it stays unannounced in the file, so the next
-            // opening of the window announces it.
-            m_notRetried.insert(task.ID);
-            if (!m_failureReported) {
+            // It stays due and is tried again at the next tick. Its failure is shown once
+            // while the window is open (and then ends this tick); a failure already shown
+            // lets the tasks after it have their try.
+            if (m_reported.insert(task.ID).second) {
                 out.startFailure = failure;
-                m_failureReported = true;
+                break;
             }
-            break;
+            continue;
         }
 
         task.着手通知_状態コード = 1;

@@ -45,7 +45,7 @@ NotifierSettings notifierSettings();
 // What a firing did.
 struct FiringResult {
     std::vector<qint32> announced;   // the tasks announced, in order (each now its own ＩＤ)
-    // The notifier could not be started: shown once in the window's life (first failure).
+    // The notifier could not be started for a task: shown once per task while the window is open.
     std::optional<platform::Processes::Failure> startFailure;
     StoreResult stored;              // engine errors met while storing or marking
 };
@@ -61,17 +61,16 @@ public:
 
     // Announces each task of the list that is due at `checkTime` and not announced yet:
     // a generated task is stored first, the notifier started, the task marked announced in
-    // the file and in the list. A task whose notifier could not be started stays
-    // unannounced in the file and is not tried again while this object lives; the failure
-    // ends the firing of this tick and is reported (startFailure) only the first time.
+    // the file and in the list. A task whose notifier could not be started stays due and
+    // is tried again at every tick; its first failure is reported (startFailure) and ends
+    // the firing of this tick, a repeated one is not reported and the next tasks are tried.
     FiringResult fire(RegularSources& sources, const QTime& checkTime, const NotifierSettings& notifier);
 
     const Works& list() const { return m_list; }
 
 private:
     Works m_list;
-    std::set<qint32> m_notRetried;
-    bool m_failureReported = false;
+    std::set<qint32> m_reported; // tasks whose failure to start has been shown
 };
 
 } // namespace mv::schedule

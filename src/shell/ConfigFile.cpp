@@ -31,6 +31,7 @@
 
 #include "platform/Platform.h"
 #include "shell/Cp932.h"
+#include "shell/WriteFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +39,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -445,8 +447,11 @@ std::optional<QString> writeConfigFile(const Settings& s)
 
     const QString path = configFilePath();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writer.bytes) != writer.bytes.size() || !file.commit()) {
-        const QString reason = file.errorString();
+    // Unbuffered: a write cut short by a full disk shows in its count, with errno telling why.
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(writer.bytes) != writer.bytes.size()
+        || !file.commit()) {
+        const QString reason = writeFailureReason(file, errno);
         file.cancelWriting();
         return QStringLiteral("設定ファイル(") + path + QStringLiteral(")に書き込めませんでした。\r\n") + reason;
     }

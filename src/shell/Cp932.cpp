@@ -51,9 +51,90 @@ char16_t cp932Variant(char16_t c)
     }
 }
 
+// Single bytes that ICU's table leaves unmapped but Windows reads (and writes back) as
+// these characters: 0x80 as U+0080 and 0xA0, 0xFD to 0xFF as private-use characters. A
+// settings file written on Windows may hold them.
+constexpr struct {
+    char byte;
+    char16_t unicode;
+} kWindowsSingles[] = {{'\x80', u'\u0080'}, {'\xA0', u'\uF8F0'}, {'\xFD', u'\uF8F1'}, {'\xFE', u'\uF8F2'}, {'\xFF', u'\uF8F3'}};
+
+std::optional<char> windowsByte(char16_t c)
+{
+    for (const auto& single : kWindowsSingles)
+        if (single.unicode == c)
+            return single.byte;
+    return std::nullopt;
+}
+
+std::optional<char16_t> windowsChar(char byte)
+{
+    for (const auto& single : kWindowsSingles)
+        if (single.byte == byte)
+            return single.unicode;
+    return std::nullopt;
+}
+
+bool isLeadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+std::optional<QByteArray> encodeWithIcu(const QString& original);
+std::optional<QString> decodeWithIcu(QByteArrayView bytes);
+
 } // namespace
 
-std::optional<QByteArray> encode(const QString& original)
+std::optional<QByteArray> encode(const QString& text)
+{
+    QByteArray out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const auto single = i < text.size() ? windowsByte(text[i].unicode()) : std::nullopt;
+        if (i < text.size() && !single)
+            continue;
+        const auto part = encodeWithIcu(text.mid(start, i - start));
+        if (!part)
+            return std::nullopt;
+        out += *part;
+        if (single)
+            out += *single;
+        start = i + 1;
+    }
+    return out;
+}
+
+std::optional<QString> decode(QByteArrayView bytes)
+{
+    QString out;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i <= bytes.size()) {
+        if (i < bytes.size()) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if (isLeadByte(b)) {
+                i = qMin(i + 2, bytes.size()); // its trail byte may be 0x80 or 0xA0: no single then
+                continue;
+            }
+            if (!windowsChar(bytes[i])) {
+                ++i;
+                continue;
+            }
+        }
+        const auto part = decodeWithIcu(bytes.mid(start, qMin(i, bytes.size()) - start));
+        if (!part)
+            return std::nullopt;
+        out += *part;
+        if (i < bytes.size())
+            out += QChar(*windowsChar(bytes[i]));
+        start = ++i;
+    }
+    return out;
+}
+
+namespace {
+
+std::optional<QByteArray> encodeWithIcu(const QString& original)
 {
     if (original.isEmpty())
         return QByteArray();
@@ -75,7 +156,7 @@ std::optional<QByteArray> encode(const QString& original)
     return bytes;
 }
 
-std::optional<QString> decode(QByteArrayView bytes)
+std::optional<QString> decodeWithIcu(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return QString();
@@ -93,6 +174,8 @@ std::optional<QString> decode(QByteArrayView bytes)
     text.truncate(length);
     return text;
 }
+
+} // namespace
 
 } // namespace mv::shell::cp932
 

@@ -1,5 +1,11 @@
 #include "shell/CsvWriter.h"
 
+#include "shell/WriteFailure.h"
+
+#include <QRegularExpression>
+
+#include <cerrno>
+
 namespace mv::shell {
 namespace {
 
@@ -8,8 +14,19 @@ constexpr qsizetype kFlushBytes = 1 << 20;
 
 } // namespace
 
-QString csvField(const QString& text)
+QString csvField(const QString& cell)
 {
+    // A spreadsheet takes a cell that begins with = + - @ (or a TAB or CR before one) for
+    // a formula and runs it; a leading apostrophe keeps it text. Numbers stay numbers.
+    static const QRegularExpression number(
+        QRegularExpression::anchoredPattern(QStringLiteral("[-+]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][-+]?[0-9]+)?")));
+    QString text = cell;
+    if (!text.isEmpty()) {
+        const QChar first = text.front();
+        if ((first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r')
+            && !number.match(text).hasMatch())
+            text.prepend(u'\'');
+    }
     bool quote = false;
     for (const QChar c : text) {
         if (c == u',' || c == u'"' || c == u'\r' || c == u'\n') {
@@ -31,13 +48,18 @@ CsvWriter::CsvWriter(const QString& path) : m_path(path), m_file(path)
 
 QString CsvWriter::failure() const
 {
-    return QStringLiteral("ファイル(") + m_path + QStringLiteral(")に書き込めません。\r\n") + m_file.errorString();
+    return QStringLiteral("ファイル(") + m_path + QStringLiteral(")に書き込めません。\r\n")
+           + writeFailureReason(m_file, m_errno);
 }
 
 std::optional<QString> CsvWriter::open()
 {
-    if (!m_file.open(QIODevice::WriteOnly))
+    // Unbuffered: a write cut short shows in its own count, with errno still telling why.
+    errno = 0;
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        m_errno = errno;
         return failure();
+    }
     m_buffer = QByteArrayLiteral("\xEF\xBB\xBF");
     return std::nullopt;
 }
@@ -53,7 +75,7 @@ void CsvWriter::writeRow(const QStringList& fields)
     line += QStringLiteral("\r\n");
     m_buffer += line.toUtf8();
     if (m_buffer.size() >= kFlushBytes && !m_failed) {
-        m_failed = m_file.write(m_buffer) != m_buffer.size();
+        flush();
         m_buffer.clear();
     }
 }
@@ -61,16 +83,26 @@ void CsvWriter::writeRow(const QStringList& fields)
 std::optional<QString> CsvWriter::commit()
 {
     if (!m_failed && !m_buffer.isEmpty())
-        m_failed = m_file.write(m_buffer) != m_buffer.size();
+        flush();
     m_buffer.clear();
     if (m_failed) {
         const QString message = failure();
         m_file.cancelWriting();
         return message;
     }
-    if (!m_file.commit())
+    errno = 0;
+    if (!m_file.commit()) {
+        m_errno = errno;
         return failure();
+    }
     return std::nullopt;
+}
+
+void CsvWriter::flush()
+{
+    errno = 0;
+    m_failed = m_file.write(m_buffer) != m_buffer.size();
+    m_errno = errno;
 }
 
 void CsvWriter::cancel()

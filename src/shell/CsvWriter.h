@@ -1,9 +1,9 @@
 #pragma once
 // Writing a CSV file as RFC 4180 has it and as the spreadsheet programs of Japanese
 // offices open it directly: UTF-8 with a byte-order mark, lines ended by CR LF, a field
-// quoted when it holds a comma, a quote or a line break (its quotes doubled). The file
-// takes its place only when whole: a failed or cancelled export leaves any earlier file
-// as it was.
+// quoted when it holds a comma, a quote or a line break (its quotes doubled), and a text
+// that a spreadsheet would run as a formula led by an apostrophe. The file takes its
+// place only when whole: a failed or cancelled export leaves any earlier file as it was.
 
 #include <QSaveFile>
 #include <QString>
@@ -30,11 +30,13 @@ public:
 
 private:
     QString failure() const;
+    void flush();
 
     QString m_path;
     QSaveFile m_file;
     QByteArray m_buffer;
     bool m_failed = false;
+    int m_errno = 0; // as the failing call left it
 };
 
 } // namespace mv::shell

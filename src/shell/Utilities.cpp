@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/Width.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -213,15 +214,18 @@ std::optional<Command> Make_Command(const QString& filePath)
     const auto found = findAssociation(filePath);
     if (!found)
         return std::nullopt;
+    // The association is found on the trimmed name, but a file whose own name begins or
+    // ends with blanks is handed over as it is: trimmed, it would name no file.
+    const QString file = QFileInfo::exists(filePath) ? filePath : unquoted(found->path);
     if (found->startsItself)
-        return Command{unquoted(found->path), {}};
+        return Command{file, {}};
     // The program entry is the user's own setting and may carry arguments of its
     // own; the file travels whole as the last argument.
     QStringList parts = splitCommandLine(quoted(found->program));
     Command command;
     command.program = parts.isEmpty() ? QString() : parts.takeFirst();
     command.arguments = parts;
-    command.arguments.append(unquoted(found->path));
+    command.arguments.append(file);
     return command;
 }
 

@@ -247,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(tp->messages.shown.size(), 1);
         const auto& question = tp->messages.shown.first();
         QCOMPARE(question.text, QStringLiteral("顧客＝ 佐藤花子 を削除してもいいですか？"));
-        QCOMPARE(question.title, QStringLiteral("Motorvale"));
+        QCOMPARE(question.title, QStringLiteral("メッセージ"));
         QCOMPARE(question.icon, Icon::None);
         QCOMPARE(question.buttons, Buttons::YesNo);
         QCOMPARE(file->customers(), 2);

@@ -218,6 +218,7 @@ private slots:
                 tp->messages.script(platform::MessageBoxes::Answer::Yes);
                 click(w, u"cmd_Delete_Collection"_s);
                 QCOMPARE(tp->messages.shown.last().text, u"保険明細＝ 対人賠償 を削除してもいいですか？"_s);
+                QCOMPARE(tp->messages.shown.last().title, u"メッセージ"_s);
                 scriptLine(u"2000万円"_s, u"15000"_s);
                 selectRow(w, u"ListView1"_s, 0);
                 click(w, u"cmd_Edit_Collection"_s);
@@ -360,6 +361,8 @@ private slots:
             click(w, u"cmd_OK"_s);
         });
         QCOMPARE(int(result), 0);
+        QVERIFY(tp->messages.shown.first().text.startsWith(u"損保種目＝ "_s));
+        QCOMPARE(tp->messages.shown.first().title, u"メッセージ"_s);
         QCOMPARE(tp->messages.texts().last(), u"この損保種目は他の情報と関連付けされているため削除できません。\r\n"
                                                 u"削除する場合は他の情報から､この損保種目の指定をはずしてください。"_s);
         QCOMPARE(file->everything(), before);

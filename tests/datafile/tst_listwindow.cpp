@@ -509,6 +509,7 @@ private slots:
         QCOMPARE(tp->files.requests.last().fileName, QStringLiteral("顧客.csv"));
         QCOMPARE(tp->messages.texts(),
                  QStringList{QStringLiteral("602件のデータをCSV形式で保存しました。\r\n") + csv});
+        QCOMPARE(tp->messages.shown.last().title, QStringLiteral("メッセージ"));
 
         QFile file(csv);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -261,30 +261,42 @@ private slots:
         QCOMPARE(f.db.count(QStringLiteral("FROM T_ドキュメント WHERE 作業_ＩＤ = ?"), {tomorrows.toInt()}), 1);
     }
 
-    // A notifier that cannot be started is reported once; its task is not tried again in
-    // this window and stays unannounced, so the next opening announces it.
-    void failedStartReportedOnceNotRetried()
+    // A notifier that cannot be started is tried again at every tick; its failure is shown
+    // once per task while the window is open, and a task after one already reported still
+    // has its try (and its own report).
+    void failedStartRetriedEveryMinuteReportedOncePerTask()
     {
         Fixture f(QDateTime(QDate(2026, 6, 10), QTime(9, 50)));
         const qint32 first = f.insert({"一件目", QDate(2026, 6, 10), QTime(10, 0), 5});
         const qint32 second = f.insert({"二件目", QDate(2026, 6, 10), QTime(10, 1), 5});
         f.open();
         f.tickUntil(QDateTime(QDate(2026, 6, 10), QTime(9, 54, 30)));
-        f.tp.processes.failNext = platform::Processes::Failure{2, QStringLiteral("ファイルが見つかりません。")};
+        bool broken = true;
+        f.tp.processes.failWhen = [&](const QStringList& arguments) -> std::optional<platform::Processes::Failure> {
+            if (!broken)
+                return std::nullopt;
+            return platform::Processes::Failure{2, QStringLiteral("ファイルが見つかりません。(") + arguments.value(3) + u')'};
+        };
+        auto failureText = [](qint32 id) {
+            return QStringLiteral("アプリケーションの起動に失敗しました。\r\nNumber: 2\r\n"
+                                  "Description: ファイルが見つかりません。(%1)\r\nSource: Motorvale")
+                .arg(id);
+        };
         QCOMPARE(f.tickUntil(QDateTime(QDate(2026, 6, 10), QTime(9, 55))), QStringList{at(first, "09:55")});
-        QCOMPARE(f.tp.messages.texts(),
-                 QStringList{QStringLiteral("アプリケーションの起動に失敗しました。\r\nNumber: 2\r\n"
-                                            "Description: ファイルが見つかりません。\r\nSource: Motorvale")});
-        f.tp.processes.failNext = platform::Processes::Failure{2, QStringLiteral("ファイルが見つかりません。")};
-        QCOMPARE(f.tickUntil(QDateTime(QDate(2026, 6, 10), QTime(9, 56))), QStringList{at(second, "09:56")});
-        QCOMPARE(f.tickUntil(QDateTime(QDate(2026, 6, 10), QTime(10, 30))), QStringList{});
-        QCOMPARE(f.tp.messages.shown.size(), 1);
+        QCOMPARE(f.tp.messages.texts(), QStringList{failureText(first)});
+        QCOMPARE(f.tickUntil(QDateTime(QDate(2026, 6, 10), QTime(9, 57))),
+                 (QStringList{at(first, "09:56"), at(second, "09:56"), at(first, "09:57"), at(second, "09:57")}));
+        QCOMPARE(f.tp.messages.texts(), (QStringList{failureText(first), failureText(second)}));
         QCOMPARE(f.announced(first), 0);
         QCOMPARE(f.announced(second), 0);
 
-        f.open();
-        QCOMPARE(f.tickUntil(QDateTime(QDate(2026, 6, 10), QTime(10, 30, 2))),
-                 (QStringList{at(first, "10:30"), at(second, "10:30")}));
+        broken = false;
+        QCOMPARE(f.tickUntil(QDateTime(QDate(2026, 6, 10), QTime(9, 58))),
+                 (QStringList{at(first, "09:58"), at(second, "09:58")}));
+        QCOMPARE(f.announced(first), 1);
+        QCOMPARE(f.announced(second), 1);
+        QCOMPARE(f.tickUntil(QDateTime(QDate(2026, 6, 10), QTime(10, 30))), QStringList{});
+        QCOMPARE(f.tp.messages.shown.size(), 2);
     }
 };
 

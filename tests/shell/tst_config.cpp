@@ -4,6 +4,7 @@
 #include "shell/Config.h"
 #include "shell/Cp932.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
@@ -310,6 +311,24 @@ private slots:
         QVERIFY(tp.messages.shown.isEmpty());
     }
 
+    // A file written on Windows with those single bytes in a text is read, not set aside,
+    // and written back byte for byte.
+    void windowsSingleBytesAreKept()
+    {
+        test::TestPlatform tp;
+        Sample sample;
+        sample.dbPathData = hex("2fa080fd");
+        sample.ownerCompany = hex("8cc2a0");
+        const QByteArray original = sample.build();
+        tp.writeFile("\\Motorvale.cfg", original);
+        QCOMPARE(shell::Read_Config(), qint16(0));
+        QVERIFY(tp.messages.shown.isEmpty());
+        QCOMPARE(shell::settings().data.DB_Path_DataFile, u"/\uF8F0\u0080\uF8F1"_qs);
+        QCOMPARE(shell::settings().data.Owner_Company, u"個\uF8F0"_qs);
+        QVERIFY(shell::Write_Config());
+        QCOMPARE(readAll(cfgPath(tp)).toHex(' '), original.toHex(' '));
+    }
+
     void roundTripKeepsEveryByte()
     {
         // Reserved bytes of both records and fields 31 to 34 come back as read.
@@ -477,7 +496,6 @@ private slots:
         variant("bad second byte", [](Sample& s) { s.ownerCompany = hex("817f"); });
         variant("lead byte at the end", [](Sample& s) { s.ownerCompany = hex("4182"); });
         variant("unassigned code", [](Sample& s) { s.ownerCompany = hex("8540"); });
-        variant("byte A0", [](Sample& s) { s.dbPathData = hex("2fa0"); });
     }
     void damagedFile()
     {
@@ -595,6 +613,21 @@ private slots:
         QVERIFY(tp.messages.shown[0].text.startsWith(u"設定ファイル("_qs + cfgPath(tp) + u")に書き込めませんでした。\r\n"_qs));
     }
 
+    // A full disk is said in so many words; the file on disk stays as it was.
+    void fullDiskIsReported()
+    {
+        test::TestPlatform tp;
+        tp.writeFile("\\Motorvale.cfg", "old");
+        shell::Default_Config();
+        {
+            test::FileSizeLimit limit(100);
+            QVERIFY(!shell::Write_Config());
+        }
+        QCOMPARE(tp.messages.texts(), QStringList{u"設定ファイル("_qs + cfgPath(tp)
+                                                  + u")に書き込めませんでした。\r\nディスクの空き容量が不足しています。"_qs});
+        QCOMPARE(readAll(cfgPath(tp)), QByteArray("old"));
+    }
+
     // Microsoft's CP932: NEC row 13 and the IBM extensions (written in their IBM
     // form), half-width katakana, and the full-width forms of its own table.
     void cp932Mapping_data()
@@ -608,6 +641,11 @@ private slots:
         QTest::newRow("NEC/JIS duplicates") << u"≒∵￢"_qs << hex("81e081e681ca");
         QTest::newRow("full-width forms") << u"＼～∥－"_qs << hex("815f81608161817c");
         QTest::newRow("ASCII") << u"\\~a"_qs << QByteArray("\\~a");
+        // Single bytes ICU leaves unmapped, as Windows reads and writes them; 0x80 and
+        // 0xA0 after a lead byte are its second byte.
+        QTest::newRow("Windows single bytes") << u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3"_qs << hex("80a0fdfeff");
+        QTest::newRow("singles among others") << u"a\uF8F0個人\u0080"_qs << hex("61a08cc2906c80");
+        QTest::newRow("80 and A0 as second bytes") << u"÷□\uF8F0"_qs << hex("818081a0a0");
     }
     void cp932Mapping()
     {
@@ -624,7 +662,7 @@ private slots:
             QVERIFY2(!shell::cp932::encode(text), qPrintable(text));
             QVERIFY(!shell::Is_Cp932_Encodable(text));
         }
-        for (const char* digits : {"817f", "82", "a0", "8540", "fd"})
+        for (const char* digits : {"817f", "82", "8540", "a082", "81"})
             QVERIFY2(!shell::cp932::decode(hex(digits)), digits);
         // The NEC-selected copies of the IBM extensions still read.
         QCOMPARE(shell::cp932::decode(hex("ed40")).value_or(QString()), u"纊"_qs);

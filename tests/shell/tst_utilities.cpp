@@ -5,6 +5,8 @@
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mv::shell;
@@ -342,6 +344,30 @@ private slots:
         QCOMPARE(exe->program, u"/bin/tool.exe"_s);
         QVERIFY(exe->arguments.isEmpty());
         QVERIFY(!Make_Command(u"/path/a.doc"_s));
+    }
+
+    // A file whose name begins or ends with blanks is opened by that very name; a name
+    // typed with stray blanks around it still finds its file.
+    void documentNamedWithBlanksIsOpened()
+    {
+        mv::test::TestPlatform tp;
+        setAssociations();
+        QTemporaryDir dir;
+        for (const QString& name : {u"memo.txt  "_s, u" memo.txt"_s, u"tool.exe "_s}) {
+            const QString path = dir.filePath(name);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            const auto command = Make_Command(path);
+            QVERIFY2(command, qPrintable(name));
+            const QString handed = command->arguments.isEmpty() ? command->program : command->arguments.constLast();
+            QCOMPARE(handed, path);
+            QVERIFY(QFileInfo(handed).isFile());
+        }
+        // No file of the typed name: the trimmed one is meant.
+        QFile(dir.filePath(u"memo.txt"_s)).open(QIODevice::WriteOnly);
+        QCOMPARE(Make_Command(u"  "_s + dir.filePath(u"memo.txt"_s) + u"   "_s)->arguments.constLast(),
+                 dir.filePath(u"memo.txt"_s));
     }
 };
 

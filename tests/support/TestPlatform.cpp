@@ -75,6 +75,8 @@ std::optional<platform::Processes::Failure> FakeProcesses::startDetached(const Q
         failNext.reset();
         return failure;
     }
+    if (failWhen)
+        return failWhen(arguments);
     return std::nullopt;
 }
 

@@ -84,6 +84,8 @@ public:
     };
     QList<Started> started;
     std::optional<Failure> failNext;
+    // Asked for every start that failNext does not fail; a failure it gives fails the start.
+    std::function<std::optional<Failure>(const QStringList& arguments)> failWhen;
 };
 
 class FakeSound final : public platform::Sound {

@@ -196,7 +196,7 @@ void form_InsKind::cmd_Delete_Lvw_Click()
     const QString key = shell::selectedKey(ListView1);
     const QString name = ListView1->selectedItems().first()->text(0);
     const auto answer = shell::Show_Message(QStringLiteral("損保種目＝ ") + name + QStringLiteral(" を削除してもいいですか？"),
-                                            shell::Icon::None, shell::Buttons::YesNo, shell::kApplicationTitle, this);
+                                            shell::Icon::None, shell::Buttons::YesNo, shell::kMessageTitle, this);
     if (answer != shell::Answer::Yes)
         return;
     m_categories.remove(key);

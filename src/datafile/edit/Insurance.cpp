@@ -454,7 +454,7 @@ void form_Insurance::cmd_Delete_Collection_Click()
     const QString key = shell::selectedKey(ListView1);
     const QString name = ListView1->selectedItems().first()->text(0);
     const auto answer = shell::Show_Message(QStringLiteral("保険明細＝ ") + name + QStringLiteral(" を削除してもいいですか？"),
-                                            shell::Icon::None, shell::Buttons::YesNo, shell::kApplicationTitle, this);
+                                            shell::Icon::None, shell::Buttons::YesNo, shell::kMessageTitle, this);
     if (answer != shell::Answer::Yes)
         return;
     m_lines.remove(key);
