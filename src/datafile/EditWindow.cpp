@@ -46,6 +46,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace mv::datafile {
 namespace {
@@ -400,16 +401,24 @@ void EditWindow::buildField(const Field& field, QGridLayout* grid)
             grid->addWidget(memo, field.row, column, 1, field.span);
         }
         if (!field.column.isEmpty()) {
+            // The value read is kept: a memo the user left as it was is written back as read.
+            auto read = std::make_shared<QVariant>();
             bindValue(
                 field.column,
-                [memo, limit](const QVariant& v) {
+                [memo, limit, read](const QVariant& v) {
+                    *read = v;
                     const QString shown = toShown(showText(v));
                     if (limit)
                         limit->setTextUnchecked(shown);
                     else
                         memo->setPlainText(shown);
                 },
-                [memo] { return QVariant(toStored(memo->toPlainText())); });
+                [memo, read] {
+                    const QString shown = memo->toPlainText();
+                    if (toStored(shown) != toStored(toShown(showText(*read))))
+                        return QVariant(toStored(shown));
+                    return read->isNull() ? QVariant(toStored(shown)) : *read;
+                });
         }
         stop.widgets = {memo};
         imeTarget = memo;

@@ -29,8 +29,10 @@ const QString kCheckListsByTask =
 const QString kCheckListById = QStringLiteral("SELECT * FROM T_チェックリスト WHERE (((T_チェックリスト.ＩＤ)=?));");
 const QString kDocumentsByTask = QStringLiteral("SELECT * FROM T_ドキュメント WHERE (((T_ドキュメント.作業_ＩＤ)=?));");
 const QString kDocumentById = QStringLiteral("SELECT * FROM T_ドキュメント WHERE (((T_ドキュメント.ＩＤ)=?));");
+// Names compare without regard to case, as the engine of the system's own files did:
+// "OIL交換" finds "Oil交換" and replaces it instead of standing beside it.
 const QString kTemplateByName =
-    QStringLiteral("SELECT * FROM T_作業 WHERE (((T_作業.状態フラグ)=99) AND ((T_作業.内容) = ?));");
+    QStringLiteral("SELECT * FROM T_作業 WHERE (((T_作業.状態フラグ)=99) AND ((T_作業.内容) = ? COLLATE NOCASE));");
 const QString kTemplates = QStringLiteral("SELECT * FROM T_作業 WHERE (((T_作業.状態フラグ)=99)) ORDER BY T_作業.内容;");
 // An add needs an open source; a query on the placeholder key opens one.
 constexpr qint32 kOpeningKey = 1;
@@ -296,7 +298,7 @@ std::optional<InputRefusal> TaskEdit::takeInput(const TaskInput& in, const QDate
         return InputRefusal{InputRefusal::Kind::InputError, QStringLiteral("着手通知の分指定"), field::NoticeMinites};
 
     task.内容 = in.workName;
-    task.メモ = in.memo;
+    task.メモ = shell::memoToStore(in.memo, task.メモ);
     task.場所 = in.place;
     // A box changed by hand since it was chosen is a typed link.
     if (in.chargeName != selectedCharge) {

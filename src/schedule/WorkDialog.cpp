@@ -507,7 +507,7 @@ void form_Work_Dialog::showTask()
         m_objNames[slot]->setText(m_edit.selectedObj[slot]);
     m_chargeName->setText(m_edit.selectedCharge);
     m_place->setText(w.場所);
-    m_memo->setPlainText(w.メモ);
+    m_memo->setPlainText(shell::memoShown(w.メモ));
 
     const QDate dates[2] = {w.着手予定_日付, w.完了予定_日付};
     const QTime times[2] = {w.着手予定_時刻, w.完了予定_時刻};

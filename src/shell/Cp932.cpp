@@ -121,7 +121,7 @@ std::optional<QString> decode(QByteArrayView bytes)
                 continue;
             }
         }
-        const auto part = decodeWithIcu(bytes.mid(start, qMin(i, bytes.size()) - start));
+        const auto part = decodeWithIcu(bytes.sliced(start, qMin(i, bytes.size()) - start));
         if (!part)
             return std::nullopt;
         out += *part;

@@ -198,6 +198,23 @@ QString Remove_NewLine(const QString& text)
     return out;
 }
 
+QString memoShown(const QString& stored)
+{
+    QString shown = stored;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    return shown;
+}
+
+QString memoToStore(const QString& shown, const QString& stored)
+{
+    QString lines = memoShown(shown);
+    lines.replace(QChar(QChar::ParagraphSeparator), u'\n');
+    if (lines == memoShown(stored))
+        return stored;
+    return lines.replace(u'\n', QStringLiteral("\r\n"));
+}
+
 std::int16_t Make_Command_Line(const QString& filePath, QString& commandLine)
 {
     commandLine.clear();

@@ -42,6 +42,12 @@ QString Null_To_Str(const QVariant& value);
 // Every CR and every LF becomes one space (CR LF gives two spaces).
 QString Remove_NewLine(const QString& text);
 
+// A memo as a text box shows it (every line break one LF) and as the file keeps it: the
+// text stored when the box still shows it unchanged, so a record saved without edits
+// keeps its bytes; else the box's lines joined by CR LF, as the system has always stored them.
+QString memoShown(const QString& stored);
+QString memoToStore(const QString& shown, const QString& stored);
+
 // Builds the command line that opens `filePath`: -1 with `commandLine` set, or 0
 // (and "") when no association applies. ".EXE"/".BAT" files are their own command
 // line; any other file is opened by the program of the first association whose

@@ -443,6 +443,38 @@ private Q_SLOTS:
                  QString(253, QChar(u'あ')) + QStringLiteral("\r\n"));
     }
 
+    // A memo saved without an edit keeps its bytes, whatever its line ends; an edited one
+    // is stored with CR LF.
+    void theMemoKeepsItsBytesUnlessEdited_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("CR LF, untouched") << "一行目\r\n二行目\r\n" << false << "一行目\r\n二行目\r\n";
+        QTest::newRow("LF, untouched") << "一行目\n二行目" << false << "一行目\n二行目";
+        QTest::newRow("CR, untouched") << "一行目\r二行目" << false << "一行目\r二行目";
+        QTest::newRow("LF, edited") << "一行目\n二行目" << true << "一行目\r\n二行目\r\n三行目";
+    }
+    void theMemoKeepsItsBytesUnlessEdited()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, edit);
+        QFETCH(QString, expected);
+        file->exec(QStringLiteral("INSERT INTO T_顧客 (顧客_ＩＤ, 顧客_名前, 顧客_メモ) VALUES (2, '港', ?)"), {stored});
+        auto w = open(QStringLiteral("2"));
+        QVERIFY(w);
+        w->show();
+        if (edit) {
+            auto* memo = child<QPlainTextEdit>(*w, "txt_Kokyaku_Memo");
+            memo->moveCursor(QTextCursor::End);
+            QTest::keyClick(memo, Qt::Key_Return);
+            typeInto(memo, QStringLiteral("三行目"));
+        }
+        w->cmd_OK_Click();
+        QCOMPARE(w->iReturn_Value, std::int16_t(-1));
+        QCOMPARE(file->customer(2)->value(QStringLiteral("顧客_メモ")).toString(), expected);
+    }
+
     void escAndEnterDoNotCloseTheWindow()
     {
         auto w = open(QString());

@@ -400,6 +400,8 @@ private slots:
         QCOMPARE(dialog.reportIndex(), 0);
         QCOMPARE(dialog.onTop(), std::int16_t(0));
         QCOMPARE(dialog.findChild<QRadioButton*>("opt_Reports(0)")->text(), QStringLiteral("従業員詳細リストの印刷"));
+        // The print dialog's own caption, half-width as its layout gives it.
+        QCOMPARE(dialog.findChild<QPushButton*>("cmd_Cancel")->text(), QStringLiteral("ｷｬﾝｾﾙ"));
         dialog.cmd_Cancel_Click();
     }
 

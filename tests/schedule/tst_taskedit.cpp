@@ -359,6 +359,50 @@ private slots:
         QCOMPARE(m_db->count("FROM T_ドキュメント WHERE 作業_ＩＤ IN (?, ?)", {templateId, edit.task.ID}), 2);
     }
 
+    // The task's memo as the editor shows it (LF) comes back as it was stored when left
+    // alone, and with CR LF when edited.
+    void memoKeepsItsBytesUnlessEdited_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown"); // what the box gives back
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("CR LF, untouched") << "点検\r\n洗車" << "点検\n洗車" << "点検\r\n洗車";
+        QTest::newRow("LF, untouched") << "点検\n洗車" << "点検\n洗車" << "点検\n洗車";
+        QTest::newRow("edited") << "点検\n洗車" << "点検\n洗車\n納車" << "点検\r\n洗車\r\n納車";
+        QTest::newRow("box gives CR LF") << "点検" << "点検\r\n洗車" << "点検\r\n洗車";
+    }
+    void memoKeepsItsBytesUnlessEdited()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, expected);
+        TaskEdit edit = savedNewTask();
+        edit.task.メモ = stored;
+        TaskInput in = inputOf(edit);
+        in.memo = shown;
+        QVERIFY(!edit.takeInput(in, QDate(2026, 6, 10)));
+        QVERIFY(edit.save(*m_rs).ok());
+        QCOMPARE(m_db->taskColumn(edit.task.ID, "メモ").toString(), expected);
+    }
+
+    // "OIL交換" while "Oil交換" exists names that template: it is replaced, not doubled.
+    void templateNamesIgnoreCase()
+    {
+        TaskEdit edit = savedNewTask();
+        edit.task.内容 = QStringLiteral("Oil交換");
+        StoreResult looked;
+        QVERIFY(!edit.findTemplate(*m_rs, looked));
+        QVERIFY(edit.registerTemplate(*m_rs, std::nullopt).ok());
+        edit.task.内容 = QStringLiteral("OIL交換");
+        const std::optional<qint32> found = edit.findTemplate(*m_rs, looked);
+        QVERIFY(found);
+        QVERIFY(edit.registerTemplate(*m_rs, found).ok());
+        QCOMPARE(m_db->count(QStringLiteral("FROM T_作業 WHERE 状態フラグ = 99 AND lower(内容) = 'oil交換'")), 1);
+        QCOMPARE(m_db->count(QStringLiteral("FROM T_作業 WHERE 状態フラグ = 99 AND 内容 = 'OIL交換'")), 1);
+        edit.task.内容 = QStringLiteral("OIL交換（軽）");
+        QVERIFY(!edit.findTemplate(*m_rs, looked));
+    }
+
     void templateRegisteredUntickedAndReplaced()
     {
         TaskEdit edit = savedNewTask();
