@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/Backups.h"
+#include "app/Version.h"
 
 #include "shell/ConfigFile.h"
 
@@ -18,6 +19,7 @@ const QString kUsage = QStringLiteral(
     "\n"
     "オプション:\n"
     "  -h, --help                 このオプションの一覧を表示します。\n"
+    "  --version                  バージョンを表示します。\n"
     "  --backup <フォルダ>        環境設定に登録されたデータファイルとワークスケジュールの\n"
     "                             データベースを、日時の名前のフォルダに作ってフォルダ内へ\n"
     "                             バックアップします。古い世代は環境設定の世代数まで残します。\n"
@@ -177,7 +179,8 @@ CommandLineResult runCommandLine(const QStringList& arguments, const DesktopInst
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")});
     const QCommandLineOption backup(QStringLiteral("backup"), QString(), QStringLiteral("folder"));
     const QCommandLineOption desktop(QStringLiteral("install-desktop-entry"));
-    parser.addOptions({help, backup, desktop});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOptions({help, backup, desktop, version});
 
     const QString usageHint = QStringLiteral("\n\n") + kUsage;
     if (!parser.parse(arguments)) {
@@ -191,13 +194,19 @@ CommandLineResult runCommandLine(const QStringList& arguments, const DesktopInst
     if (!parser.positionalArguments().isEmpty())
         return fail(ExitWrongArguments,
                     QStringLiteral("使えない引数です: ") + parser.positionalArguments().join(u' ') + usageHint);
-    const int chosen = int(parser.isSet(help)) + int(parser.isSet(backup)) + int(parser.isSet(desktop));
+    const int chosen = int(parser.isSet(help)) + int(parser.isSet(backup)) + int(parser.isSet(desktop))
+        + int(parser.isSet(version));
     if (chosen > 1 || parser.values(backup).size() > 1)
         return fail(ExitWrongArguments, QStringLiteral("オプションは一つだけ指定してください。") + usageHint);
 
     if (parser.isSet(help)) {
         CommandLineResult r;
         r.out = kUsage;
+        return r;
+    }
+    if (parser.isSet(version)) {
+        CommandLineResult r;
+        r.out = QStringLiteral("motorvale ") + QLatin1String(kVersion) + u'\n';
         return r;
     }
     if (parser.isSet(backup)) {

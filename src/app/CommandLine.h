@@ -2,6 +2,7 @@
 // The program's command line, for scheduled jobs and installation:
 //   motorvale                          starts the windows
 //   motorvale --help                   lists the options
+//   motorvale --version                prints the version
 //   motorvale --backup FOLDER          one backup generation of both databases into FOLDER
 //   motorvale --install-desktop-entry  the desktop menu entry and icon for this user
 // Everything here runs without a window; it returns what to print and the exit status.

@@ -170,7 +170,7 @@ bool form_Main::Start_Proc()
         return false;
     }
     // 3. The user's file is optional.
-    shell::Read_Ini_File(QStringLiteral("\\MtrvlUser.ini"));
+    shell::Read_Ini_File(QStringLiteral("\\MtrvlUser.ini"), shell::IniPlace::SettingsFolder);
 
     // 4. The registry of data kinds.
     if (m_links.buildRegistry)

@@ -28,12 +28,31 @@ InstalledServices::~InstalledServices()
     installed() = m_replaced;
 }
 
-QString ProgramFolder::file(const QString& name) const
+namespace {
+QString fileIn(const QString& folder, const QString& name)
 {
     QString relative = name;
     while (relative.startsWith(u'\\') || relative.startsWith(u'/'))
         relative.remove(0, 1);
-    return QDir(path()).filePath(relative);
+    return QDir(folder).filePath(relative);
+}
+} // namespace
+
+QString ProgramFolder::file(const QString& name) const
+{
+    return fileIn(path(), name);
+}
+
+QString ProgramFolder::settingsFile(const QString& name) const
+{
+    return fileIn(settingsPath(), name);
+}
+
+QString settingsFolderFor(const QString& programFolder, bool writable, const QString& userFolder)
+{
+    const QString folder = QDir::cleanPath(programFolder);
+    const bool system = folder == u"/usr" || folder.startsWith(QStringLiteral("/usr/"));
+    return writable && !system ? programFolder : userFolder;
 }
 
 QString ProgramFolder::withSeparator() const

@@ -92,7 +92,19 @@ public:
     QString file(const QString& name) const;
     // The folder with a trailing separator, the meaning of "#" in the initialisation files.
     QString withSeparator() const;
+
+    // Where the program writes at run time (the settings file) and where the user's own
+    // initialisation file is looked for. The program folder itself, except for an
+    // installed program, whose folder is not the user's to write (see settingsFolderFor).
+    virtual QString settingsPath() const { return path(); }
+    // A file of the settings folder by the system's name, as file().
+    QString settingsFile(const QString& name) const;
 };
+
+// The settings folder of a program in `programFolder`: that folder when this user may
+// write to it and it is not part of the installed system (nothing under /usr is written
+// at run time, not even by root), else `userFolder` (the user's configuration folder).
+QString settingsFolderFor(const QString& programFolder, bool writable, const QString& userFolder);
 
 // Runs a modal dialog. The real runner calls exec(); a test runner acts on the
 // dialog while it is "shown" and closes it.

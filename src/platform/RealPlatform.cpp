@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSoundEffect>
+#include <QStandardPaths>
 #include <QTreeView>
 #include <QUrl>
 
@@ -222,6 +223,13 @@ private:
 class ExecutableFolder final : public ProgramFolder {
 public:
     QString path() const override { return QCoreApplication::applicationDirPath(); }
+    QString settingsPath() const override
+    {
+        const QString folder = path();
+        return settingsFolderFor(folder, QFileInfo(folder).isWritable(),
+                                 QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                     + QStringLiteral("/Motorvale"));
+    }
 };
 
 } // namespace

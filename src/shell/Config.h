@@ -158,6 +158,10 @@ std::optional<QString> Find_Unencodable_Field(const ConfigData& data = settings(
 std::int16_t Load_Config();
 // 0 = read, 1 = missing (or cannot be opened). `name` carries a leading "\" as in
 // "\MtrvlSys.ini". Unreadable lines are skipped.
-std::int16_t Read_Ini_File(const QString& name);
+// The system's file lies in the program folder; the user's own file is looked for in the
+// settings folder (the program folder, or the user's configuration folder for an
+// installed program). "#" always stands for the program folder.
+enum class IniPlace { ProgramFolder, SettingsFolder };
+std::int16_t Read_Ini_File(const QString& name, IniPlace place = IniPlace::ProgramFolder);
 
 } // namespace mv::shell

@@ -33,6 +33,7 @@
 #include "shell/Cp932.h"
 #include "shell/WriteFailure.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -393,7 +394,8 @@ Settings& settings()
 
 QString configFilePath()
 {
-    return platform::programFolder().file(QStringLiteral("\\Motorvale.cfg"));
+    // Beside the program, or in the user's configuration folder for an installed program.
+    return platform::programFolder().settingsFile(QStringLiteral("\\Motorvale.cfg"));
 }
 
 ConfigFileRead readConfigFile(Settings& s)
@@ -446,6 +448,8 @@ std::optional<QString> writeConfigFile(const Settings& s)
     }
 
     const QString path = configFilePath();
+    // The user's configuration folder may not exist yet on an installed program's first run.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     // Unbuffered: a write cut short by a full disk shows in its count, with errno telling why.
     errno = 0;

@@ -124,10 +124,10 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes)
 
 } // namespace
 
-std::int16_t Read_Ini_File(const QString& name)
+std::int16_t Read_Ini_File(const QString& name, IniPlace place)
 {
     const platform::ProgramFolder& folder = platform::programFolder();
-    const QString path = folder.file(name);
+    const QString path = place == IniPlace::SettingsFolder ? folder.settingsFile(name) : folder.file(name);
     if (!QFileInfo::exists(path))
         return 1;
     QFile file(path);
