@@ -66,9 +66,10 @@ apt_get install --no-install-recommends "$deb"
 # A user without a display: a home of its own, no X or Wayland.
 home="$work/home"
 mkdir -p "$home"
+mkdir -m 0700 "$work/runtime"
 as_user() {
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_CONFIG_HOME -u XDG_DATA_HOME \
-    HOME="$home" "$@"
+    HOME="$home" XDG_RUNTIME_DIR="$work/runtime" "$@"
 }
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -79,7 +80,7 @@ run() { # <expected status> <command...>: stdout in $out, stderr in $err
   code=$?
   set -e
   err="$(cat "$work/err")"
-  echo "\$ ${*##*/} -> $code"; [ -z "$out" ] || echo "$out"; [ -z "$err" ] || echo "$err"
+  echo "\$ $* -> $code"; [ -z "$out" ] || echo "$out"; [ -z "$err" ] || echo "$err"
   [ "$code" = "$expected" ] || fail "$* exited $code, expected $expected"
 }
 

@@ -79,6 +79,13 @@ for page in motorvale MtrvlBegin; do
   done
 done
 
+# Every option the program lists is in its manual page.
+help="$(env -u DISPLAY -u WAYLAND_DISPLAY "$build/bin/motorvale" --help)"
+page="$(zcat "$tree/usr/share/man/man1/motorvale.1.gz" | sed 's/\\-/-/g')"
+for option in $(grep -oE -- '--[a-z][a-z-]+' <<<"$help" | sort -u); do
+  grep -qF -- "$option" <<<"$page" || fail "motorvale(1) does not describe $option"
+done
+
 # lintian: errors fail; warnings are printed for the reader.
 lintian_out="$(lintian --fail-on none --info "$deb" 2>&1)"
 echo "$lintian_out"
