@@ -4,7 +4,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
@@ -124,7 +123,7 @@ public:
                                     MessageBoxes::Buttons::Ok);
             }
         });
-        connect(pdf, &QPushButton::clicked, this, [this] { savePdf(); });
+        connect(pdf, &QPushButton::clicked, this, [this] { savePdfAs(this, *m_pages, m_title); });
         connect(close, &QPushButton::clicked, this, &QDialog::close);
 
         const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 900);
@@ -184,18 +183,6 @@ private:
         }
         image.setDevicePixelRatio(ratio);
         m_image->setPixmap(QPixmap::fromImage(image));
-    }
-
-    void savePdf()
-    {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("PDFに保存"),
-                                                          QDir::home().filePath(m_title + QStringLiteral(".pdf")),
-                                                          QStringLiteral("PDF (*.pdf)"));
-        if (path.isEmpty())
-            return;
-        if (const auto error = writePdf(*m_pages, path, m_title))
-            messages().show(this, QStringLiteral("エラーメッセージ"), *error, MessageBoxes::Icon::Critical,
-                            MessageBoxes::Buttons::Ok);
     }
 
     std::shared_ptr<PageSource> m_pages;
@@ -269,6 +256,24 @@ std::optional<QString> writePdf(PageSource& pages, const QString& path, const QS
     if (auto error = paintAll(pages, writer))
         return QStringLiteral("PDFファイル %1 を書けません。").arg(QDir::toNativeSeparators(path));
     return std::nullopt;
+}
+
+std::optional<QString> savePdfAs(QWidget* parent, PageSource& pages, const QString& title)
+{
+    const auto path = fileDialogs().saveFile(parent, QStringLiteral("PDFに保存"), title + QStringLiteral(".pdf"),
+                                             QStringLiteral("PDF (*.pdf)"));
+    if (!path)
+        return std::nullopt;
+    if (const auto error = writePdf(pages, *path, title)) {
+        messages().show(parent, QStringLiteral("エラーメッセージ"), *error, MessageBoxes::Icon::Critical,
+                        MessageBoxes::Buttons::Ok);
+        return std::nullopt;
+    }
+    // Nothing on screen changes when the file is written: say where it went.
+    const QString written = QDir::toNativeSeparators(*path);
+    messages().show(parent, QStringLiteral("メッセージ"), QStringLiteral("PDFファイルを保存しました。\r\n") + written,
+                    MessageBoxes::Icon::Information, MessageBoxes::Buttons::Ok);
+    return written;
 }
 
 std::unique_ptr<PrintDialogs> makeQtPrintDialogs()

@@ -49,6 +49,11 @@ inline PrintDialogs& printDialogs() { return *services().print; }
 // Writes every page into a PDF file; the failure's text, or nothing.
 std::optional<QString> writePdf(PageSource& pages, const QString& path, const QString& title = {});
 
+// The preview's 「PDFに保存」: asks where (the file dialog seam, named after `title`), writes
+// the pages and tells the user the file it wrote, or the failure. The path written, or
+// nothing when cancelled or failed.
+std::optional<QString> savePdfAs(QWidget* parent, PageSource& pages, const QString& title);
+
 } // namespace mv::platform
 
 namespace mv::platform {

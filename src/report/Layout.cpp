@@ -384,11 +384,33 @@ struct Parser {
             e.penWidth = number(valueToken, QStringLiteral("width"), 0.05, 5);
         } else if (key == u"if" || key == u"ifnot") {
             needValue();
-            Template condition = parseReference(valueToken, layout.source);
-            (key == u"if" ? e.showIf : e.showIfNot) = std::move(condition);
+            e.conditions.push_back(condition(valueToken, key == u"ifnot"));
+        } else if (key == u"boxcolor") {
+            needValue();
+            e.penColor = color(value);
         } else {
             fail(QStringLiteral("オプション %1 を知りません").arg(key));
         }
+    }
+
+    // REF, or REF=V1|V2|... (unquoted): the reference is one of the values.
+    Condition condition(const Token& token, bool negate) const
+    {
+        Condition c;
+        c.negate = negate;
+        QString reference = token.text;
+        if (!token.quoted) {
+            const int end = reference.startsWith(u'{') ? int(reference.indexOf(u'}')) + 1 : 0;
+            const int eq = int(reference.indexOf(u'=', end));
+            if (eq >= 0) {
+                c.values = reference.mid(eq + 1).split(u'|');
+                if (c.values.contains(QString()))
+                    fail(QStringLiteral("%1 の値が空です").arg(token.text));
+                reference.truncate(eq);
+            }
+        }
+        c.reference = parseReference(Token{reference, token.quoted}, layout.source);
+        return c;
     }
 
     void checkPlace(const Element& e) const

@@ -33,9 +33,17 @@ struct TextStyle {
     bool vertical = false; // written top to bottom, columns from right to left
     bool wrap = false;     // may break into several lines (columns when vertical)
     bool kanji = false;    // digits as kanji numerals
-    double minSize = 4;    // the smallest size text is shrunk to
+    double minSize = 6;    // the smallest size text is shrunk to (smaller is not legible on paper)
     QColor color = Qt::black;
     enum class Format { None, Date, Era, Yen } format = Format::None;
+};
+
+// When an element is shown: its reference is not empty (`if=`) or empty (`ifnot=`); with
+// values, the reference is one of them (`if=`) or none of them (`ifnot=`).
+struct Condition {
+    Template reference;
+    bool negate = false;
+    QStringList values;
 };
 
 struct Element {
@@ -49,9 +57,8 @@ struct Element {
     double penWidth = 0.25;  // mm, lines and boxes
     QColor penColor = Qt::black;
     std::optional<QColor> fill;
-    bool frame = false;      // Postcode: draw the seven boxes too
-    std::optional<Template> showIf;    // shown only when this is not empty
-    std::optional<Template> showIfNot; // shown only when this is empty
+    bool frame = false;      // Postcode: always draw the seven boxes (else only on plain paper)
+    std::vector<Condition> conditions; // shown only when every one holds
 };
 
 struct Band {

@@ -99,10 +99,14 @@ struct Document::Compiled {
         int column = -1;
     };
     using Text = std::vector<Part>;
+    struct Test {
+        Text reference;
+        const Condition* condition;
+    };
     struct Item {
         const Element* element;
         Text content;
-        std::optional<Text> showIf, showIfNot;
+        std::vector<Test> tests;
     };
     std::vector<Item> reportHeader, pageHeader, detail, pageFooter;
 };
@@ -151,11 +155,9 @@ void Document::compile()
     };
     auto compileBand = [&](const Band& band, std::vector<Compiled::Item>& into) {
         for (const Element& e : band.elements) {
-            Compiled::Item item{&e, compileText(e.content), {}, {}};
-            if (e.showIf)
-                item.showIf = compileText(*e.showIf);
-            if (e.showIfNot)
-                item.showIfNot = compileText(*e.showIfNot);
+            Compiled::Item item{&e, compileText(e.content), {}};
+            for (const Condition& c : e.conditions)
+                item.tests.push_back(Compiled::Test{compileText(c.reference), &c});
             into.push_back(std::move(item));
         }
     };
@@ -219,14 +221,23 @@ struct Document::Painter {
         return out;
     }
 
+    bool shown(const Compiled::Item& item, const db::Row* row) const
+    {
+        for (const Compiled::Test& test : item.tests) {
+            const QString value = evaluate(test.reference, row, TextStyle::Format::None).trimmed();
+            const bool holds = test.condition->values.isEmpty() ? !value.isEmpty() : test.condition->values.contains(value);
+            if (holds == test.condition->negate)
+                return false;
+        }
+        return true;
+    }
+
     void band(const std::vector<Compiled::Item>& items, double topMm, const db::Row* row)
     {
         const double left = doc.m_layout.marginLeft;
         for (const Compiled::Item& item : items) {
             const Element& e = *item.element;
-            if (item.showIf && evaluate(*item.showIf, row, TextStyle::Format::None).trimmed().isEmpty())
-                continue;
-            if (item.showIfNot && !evaluate(*item.showIfNot, row, TextStyle::Format::None).trimmed().isEmpty())
+            if (!shown(item, row))
                 continue;
             const QRectF box((left + e.x) * px, (topMm + e.y) * px, e.w * px, e.h * px);
             switch (e.kind) {
@@ -273,7 +284,7 @@ struct Document::Painter {
         p.setFont(f);
         for (int i = 0; i < 7; ++i) {
             const QRectF box = first.translated(postcodeOffsets[i] * px, 0);
-            if (e.frame) {
+            if (e.frame || doc.m_postcodeBoxes) {
                 p.setPen(QPen(e.penColor, e.penWidth * px));
                 p.drawRect(box);
             }
@@ -283,6 +294,7 @@ struct Document::Painter {
                 const double x = box.center().x() - m.horizontalAdvance(d) / 2;
                 const double y = box.center().y() + (m.ascent() - m.descent()) / 2;
                 p.drawText(QPointF(x, y), d);
+                doc.m_drawn.append(DrawnText{e.line, d, size});
             }
         }
         if (digits.size() > 7)
@@ -363,6 +375,7 @@ struct Document::Painter {
         }
         p.setFont(f);
         p.setPen(st.color);
+        doc.m_drawn.append(DrawnText{e.line, raw, size});
         const double lineHeight = m->lineSpacing();
         const double blockHeight = lines.size() * lineHeight - m->leading();
         double top = box.top();
@@ -417,6 +430,7 @@ struct Document::Painter {
         const QFontMetricsF& m = metricsOf(f);
         p.setFont(f);
         p.setPen(st.color);
+        doc.m_drawn.append(DrawnText{e.line, raw, size});
         const double blockWidth = columns * cell * gap - (gap - 1) * cell;
         double right = box.right();
         if (st.align & Qt::AlignHCenter)
@@ -496,10 +510,8 @@ QStringList templateColumns(const Layout& layout)
     for (const Band* band : {&layout.reportHeader, &layout.pageHeader, &layout.detail, &layout.pageFooter})
         for (const Element& e : band->elements) {
             add(e.content);
-            if (e.showIf)
-                add(*e.showIf);
-            if (e.showIfNot)
-                add(*e.showIfNot);
+            for (const Condition& c : e.conditions)
+                add(c.reference);
         }
     return columns;
 }
@@ -576,8 +588,10 @@ std::variant<std::shared_ptr<Document>, EngineError> prepare(const Request& requ
                 columns = std::make_shared<const db::ColumnSet>(row.columns());
             kept.push_back(row);
         }
-        return std::make_shared<Document>(std::move(layout), columns, std::move(kept),
-                                          std::move(std::get<std::vector<FormulaValue>>(formulas)));
+        auto document = std::make_shared<Document>(std::move(layout), columns, std::move(kept),
+                                                   std::move(std::get<std::vector<FormulaValue>>(formulas)));
+        document->setPostcodeBoxes(request.postcodeBoxes);
+        return document;
     } catch (const db::Exception& e) {
         return EngineError{QStringLiteral("データファイル %1 を読めません（%2: %3）")
                                .arg(request.dataFile)

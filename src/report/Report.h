@@ -11,6 +11,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,16 @@ struct Request {
     QStringList formulas;     // "Name= 'value'", at most 40
     // Rows chosen by ID instead of a formula (long lists); joined to the formula with "or".
     std::optional<IdSelection> ids;
+    // Postcards on plain paper: the postcode boxes are drawn with the digits (official
+    // postcards have them printed in red already).
+    bool postcodeBoxes = false;
+};
+
+// A text as it was drawn: its layout line, the text and the size in points chosen to fit.
+struct DrawnText {
+    int line = 0;
+    QString text;
+    double size = 0;
 };
 
 // An engine error: what the print dialog shows after "メッセージ：".
@@ -57,6 +68,11 @@ public:
     // Texts that did not fit their box even at the smallest size and were drawn larger than
     // it (never cut): "line n: text".
     const QStringList& overflows() const { return m_overflows; }
+    // Every text painted so far, with the size it was drawn at.
+    const QList<DrawnText>& drawnTexts() const { return m_drawn; }
+    // Draws the postcode boxes even where the layout leaves them to the printed card.
+    void setPostcodeBoxes(bool on) { m_postcodeBoxes = on; }
+    bool postcodeBoxes() const { return m_postcodeBoxes; }
 
 private:
     struct Compiled;
@@ -72,6 +88,8 @@ private:
     int m_pageCount = 1;
     std::unique_ptr<Compiled> m_compiled;
     QStringList m_overflows;
+    QList<DrawnText> m_drawn;
+    bool m_postcodeBoxes = false;
 };
 
 // Reads the layout, checks the selection against it and the data file, and reads the rows.

@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(first.Status, RowStatus::Old);
         QCOMPARE(first.ID, 5);
         QCOMPARE(first.InsSpec_Name, u"対人賠償"_s);
-        QCOMPARE(first.Price, 30000);
+        QCOMPARE(first.Price, std::optional<qint64>(30000));
         QCOMPARE(orders.total(), 42000);
         // Keys are the window's running number followed by "ID" and never repeat.
         QCOMPARE(first.Key, u"1ID"_s);
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(orders.total(), 0);
         QStringList names;
         for (const InsOrder& line : orders.active())
-            names << line.InsSpec_Name + u':' + QString::number(line.Price) + u':' + QString::number(line.Insurance_ID);
+            names << line.InsSpec_Name + u':' + QString::number(line.Price.value_or(-1)) + u':' + QString::number(line.Insurance_ID);
         QCOMPARE(names, (QStringList{u"対人賠償:0:9"_s, u"対物賠償:0:9"_s, u"車両保険:0:9"_s}));
         QCOMPARE(orders.add(9, 11, u"対物賠償"_s), InsOrders::AddResult::Duplicate);
         QCOMPARE(int(orders.lines().size()), 3);

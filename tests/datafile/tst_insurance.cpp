@@ -231,6 +231,19 @@ private slots:
         QCOMPARE(file->lines(2), QStringList{u"11|2000万円|15000"_s});
     }
 
+    // A line stored without a premium is listed with an empty premium, not ￥0; the total
+    // counts it as 0, and OK without touching it leaves it empty in the file.
+    void anEmptyPremiumIsListedEmpty()
+    {
+        file->exec(u"UPDATE T_保険明細 SET 保険明細_保険料 = NULL WHERE 保険明細_ＩＤ = 6"_s);
+        edit(u"form_Insurance"_s, u"保険"_s, u"2"_s, [&](QDialog& w) {
+            QCOMPARE(listed(w, u"ListView1"_s), (QStringList{u"対人賠償|無制限|￥30,000|"_s, u"対物賠償|1000万円||"_s}));
+            QCOMPARE(child<QLineEdit>(w, u"txt_Insurance_Goukei"_s)->text(), u"￥30,000"_s);
+            click(w, u"cmd_OK"_s);
+        });
+        QCOMPARE(file->lines(2), (QStringList{u"10|無制限|30000"_s, u"11|1000万円|NULL"_s}));
+    }
+
     void nothingToActOnAnswersLikeTheListWindows()
     {
         edit(u"form_Insurance"_s, u"保険"_s, {}, [&](QDialog& w) {

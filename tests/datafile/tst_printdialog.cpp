@@ -18,6 +18,7 @@
 #include "support/FakePrintDialogs.h"
 #include "support/TestPlatform.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QProcess>
 #include <QRadioButton>
@@ -197,6 +198,110 @@ private slots:
         r = buildRequest("Company_List", {"ディーラー", mv::datafile::Family::Partner, "ディーラー", Mode::List, "", &dealers.data}, {});
         QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_取引先_印刷.取引先_区分} = \"ディーラー\""));
         QCOMPARE(r.request.formulas, (QStringList{"Company= 'モーターベール自動車'", "Object= 'ディーラー'"}));
+    }
+
+    // A narrowed list with no row selected prints the rows it shows ("選択しなければ表示されて
+    // いる全ての情報が印刷されます"), not every record of the kind.
+    void narrowedListsPrintWhatTheyShow_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("table"); // the list's table word
+        QTest::addColumn<QString>("view");
+        QTest::newRow("customer postcards") << "Kokyaku_Letter" << int(Family::Customer) << "顧客" << "Q_顧客_印刷";
+        QTest::newRow("customer overview") << "Kokyaku_List" << int(Family::Customer) << "顧客" << "Q_顧客_印刷";
+        QTest::newRow("employee postcards") << "ServiceMan_Letter" << int(Family::Employee) << "従業員" << "Q_従業員_印刷";
+        QTest::newRow("partner postcards") << "Company_Letter" << int(Family::Partner) << "取引先" << "Q_取引先_印刷";
+    }
+    void narrowedListsPrintWhatTheyShow()
+    {
+        QFETCH(QString, tag);
+        QFETCH(int, family);
+        QFETCH(QString, table);
+        QFETCH(QString, view);
+        PrintFixture f;
+        const QString name = table + QStringLiteral("_名前");
+        const QString key = table + QStringLiteral("_ＩＤ");
+        const QString extra = table == u"取引先" ? QStringLiteral(", 取引先_区分") : QString();
+        const QString extraValue = table == u"取引先" ? QStringLiteral(", 'ディーラー'") : QString();
+        for (const char* n : {"山田太郎", "田中花子", "山本一郎"})
+            f.db().execute(QStringLiteral("INSERT INTO T_%1 (%2%3) VALUES (?%4)").arg(table, name, extra, extraValue),
+                           {QString::fromUtf8(n)});
+        List narrowed(f.dataPath, QStringLiteral("SELECT * FROM T_%1 WHERE %2 <> 1 AND %3 LIKE '山%' ORDER BY %2").arg(table, key, name));
+        QCOMPARE(narrowed.data.rowCount(), 2);
+        const qint64 first = narrowed.data.valueAt(0, 0).toLongLong();
+        const qint64 second = narrowed.data.valueAt(1, 0).toLongLong();
+        PrintCaller caller{table, Family(family), table == u"取引先" ? "ディーラー" : "", Mode::List, "", &narrowed.data, true};
+        BuiltRequest r = buildRequest(tag, caller, {});
+        QCOMPARE(r.failure, BuiltRequest::Failure::None);
+        QCOMPARE(r.request.selectionFormula,
+                 QStringLiteral("{%1.%2} =  %3 or {%1.%2} =  %4").arg(view, key).arg(first).arg(second));
+
+        // The same list not narrowed keeps the kind's own formula.
+        caller.narrowed = false;
+        r = buildRequest(tag, caller, {});
+        QVERIFY(!r.request.selectionFormula.contains(QStringLiteral(" or ")));
+    }
+
+    // A partner category holding a double quote is written with the quote doubled, as the
+    // formula's texts are, and prints exactly that category's partners.
+    void categoryWithAQuote()
+    {
+        PrintFixture f;
+        const QString category = QStringLiteral("\"ABC\"商会");
+        f.db().execute(QStringLiteral("INSERT INTO T_取引先 (取引先_区分, 取引先_名前) VALUES (?, '甲'), ('ABC', '乙')"), {category});
+        List partners(f.dataPath, QStringLiteral("SELECT * FROM T_取引先 WHERE 取引先_ＩＤ <> 1 AND 取引先_区分 = '\"ABC\"商会'"));
+        const BuiltRequest r = buildRequest("Company_List", {category, Family::Partner, category, Mode::List, "", &partners.data}, {});
+        QCOMPARE(r.failure, BuiltRequest::Failure::None);
+        QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_取引先_印刷.取引先_区分} = \"\"\"ABC\"\"商会\""));
+        auto prepared = mv::report::prepare(r.request);
+        const auto* error = std::get_if<mv::report::EngineError>(&prepared);
+        QVERIFY2(!error, qPrintable(error ? error->text : QString()));
+        auto doc = std::get<std::shared_ptr<mv::report::Document>>(prepared);
+        QCOMPARE(doc->rowCount(), 1);
+    }
+
+    // The postcode boxes are the user's choice for postcards (plain paper); off by default,
+    // offered only while a postcard is chosen, and kept for the run.
+    void postcodeBoxesForPlainPaper()
+    {
+        PrintFixture f;
+        f.customer(QStringLiteral("山田太郎"), QStringLiteral("ﾔﾏﾀﾞ"));
+        List customers(f.dataPath, customerList);
+        form_Print_Dialog dialog;
+        dialog.show();
+        dialog.Open_Dialog_List("顧客", "顧客", "", &customers.data, &customers.grid);
+        auto* boxes = dialog.findChild<QCheckBox*>("chk_Postcode_Frame");
+        QVERIFY(boxes);
+        QCOMPARE(boxes->text(), QStringLiteral("郵便番号の枠を印刷する（普通紙）"));
+        QVERIFY(!boxes->isEnabled()); // the overview is chosen
+        QVERIFY(!boxes->isChecked());
+        dialog.findChild<QRadioButton*>("opt_Device(1)")->click();
+        dialog.findChild<QRadioButton*>("opt_Reports(1)")->click(); // postcards
+        QVERIFY(boxes->isEnabled());
+        dialog.cmd_OK_Click();
+        QVERIFY(dialog.pendingRequest());
+        QVERIFY(!dialog.pendingRequest()->postcodeBoxes);
+        dialog.Timer1_Timer();
+
+        dialog.show();
+        dialog.Open_Dialog_List("顧客", "顧客", "", &customers.data, &customers.grid);
+        QVERIFY(boxes->isEnabled());
+        boxes->click();
+        dialog.cmd_OK_Click();
+        QVERIFY(dialog.pendingRequest()->postcodeBoxes);
+        dialog.Timer1_Timer();
+        QCOMPARE(f.print.outputs.size(), 2);
+
+        // Kept for the run, and never applied to a list.
+        dialog.show();
+        dialog.Open_Dialog_List("顧客", "顧客", "", &customers.data, &customers.grid);
+        QVERIFY(boxes->isChecked());
+        dialog.findChild<QRadioButton*>("opt_Reports(0)")->click();
+        QVERIFY(!boxes->isEnabled());
+        dialog.cmd_OK_Click();
+        QVERIFY(!dialog.pendingRequest()->postcodeBoxes);
+        dialog.Timer1_Timer();
     }
 
     // A list longer than the bound passes the IDs as data, not an unbounded formula.

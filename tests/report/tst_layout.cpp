@@ -109,6 +109,8 @@ private slots:
         QTest::newRow("margins eat the paper") << "paper postcard\nmargins 80 0 80 0\n" << "余白";
         QTest::newRow("unknown paper") << "paper letterish\n" << "用紙";
         QTest::newRow("NUL") << QStringLiteral("paper A4\n\u0000\n") << "NUL";
+        QTest::newRow("empty value of a condition")
+            << withBody(head, "text 0 0 10 5 \"x\" if={Q_顧客_印刷.顧客_区分}=会社||法人") << "値が空";
         QTest::newRow("truncated element") << withBody(head, "text 0 0 10") << "足りません";
         QString many = withBody(head, QString());
         for (int i = 0; i <= maxElements; ++i)

@@ -91,7 +91,7 @@ private slots:
         f.addCustomer(longName);
         const QString layout = QStringLiteral(
             "paper A4\nsource Q_顧客_印刷\ndetail 60\n"
-            "  field 0 0 60 6 {Q_顧客_印刷.顧客_名前}\n"
+            "  field 0 0 70 6 {Q_顧客_印刷.顧客_名前}\n"
             "  field 0 10 40 18 {Q_顧客_印刷.顧客_名前} wrap min=8\n"
             "  field 0 40 5 3 {Q_顧客_印刷.顧客_名前} min=6\n");
         auto doc = prepared({f.dataPath, f.writeLayout("fit.mvr", layout), {}, {}, {}});
@@ -104,6 +104,9 @@ private slots:
         QVERIFY2(text.count(QStringLiteral("第二整備工場")) == 3, qPrintable(text));
         QCOMPARE(doc->overflows().size(), 1);
         QVERIFY(doc->overflows().front().startsWith(QStringLiteral("6 行目")));
+        // The one-line copy is shrunk from the layout's 10 pt, but not below the 6 pt default.
+        QCOMPARE(doc->drawnTexts().front().line, 4);
+        QVERIFY(doc->drawnTexts().front().size < 10 && doc->drawnTexts().front().size >= 6);
     }
 
     void postcardIsVerticalWithKanjiNumerals()

@@ -14,6 +14,11 @@ QString text(const QVariant& value)
     return value.isValid() && !value.isNull() ? value.toString() : QString();
 }
 
+QVariant premiumVariant(const InsOrder& line)
+{
+    return line.Price ? QVariant(*line.Price) : QVariant(QMetaType::fromType<qint64>());
+}
+
 } // namespace
 
 std::vector<InsCategory> categoriesOfKind(const db::Database& database, qint64 kindId)
@@ -57,7 +62,11 @@ void InsOrders::load(const db::Database& database, qint64 policyId)
         line.Insurance_ID = row.value(1).toLongLong();
         line.InsSpec_ID = row.value(2).toLongLong();
         line.Name = text(row.value(3));
-        line.Price = row.value(4).toLongLong();
+        const QVariant premium = row.value(4);
+        if (premium.isNull() || premium.toString().trimmed().isEmpty())
+            line.Price.reset();
+        else
+            line.Price = premium.toLongLong();
         line.Memo = text(row.value(5));
         line.InsSpec_Name = text(row.value(6));
         lines.push_back(std::move(line));
@@ -101,7 +110,7 @@ qint64 InsOrders::total() const
     qint64 sum = 0;
     for (const InsOrder& line : m_lines) {
         if (isActive(line.Status))
-            sum += line.Price;
+            sum += line.Price.value_or(0);
     }
     return sum;
 }
@@ -162,12 +171,12 @@ void InsOrders::writeBack(const db::Database& database, qint64 policyId, const Q
             database.execute(QStringLiteral("INSERT INTO T_保険明細 (保険明細_保険_ＩＤ, 保険明細_損保種目_ＩＤ, 保険明細_内容, "
                                             "保険明細_保険料, 保険明細_メモ, 保険明細_登録日, 保険明細_更新日) "
                                             "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                             {policyId, line.InsSpec_ID, line.Name, line.Price, line.Memo, date, date});
+                             {policyId, line.InsSpec_ID, line.Name, premiumVariant(line), line.Memo, date, date});
             break;
         case RowStatus::Update:
             database.execute(QStringLiteral("UPDATE T_保険明細 SET 保険明細_内容 = ?, 保険明細_保険料 = ?, 保険明細_メモ = ?, "
                                             "保険明細_更新日 = ? WHERE 保険明細_ＩＤ = ?"),
-                             {line.Name, line.Price, line.Memo, date, line.ID});
+                             {line.Name, premiumVariant(line), line.Memo, date, line.ID});
             break;
         case RowStatus::Delete:
             database.execute(QStringLiteral("DELETE FROM T_保険明細 WHERE 保険明細_ＩＤ = ?"), {line.ID});

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace mv::datafile {
@@ -22,7 +23,8 @@ struct InsOrder {
     qint64 Insurance_ID = 0;             // the policy the line was made for
     qint64 InsSpec_ID = 0;               // the category
     QString Name;                        // contract content
-    qint64 Price = 0;                    // premium, whole yen
+    // Premium in whole yen; none when the stored premium is empty (listed empty, totalled as 0).
+    std::optional<qint64> Price = 0;
     QString Memo;
     QString InsSpec_Name;                // the category's name, for display only
 };

@@ -378,7 +378,9 @@ void form_Insurance::refreshList(const QString& select)
 {
     ListView1->clear();
     for (const InsOrder& line : m_lines.active()) {
-        auto* item = new QTreeWidgetItem(ListView1, {line.InsSpec_Name, line.Name, form_Sharyou::formatPrice(line.Price),
+        // An empty premium stays empty in the list; the total counts it as 0.
+        const QString premium = line.Price ? form_Sharyou::formatPrice(*line.Price) : QString();
+        auto* item = new QTreeWidgetItem(ListView1, {line.InsSpec_Name, line.Name, premium,
                                                      shell::Remove_NewLine(line.Memo)});
         item->setData(0, Qt::UserRole, line.Key);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
@@ -437,7 +439,7 @@ void form_Insurance::cmd_Edit_Collection_Click()
     form_InsOrder editor(this);
     editor.Window_Reflesh(line->InsSpec_Name);
     editor.txt_InsOrder_Name->setPlainText(line->Name);
-    editor.txt_InsOrder_Price->setText(QString::number(line->Price));
+    editor.txt_InsOrder_Price->setText(line->Price ? QString::number(*line->Price) : QString());
     editor.txt_InsOrder_Memo->setPlainText(line->Memo);
     platform::runModal(editor);
     if (editor.iRef_Action != -1)

@@ -12,6 +12,7 @@
 #include "shell/Messages.h"
 #include "shell/Windows.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -66,8 +67,16 @@ form_Print_Dialog::form_Print_Dialog(QWidget* parent)
         opt_Reports[std::size_t(i)]->setObjectName(QStringLiteral("opt_Reports(%1)").arg(i));
         opt_Reports[std::size_t(i)]->hide();
         reports->addWidget(opt_Reports[std::size_t(i)]);
-        connect(opt_Reports[std::size_t(i)], &QRadioButton::clicked, this, [this, i] { m_reportIndex = i; });
+        connect(opt_Reports[std::size_t(i)], &QRadioButton::clicked, this, [this, i] {
+            m_reportIndex = i;
+            Show_Postcard_Choice();
+        });
     }
+    // Official postcards carry the red postcode boxes; plain paper needs them drawn. Offered
+    // where the postcard is chosen and kept for the run like the other choices.
+    chk_Postcode_Frame = new QCheckBox(QStringLiteral("郵便番号の枠を印刷する（普通紙）"), Frame2);
+    chk_Postcode_Frame->setObjectName(QStringLiteral("chk_Postcode_Frame"));
+    reports->addWidget(chk_Postcode_Frame);
     reports->addStretch();
 
     Frame3 = new QGroupBox(QStringLiteral("説明"), this);
@@ -122,7 +131,7 @@ form_Print_Dialog::form_Print_Dialog(QWidget* parent)
 
     std::vector<QWidget*> order{opt_Device[0], opt_Device[1]};
     order.insert(order.end(), opt_Reports.begin(), opt_Reports.end());
-    order.insert(order.end(), {cmd_OK, cmd_Cancel, cmd_Set_Printer});
+    order.insert(order.end(), {chk_Postcode_Frame, cmd_OK, cmd_Cancel, cmd_Set_Printer});
     shell::tabOrder(order);
 }
 
@@ -140,9 +149,9 @@ void form_Print_Dialog::showEvent(QShowEvent* event)
 }
 
 void form_Print_Dialog::Open_Dialog_List(const QString& sObjID, const QString& sObjParent, const QString& sObjClass,
-                                         db::RecordSource* oData, QTableView* oDBG)
+                                         db::RecordSource* oData, QTableView* oDBG, bool bNarrowed)
 {
-    m_caller = print::PrintCaller{sObjID, familyOf(sObjParent).value_or(Family::None), sObjClass, print::Mode::List, QString(), oData};
+    m_caller = print::PrintCaller{sObjID, familyOf(sObjParent).value_or(Family::None), sObjClass, print::Mode::List, QString(), oData, bNarrowed};
     m_grid = oDBG;
     Initialize_Proc();
     shell::Set_TopMost(this);
@@ -161,8 +170,10 @@ void form_Print_Dialog::Open_Dialog_Edit(const QString& sObjID, const QString& s
 void form_Print_Dialog::Initialize_Proc()
 {
     shell::Set_Window_Tag(this, QStringLiteral("Print_Dialog"));
-    if (m_caller.objectId == m_shownKind && m_shownMode == m_caller.mode)
+    if (m_caller.objectId == m_shownKind && m_shownMode == m_caller.mode) {
+        Show_Postcard_Choice();
         return; // the user's choices for this kind and mode stay
+    }
     m_shownKind = m_caller.objectId;
     m_shownMode = m_caller.mode;
     opt_Device[0]->setChecked(true);
@@ -178,8 +189,20 @@ void form_Print_Dialog::Initialize_Proc()
     if (!m_reports.empty())
         opt_Reports[0]->setChecked(true);
     m_reportIndex = 0;
+    Show_Postcard_Choice();
     txt_Comment->setPlainText(explanation());
     adjustSize();
+}
+
+bool form_Print_Dialog::postcardChosen() const
+{
+    return m_reportIndex >= 0 && std::size_t(m_reportIndex) < m_reports.size()
+        && m_reports[std::size_t(m_reportIndex)].tag.endsWith(QStringLiteral("_Letter"));
+}
+
+void form_Print_Dialog::Show_Postcard_Choice()
+{
+    chk_Postcode_Frame->setEnabled(postcardChosen());
 }
 
 QList<int> form_Print_Dialog::selectedRows() const
@@ -208,6 +231,7 @@ void form_Print_Dialog::cmd_OK_Click()
     if (built.clearSelection && m_grid && m_grid->selectionModel())
         m_grid->selectionModel()->clearSelection();
     m_pending = built.request;
+    m_pending->postcodeBoxes = postcardChosen() && chk_Postcode_Frame->isChecked();
     m_title = chosen.caption;
     m_copies = 1;
     if (m_destination == 0) {
@@ -288,7 +312,7 @@ void Open_List_Print(form_List_Window& list)
     form_Print_Dialog* dialog = printInstance();
     dialog->show();
     dialog->Open_Dialog_List(list.kindId(), familyWord(list.kindParent()), list.kindClass(), &list.dataSource(),
-                             list.grid());
+                             list.grid(), !list.narrowing().isEmpty());
     dialog->raise();
 }
 

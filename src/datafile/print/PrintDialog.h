@@ -13,6 +13,7 @@
 #include <array>
 #include <optional>
 
+class QCheckBox;
 class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -28,8 +29,10 @@ public:
     explicit form_Print_Dialog(QWidget* parent = nullptr);
     ~form_Print_Dialog() override;
 
+    // `bNarrowed`: the list shows only what a narrowing left, so printing every row of it
+    // means its rows, not the kind's formula.
     void Open_Dialog_List(const QString& sObjID, const QString& sObjParent, const QString& sObjClass,
-                          db::RecordSource* oData, QTableView* oDBG);
+                          db::RecordSource* oData, QTableView* oDBG, bool bNarrowed = false);
     void Open_Dialog_Edit(const QString& sObjID, const QString& sObjParent, const QString& sObjClass,
                           db::RecordSource* oData, const QString& sDataID);
     void Initialize_Proc();
@@ -59,6 +62,8 @@ protected:
 
 private:
     void Hide_Proc();
+    void Show_Postcard_Choice();
+    bool postcardChosen() const;
     QList<int> selectedRows() const;
 
     QGroupBox* Frame1 = nullptr;
@@ -66,6 +71,7 @@ private:
     QGroupBox* Frame3 = nullptr;
     std::array<QRadioButton*, 2> opt_Device{};
     std::array<QRadioButton*, 6> opt_Reports{};
+    QCheckBox* chk_Postcode_Frame = nullptr;
     QPlainTextEdit* txt_Comment = nullptr;
     QPushButton* cmd_OK = nullptr;
     QPushButton* cmd_Cancel = nullptr;

@@ -104,17 +104,20 @@ private:
                 values << data().value(c).toLongLong();
             }
             m_built.clearSelection = true;
-        } else if (m_caller.family == Family::Customer || m_caller.family == Family::Employee) {
+        } else if (!m_caller.narrowed && (m_caller.family == Family::Customer || m_caller.family == Family::Employee)) {
             m_built.request.selectionFormula = u'{' + query + u'.' + key + QStringLiteral("} <> ") + Str(1);
             return;
-        } else if (m_caller.family == Family::Vehicle || m_caller.family == Family::Insurance) {
+        } else if (m_caller.narrowed || m_caller.family == Family::Vehicle || m_caller.family == Family::Insurance) {
+            // What the list shows: a narrowed list holds fewer rows than the kind's formula
+            // would choose.
             const int c = column(listColumn);
             const int count = data().rowCount();
             for (int row = 0; row < count; ++row)
                 values << data().valueAt(row, c).toLongLong();
         } else if (m_caller.family == Family::Partner) {
-            m_built.request.selectionFormula =
-                u'{' + query + QStringLiteral(".取引先_区分} = \"") + m_caller.objectClass + u'"';
+            // A quote inside the category is doubled, as the formula's texts are written.
+            m_built.request.selectionFormula = u'{' + query + QStringLiteral(".取引先_区分} = \"")
+                + QString(m_caller.objectClass).replace(u'"', QStringLiteral("\"\"")) + u'"';
             return;
         } else {
             return;

@@ -46,6 +46,7 @@ struct PrintCaller {
     Mode mode = Mode::Edit;
     QString dataId;                   // mode 1: the record's ID
     db::RecordSource* data = nullptr; // mode 1: the edit window's source; mode 2: the list's
+    bool narrowed = false;            // mode 2: the list shows only what a narrowing left
 };
 
 struct BuiltRequest {
