@@ -4,7 +4,6 @@
 #include "shell/Config.h"
 #include "shell/Messages.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -42,10 +41,8 @@ BackupResult AutoBackup::run()
     const BackupSettings settings = readBackupSettings();
     const QDateTime now = platform::clock().now();
     m_running = true;
-    // The copy goes in steps; the windows are served between them.
-    const BackupResult result = takeBackup({d.DB_Path_DataFile, d.DB_Path_Schedule, settings.folder,
-                                            settings.generations, now},
-                                           [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
+    const BackupResult result =
+        takeBackup({d.DB_Path_DataFile, d.DB_Path_Schedule, settings.folder, settings.days, now});
     m_running = false;
     if (result.ok())
         setLastBackupTime(now);
@@ -64,12 +61,16 @@ void AutoBackup::tick()
     }
     if (!databasesReady())
         return;
+    // A last backup dated later than now comes from a clock that was ahead: it says
+    // nothing about today's backup.
     const QDateTime last = lastBackupTime();
-    if (last.isValid() && last.date() >= platform::clock().today())
+    const QDateTime now = platform::clock().now();
+    if (last.isValid() && last <= now && last.date() == now.date())
         return;
     const BackupResult result = run();
     if (result.ok()) {
         m_failureShown = false;
+        showFutureNotice(result.future);
         return;
     }
     // Once: the next ticks try again quietly until a backup succeeds.
@@ -77,6 +78,22 @@ void AutoBackup::tick()
         return;
     m_failureShown = true;
     shell::Show_Message(QStringLiteral("自動バックアップができませんでした。") + kCrLf + result.message,
+                        shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, m_parent);
+}
+
+void AutoBackup::showFutureNotice(const QStringList& future)
+{
+    if (future.isEmpty() || m_futureNoticeShown)
+        return;
+    m_futureNoticeShown = true;
+    QStringList names;
+    for (const QString& path : future)
+        names << QFileInfo(path).fileName();
+    shell::Show_Message(QStringLiteral("バックアップフォルダに、現在の日時より後の日時の名前のバックアップがあります。")
+                            + kCrLf
+                            + QStringLiteral("コンピュータの時計が進んでいたときに作られた可能性があります。"
+                                             "これらは自動では削除されません。")
+                            + kCrLf + names.join(kCrLf),
                         shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, m_parent);
 }
 

@@ -37,11 +37,14 @@ private:
     // window reports those itself).
     bool databasesReady() const;
     BackupResult run();
+    // Generations named later than now are told once a run: the user may want them gone.
+    void showFutureNotice(const QStringList& future);
 
     QTimer* m_timer = nullptr;
     QPointer<QWidget> m_parent;
     bool m_running = false;
     bool m_failureShown = false;
+    bool m_futureNoticeShown = false;
 };
 
 } // namespace mv::app

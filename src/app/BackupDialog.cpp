@@ -10,6 +10,8 @@
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -164,10 +166,19 @@ void form_Backup::referDatabase()
 void form_Backup::referBackup()
 {
     const QString filter = QStringLiteral("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙ (*.mdb)");
-    // A restore starts among the generations of the automatic backups, the newest first.
-    const auto chosen = m_mode == 1
-        ? platform::fileDialogs().openFileNewestFirst(this, QString(), readBackupSettings().folder, filter)
-        : platform::fileDialogs().openFile(this, QString(), QStringLiteral("*.mdb"), filter);
+    const QString folder = readBackupSettings().folder;
+    std::optional<QString> chosen;
+    if (m_mode == 1) {
+        // A restore starts among the generations of the automatic backups, the newest first.
+        chosen = platform::fileDialogs().openFileNewestFirst(this, QString(), folder, filter);
+    } else {
+        // A backup names a new file: in the backup folder, after the database and the day.
+        QDir().mkpath(folder);
+        const QString base = QFileInfo(m_database->text()).completeBaseName();
+        const QString name = (base.isEmpty() ? QStringLiteral("バックアップ") : base) + u'_'
+            + platform::clock().now().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".mdb");
+        chosen = platform::fileDialogs().saveFile(this, QString(), QDir(folder).filePath(name), filter);
+    }
     if (chosen)
         m_backup->setText(*chosen);
 }
@@ -198,6 +209,18 @@ void form_Backup::execute()
         != shell::Answer::Yes)
         return;
 
+    // A restore first keeps the databases as they are, so that a wrong one can be undone.
+    BackupResult safety;
+    if (!backingUp) {
+        safety = keepBeforeRestore(database);
+        if (!safety.ok()
+            && shell::Show_Message(QStringLiteral("リストアの前に、現在のデータベースをバックアップできませんでした。") + kCrLf
+                                       + safety.message + kCrLf + QStringLiteral("このままリストアしますか？"),
+                                   shell::Icon::Exclamation, shell::Buttons::YesNoDefaultNo, shell::kMessageTitle, this)
+                != shell::Answer::Yes)
+            return;
+    }
+
     const auto failure = backingUp ? copyWholeFile(database, backup) : copyWholeFile(backup, database);
     if (failure) {
         if (failure->number == 70)
@@ -208,9 +231,29 @@ void form_Backup::execute()
             shell::xMsg_Err_File_Copy(failure->number, failure->description, this);
         return;
     }
-    shell::Show_Message(backingUp ? QStringLiteral("バックアップ処理は正常終了しました。")
-                                  : QStringLiteral("リストア処理は正常終了しました。"),
-                        shell::Icon::None, shell::Buttons::Ok, shell::kApplicationTitle, this);
+    QString done = backingUp ? QStringLiteral("バックアップ処理は正常終了しました。")
+                             : QStringLiteral("リストア処理は正常終了しました。");
+    if (!safety.generation.isEmpty())
+        done += kCrLf + QStringLiteral("リストア前のデータベースは、次のフォルダに保存しました。") + kCrLf
+            + safety.generation;
+    shell::Show_Message(done, shell::Icon::None, shell::Buttons::Ok, shell::kApplicationTitle, this);
+}
+
+BackupResult form_Backup::keepBeforeRestore(const QString& database) const
+{
+    // The generation holds both registered databases; the one about to be overwritten
+    // is the file named in the box, under the name of the database chosen above.
+    const shell::ConfigData& d = shell::settings().data;
+    const bool dataFile = m_optDB[0]->isChecked();
+    const BackupSettings settings = readBackupSettings();
+    BackupRequest request;
+    request.dataFile = dataFile ? database : d.DB_Path_DataFile;
+    request.schedule = dataFile ? d.DB_Path_Schedule : database;
+    request.folder = settings.folder;
+    request.days = settings.days;
+    request.now = platform::clock().now();
+    request.beforeRestore = true;
+    return takeBackup(request);
 }
 
 void runBackupDialog(QWidget* parent, int mode)

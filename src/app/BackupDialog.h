@@ -2,6 +2,8 @@
 // form_Backup: copies a database file to a backup file, or a backup file back
 // over the database file.
 
+#include "app/Backups.h"
+
 #include <QDialog>
 
 #include <array>
@@ -29,6 +31,9 @@ public:
     void execute();
 
 private:
+    // The generation taken before a restore overwrites `database`.
+    BackupResult keepBeforeRestore(const QString& database) const;
+
     int m_mode = 0;
     QPlainTextEdit* m_comment = nullptr;
     std::array<QRadioButton*, 2> m_optDB{};

@@ -1,13 +1,14 @@
 #include "app/Backups.h"
 
+#include "app/FileCopy.h"
 #include "db/OnlineBackup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <memory>
@@ -16,7 +17,13 @@ namespace mv::app {
 namespace {
 
 const QString kFolderKey = QStringLiteral("backup/folder");
-const QString kGenerationsKey = QStringLiteral("backup/generations");
+// The number of days to keep. (An older key, "backup/generations", counted generations;
+// a count of days is another thing, so it is not carried over.)
+const QString kDaysKey = QStringLiteral("backup/days");
+// Held while a backup writes into a folder, so that one backup never takes another's
+// copy in progress for the remains of an interrupted one.
+const QString kLockName = QStringLiteral(".motorvale-backup.lock");
+constexpr int kLockWaitMs = 120'000;
 const QString kLastKey = QStringLiteral("backup/last");
 const QString kPendingKey = QStringLiteral("backup/pendingReport");
 
@@ -27,8 +34,38 @@ std::unique_ptr<QSettings> programSettings()
 
 const QRegularExpression& generationPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(_\\d+)?$"));
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}_\\d{6})(?:_([2-9]|[1-9]\\d+))?$"));
     return pattern;
+}
+
+const QRegularExpression& partialPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.\\d{4}-\\d{2}-\\d{2}_\\d{6}(_\\d+)?\\.partial$"));
+    return pattern;
+}
+
+// One or both copies, as plain files, and nothing else.
+bool holdsOnlyOurCopies(const QString& path)
+{
+    const QFileInfoList entries =
+        QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (entries.isEmpty())
+        return false;
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() || !entry.isFile()
+            || (entry.fileName() != kDataFileBackupName && entry.fileName() != kScheduleBackupName))
+            return false;
+    }
+    return true;
+}
+
+// The copies of interrupted backups; called only while this backup holds the folder's lock.
+void removeStalePartials(const QDir& dir)
+{
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (partialPattern().match(name).hasMatch())
+            QDir(dir.filePath(name)).removeRecursively();
+    }
 }
 
 QString problemMessage(BackupProblem problem, const QString& path, const QString& detail)
@@ -39,6 +76,10 @@ QString problemMessage(BackupProblem problem, const QString& path, const QString
         return QStringLiteral("データベース(") + path + QStringLiteral(")が存在しません。");
     case BackupProblem::DatabaseUnreadable:
         return QStringLiteral("データベース(") + path + QStringLiteral(")を読み込めません。") + crlf + detail;
+    case BackupProblem::DatabaseBusy:
+        return QStringLiteral("データベース(") + path
+            + QStringLiteral(")は他のプログラムが書き込み中のため、バックアップできませんでした。") + crlf
+            + QStringLiteral("しばらくしてから再実行してください。");
     case BackupProblem::FolderUnwritable:
         return QStringLiteral("バックアップフォルダ(") + path + QStringLiteral(")に書き込めません。") + crlf + detail;
     case BackupProblem::DiskFull:
@@ -65,9 +106,9 @@ BackupResult failed(BackupProblem problem, const QString& path, const QString& d
 const QString kDataFileBackupName = QStringLiteral("データファイル.mdb");
 const QString kScheduleBackupName = QStringLiteral("ワークスケジュール.mdb");
 
-QString defaultBackupFolder()
+QString defaultBackupFolder(const QString& home)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Motorvale/backup");
+    return QDir(home).filePath(QStringLiteral("Motorvale/バックアップ"));
 }
 
 BackupSettings readBackupSettings()
@@ -78,9 +119,9 @@ BackupSettings readBackupSettings()
     if (out.folder.isEmpty())
         out.folder = defaultBackupFolder();
     bool number = false;
-    const int generations = s->value(kGenerationsKey).toInt(&number);
+    const int days = s->value(kDaysKey).toInt(&number);
     if (number)
-        out.generations = std::clamp(generations, kMinGenerations, kMaxGenerations);
+        out.days = std::clamp(days, kMinDays, kMaxDays);
     return out;
 }
 
@@ -88,7 +129,7 @@ void writeBackupSettings(const BackupSettings& settings)
 {
     const auto s = programSettings();
     s->setValue(kFolderKey, settings.folder);
-    s->setValue(kGenerationsKey, std::clamp(settings.generations, kMinGenerations, kMaxGenerations));
+    s->setValue(kDaysKey, std::clamp(settings.days, kMinDays, kMaxDays));
 }
 
 QDateTime lastBackupTime()
@@ -120,46 +161,75 @@ QString generationName(const QDateTime& time)
     return time.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
 }
 
+QDateTime generationTime(const QString& name)
+{
+    const QRegularExpressionMatch match = generationPattern().match(name);
+    if (!match.hasMatch())
+        return {};
+    // A name that only looks like one ("2000-13-45_999999") is no generation.
+    return QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd_HHmmss"));
+}
+
 QStringList listGenerations(const QString& folder)
 {
-    QStringList names;
+    struct Generation {
+        QDateTime time;
+        int number; // 1, or n of a second generation of the same second ("_n")
+        QString path;
+    };
+    std::vector<Generation> found;
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-        if (generationPattern().match(name).hasMatch())
-            names << name;
+        const QDateTime time = generationTime(name);
+        if (!time.isValid() || !holdsOnlyOurCopies(dir.filePath(name)))
+            continue;
+        const QString suffix = generationPattern().match(name).captured(2);
+        found.push_back({time, suffix.isEmpty() ? 1 : suffix.toInt(), dir.filePath(name)});
     }
-    // The names read in time order; a second generation of the same second has "_2".
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const QString aBase = a.left(17), bBase = b.left(17);
-        if (aBase != bBase)
-            return aBase > bBase;
-        return a.mid(18).toInt() > b.mid(18).toInt();
+    std::sort(found.begin(), found.end(), [](const Generation& a, const Generation& b) {
+        return a.time != b.time ? a.time > b.time : a.number > b.number;
     });
     QStringList paths;
-    for (const QString& name : names)
-        paths << dir.filePath(name);
+    for (const Generation& g : found)
+        paths << g.path;
     return paths;
 }
 
-QStringList pruneGenerations(const QString& folder, int keep)
+PruneResult pruneGenerations(const QString& folder, int days, const QDateTime& now, const QString& keep)
 {
-    QStringList removed;
-    const QStringList generations = listGenerations(folder);
-    for (int i = generations.size() - 1; i >= std::max(keep, 1); --i) {
-        // Only the copies this program wrote go; a folder that holds anything else stays.
-        QDir generation(generations[i]);
+    PruneResult result;
+    const QString kept = keep.isEmpty() ? QString() : QFileInfo(keep).absoluteFilePath();
+    QList<QDate> daysKept;
+    for (const QString& path : listGenerations(folder)) {
+        const QDateTime time = generationTime(QFileInfo(path).fileName());
+        // Age is judged only among names not later than now: a folder named by a clock
+        // that was once ahead says nothing about how old it is.
+        if (time > now) {
+            result.future << path;
+            continue;
+        }
+        const QDate day = time.date();
+        bool stays = day >= now.date() || QFileInfo(path).absoluteFilePath() == kept;
+        if (!stays && !daysKept.contains(day) && daysKept.size() < std::max(days, kMinDays)) {
+            // Newest first: the first of a day is its newest.
+            daysKept << day;
+            stays = true;
+        }
+        if (stays)
+            continue;
+        QDir generation(path);
         for (const QString& name : {kDataFileBackupName, kScheduleBackupName})
             generation.remove(name);
-        if (QDir(folder).rmdir(QFileInfo(generations[i]).fileName()))
-            removed << generations[i];
+        if (QDir(folder).rmdir(QFileInfo(path).fileName()))
+            result.removed << path;
     }
-    return removed;
+    return result;
 }
 
-BackupResult takeBackup(const BackupRequest& request, const std::function<void()>& betweenSteps)
+BackupResult takeBackup(const BackupRequest& request)
 {
     for (const QString& database : {request.dataFile, request.schedule}) {
-        if (database.isEmpty() || !QFileInfo(database).isFile())
+        if (!request.beforeRestore && (database.isEmpty() || !QFileInfo(database).isFile()))
             return failed(BackupProblem::DatabaseMissing, database);
     }
     if (request.folder.isEmpty())
@@ -169,42 +239,68 @@ BackupResult takeBackup(const BackupRequest& request, const std::function<void()
         return failed(BackupProblem::FolderUnwritable, folder, QStringLiteral("フォルダを作成できません。"));
 
     QDir dir(folder);
+    QLockFile lock(dir.filePath(kLockName));
+    // Stale only when its program is gone: a long copy of a live one is no stale lock.
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(kLockWaitMs)) {
+        if (lock.error() == QLockFile::LockFailedError)
+            return failed(BackupProblem::Other, folder, QStringLiteral("別のバックアップが実行中です。"));
+        return failed(BackupProblem::FolderUnwritable, folder, QStringLiteral("ロックファイルを作成できません。"));
+    }
+    removeStalePartials(dir);
+
     QString name = generationName(request.now);
     for (int n = 2; dir.exists(name); ++n)
         name = generationName(request.now) + QStringLiteral("_") + QString::number(n);
     // Written under a name no listing counts, and renamed when both copies are whole.
     const QString partialName = QStringLiteral(".") + name + QStringLiteral(".partial");
-    QDir(dir.filePath(partialName)).removeRecursively();
     if (!dir.mkdir(partialName))
         return failed(BackupProblem::FolderUnwritable, folder, QStringLiteral("フォルダを作成できません。"));
     QDir partial(dir.filePath(partialName));
 
     const std::pair<QString, QString> copies[] = {{request.dataFile, kDataFileBackupName},
                                                    {request.schedule, kScheduleBackupName}};
+    QStringList copied;
     for (const auto& [source, target] : copies) {
-        if (const auto failure = db::backupDatabase(source, partial.filePath(target), betweenSteps)) {
+        if (request.beforeRestore && (source.isEmpty() || !QFileInfo(source).isFile()))
+            continue;
+        auto failure = db::backupDatabase(source, partial.filePath(target));
+        if (failure && failure->kind == db::BackupFailure::Kind::SourceUnreadable && request.beforeRestore) {
+            // Kept as it is: whatever the file holds may still be wanted back.
+            if (!copyWholeFile(source, partial.filePath(target), Overwrite::Refuse))
+                failure.reset();
+        }
+        if (failure) {
             partial.removeRecursively();
             using Kind = db::BackupFailure::Kind;
             switch (failure->kind) {
             case Kind::SourceMissing: return failed(BackupProblem::DatabaseMissing, source);
             case Kind::SourceUnreadable: return failed(BackupProblem::DatabaseUnreadable, source, failure->detail);
+            case Kind::Busy: return failed(BackupProblem::DatabaseBusy, source);
             case Kind::TargetUnwritable: return failed(BackupProblem::FolderUnwritable, folder, failure->detail);
             case Kind::DiskFull: return failed(BackupProblem::DiskFull, folder);
-            case Kind::Busy:
             case Kind::Other: return failed(BackupProblem::Other, source, failure->detail);
             }
         }
+        copied << target;
+    }
+    BackupResult result;
+    if (copied.isEmpty()) {
+        // Nothing there to keep (a restore over databases that are gone).
+        partial.removeRecursively();
+        return result;
     }
     if (!dir.rename(partialName, name)) {
         partial.removeRecursively();
         return failed(BackupProblem::FolderUnwritable, folder, QStringLiteral("フォルダの名前を変更できません。"));
     }
 
-    BackupResult result;
     result.generation = dir.filePath(name);
-    for (const auto& copy : copies)
-        result.written << QDir(result.generation).filePath(copy.second);
-    result.removed = pruneGenerations(folder, request.generations);
+    for (const QString& copy : copied)
+        result.written << QDir(result.generation).filePath(copy);
+    PruneResult pruned = pruneGenerations(folder, request.days, request.now, result.generation);
+    result.removed = pruned.removed;
+    result.future = pruned.future;
     return result;
 }
 

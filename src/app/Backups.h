@@ -1,29 +1,30 @@
 #pragma once
 // Generations of backups: both databases copied with SQLite's online backup into a
-// folder named by the date and time, the oldest generations beyond the number to keep
-// removed. Used by the program at its end (and once a day while it runs) and by
+// folder named by the date and time. Generations are kept by day: every generation of
+// today, and the newest of each of the last days that have one (7 unless changed), so
+// that a morning of restarts never pushes yesterday's backup out. Used by the program at
+// its end (and once a day while it runs), before a restore, and by
 // `motorvale --backup FOLDER`. Results only; the callers show or print them.
 //
-// The backup folder and the number of generations are the program's own settings
-// (QSettings), kept apart from the settings file, whose layout is fixed.
+// The backup folder and the number of days are the program's own settings (QSettings),
+// kept apart from the settings file, whose layout is fixed.
 
 #include <QDateTime>
+#include <QDir>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 namespace mv::app {
 
 struct BackupSettings {
     QString folder;
-    int generations = 7;
+    int days = 7;
 };
-constexpr int kMinGenerations = 1;
-constexpr int kMaxGenerations = 99;
+constexpr int kMinDays = 1;
+constexpr int kMaxDays = 99;
 
-// The folder used until one is chosen.
-QString defaultBackupFolder();
+// The folder used until one is chosen: one the user sees in the home folder.
+QString defaultBackupFolder(const QString& home = QDir::homePath());
 BackupSettings readBackupSettings();
 void writeBackupSettings(const BackupSettings& settings);
 
@@ -41,7 +42,8 @@ extern const QString kScheduleBackupName;
 enum class BackupProblem {
     None,
     DatabaseMissing,    // a database file is not there
-    DatabaseUnreadable, // not a database, damaged, or not readable
+    DatabaseUnreadable, // not a database, empty, damaged, or not readable
+    DatabaseBusy,       // a writer kept a database locked longer than the wait
     FolderUnwritable,   // the backup folder cannot be made or written
     DiskFull,
     Other,
@@ -50,9 +52,12 @@ enum class BackupProblem {
 struct BackupResult {
     BackupProblem problem = BackupProblem::None;
     QString message;     // for the user, when something failed
-    QString generation;  // the folder written
+    QString generation;  // the folder written (empty when there was nothing to copy)
     QStringList written; // the files written
     QStringList removed; // old generations removed
+    // Generations named later than now (a clock that was once ahead): never counted,
+    // never removed, to be reported.
+    QStringList future;
     bool ok() const { return problem == BackupProblem::None; }
 };
 
@@ -60,21 +65,34 @@ struct BackupRequest {
     QString dataFile;
     QString schedule;
     QString folder;
-    int generations = 7;
+    int days = 7;
     QDateTime now;
+    // The copy taken before a restore overwrites a database: a database that is not
+    // there is left out, and one that cannot be read as a database is copied as it is
+    // (it may be the very reason for the restore).
+    bool beforeRestore = false;
 };
 
 // Takes one generation: written whole or not at all (a failed generation leaves
-// nothing behind), then the generations beyond the number to keep are removed, oldest
-// first. `betweenSteps` is called between the copy's steps.
-BackupResult takeBackup(const BackupRequest& request, const std::function<void()>& betweenSteps = {});
+// nothing behind), then the generations older than the days to keep are removed.
+// Partial copies that interrupted backups left in the folder are removed first.
+BackupResult takeBackup(const BackupRequest& request);
 
 // The name of the generation taken at `time`: "yyyy-MM-dd_HHmmss".
 QString generationName(const QDateTime& time);
-// The generations in `folder`, newest first, as full paths. Only folders named as this
-// program names them count; nothing else in the folder is ever touched.
+// The time a generation's folder name stands for; invalid for any other name.
+QDateTime generationTime(const QString& name);
+// The generations in `folder`, newest first, as full paths. Only whole generations of
+// this program count: a folder named as this program names them (a real date and
+// time) holding one or both copies and nothing else. Nothing else is ever touched.
 QStringList listGenerations(const QString& folder);
-// Removes the generations beyond `keep`, oldest first; the removed ones.
-QStringList pruneGenerations(const QString& folder, int keep);
+
+struct PruneResult {
+    QStringList removed;
+    QStringList future;
+};
+// Removes the generations beyond today's and the newest of each of the last `days`
+// earlier days that have one; `keep` (the generation just written) always stays.
+PruneResult pruneGenerations(const QString& folder, int days, const QDateTime& now, const QString& keep = {});
 
 } // namespace mv::app

@@ -3,6 +3,7 @@
 #include "app/Backups.h"
 #include "app/Version.h"
 
+#include "platform/Platform.h"
 #include "shell/ConfigFile.h"
 
 #include <QCommandLineParser>
@@ -21,8 +22,9 @@ const QString kUsage = QStringLiteral(
     "  -h, --help                 このオプションの一覧を表示します。\n"
     "  --version                  バージョンを表示します。\n"
     "  --backup <フォルダ>        環境設定に登録されたデータファイルとワークスケジュールの\n"
-    "                             データベースを、日時の名前のフォルダに作ってフォルダ内へ\n"
-    "                             バックアップします。古い世代は環境設定の世代数まで残します。\n"
+    "                             データベースを、フォルダ内に日時の名前で作るフォルダへ\n"
+    "                             バックアップします。今日のものはすべて、それより前は日ごとに\n"
+    "                             最新のものを、環境設定の日数分残します。\n"
     "  --install-desktop-entry    デスクトップのメニューにこのプログラムを登録します（アイコン付き）。\n"
     "\n"
     "終了コード: 0 正常, 2 引数の誤り, 3 設定ファイルまたはデータベースの登録がない,\n"
@@ -35,6 +37,63 @@ CommandLineResult fail(int code, const QString& message)
     r.exitCode = code;
     r.err = message + QStringLiteral("\n");
     return r;
+}
+
+// Qt's own options (`-platform offscreen`), which the windows accept, with the value of
+// those that take one.
+const QStringList& qtOptionsWithValue()
+{
+    static const QStringList options{
+        QStringLiteral("-platform"), QStringLiteral("-platformpluginpath"), QStringLiteral("-platformtheme"),
+        QStringLiteral("-plugin"), QStringLiteral("-qwindowgeometry"), QStringLiteral("-qwindowicon"),
+        QStringLiteral("-qwindowtitle"), QStringLiteral("-session"), QStringLiteral("-style"),
+        QStringLiteral("-stylesheet"), QStringLiteral("-display"), QStringLiteral("-geometry"),
+        QStringLiteral("-title"), QStringLiteral("-name")};
+    return options;
+}
+
+const QStringList& qtFlags()
+{
+    static const QStringList flags{QStringLiteral("-reverse"), QStringLiteral("-nograb"), QStringLiteral("-dograb"),
+                                   QStringLiteral("-sync"), QStringLiteral("-widgetcount")};
+    return flags;
+}
+
+// The arguments without Qt's own options.
+QStringList withoutQtOptions(const QStringList& arguments)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (i > 0 && qtOptionsWithValue().contains(a)) {
+            ++i;
+            continue;
+        }
+        if (i > 0 && (qtFlags().contains(a) || a.startsWith(QStringLiteral("-qmljsdebugger="))))
+            continue;
+        out << a;
+    }
+    return out;
+}
+
+// The option words as the user wrote them (with their dashes) that the parser did not know.
+QStringList unknownAsGiven(const QStringList& arguments, const QStringList& unknownNames)
+{
+    QStringList out;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == u"--")
+            break;
+        if (!a.startsWith(u'-') || a.size() < 2)
+            continue;
+        const QString word = a.section(u'=', 0, 0);
+        const QString name = word.mid(word.startsWith(QStringLiteral("--")) ? 2 : 1);
+        if (unknownNames.contains(name) && !out.contains(word))
+            out << word;
+    }
+    if (out.isEmpty())
+        out = unknownNames;
+    return out;
 }
 
 CommandLineResult runBackup(const QString& folder)
@@ -53,12 +112,13 @@ CommandLineResult runBackup(const QString& folder)
     if (d.DB_Path_Schedule.isEmpty())
         return fail(ExitSettings, QStringLiteral("ワークスケジュール用データベースが登録されていません。"));
 
-    const BackupResult result = takeBackup(
-        {d.DB_Path_DataFile, d.DB_Path_Schedule, folder, readBackupSettings().generations, QDateTime::currentDateTime()});
+    const BackupResult result =
+        takeBackup({d.DB_Path_DataFile, d.DB_Path_Schedule, folder, readBackupSettings().days, platform::clock().now()});
     switch (result.problem) {
     case BackupProblem::None: break;
     case BackupProblem::DatabaseMissing:
     case BackupProblem::DatabaseUnreadable: return fail(ExitDatabase, result.message);
+    case BackupProblem::DatabaseBusy: return fail(ExitOtherFailure, result.message);
     case BackupProblem::FolderUnwritable: return fail(ExitFolderUnwritable, result.message);
     case BackupProblem::DiskFull: return fail(ExitDiskFull, result.message);
     case BackupProblem::Other: return fail(ExitOtherFailure, result.message);
@@ -68,6 +128,10 @@ CommandLineResult runBackup(const QString& folder)
         r.out += QStringLiteral("バックアップしました: ") + file + QStringLiteral("\n");
     for (const QString& old : result.removed)
         r.out += QStringLiteral("古い世代を削除しました: ") + old + QStringLiteral("\n");
+    for (const QString& future : result.future)
+        r.err += QStringLiteral("警告: 現在の日時より後の日時の名前のバックアップがあります"
+                                "（時計が進んでいた可能性があります。削除していません）: ")
+            + future + QStringLiteral("\n");
     return r;
 }
 
@@ -130,18 +194,12 @@ CommandLineResult installDesktopEntry(const DesktopInstall& install)
 
 bool wantsCommandLine(const QStringList& arguments)
 {
-    // Qt's options that take a value, so that the value is not taken for a stray word.
-    static const QStringList withValue{
-        QStringLiteral("-platform"), QStringLiteral("-platformpluginpath"), QStringLiteral("-platformtheme"),
-        QStringLiteral("-plugin"), QStringLiteral("-qwindowgeometry"), QStringLiteral("-qwindowicon"),
-        QStringLiteral("-qwindowtitle"), QStringLiteral("-session"), QStringLiteral("-style"),
-        QStringLiteral("-stylesheet"), QStringLiteral("-display"), QStringLiteral("-geometry"),
-        QStringLiteral("-title"), QStringLiteral("-name")};
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         if (a.startsWith(QStringLiteral("--")) || a == u"-h" || a == u"-?" || !a.startsWith(u'-'))
             return true;
-        if (withValue.contains(a))
+        // The value of one of Qt's options is not taken for a stray word.
+        if (qtOptionsWithValue().contains(a))
             ++i;
     }
     return false;
@@ -172,8 +230,9 @@ QString desktopEntryText(const QString& programPath, const QString& iconPath)
     return text;
 }
 
-CommandLineResult runCommandLine(const QStringList& arguments, const DesktopInstall& install)
+CommandLineResult runCommandLine(const QStringList& allArguments, const DesktopInstall& install)
 {
+    const QStringList arguments = withoutQtOptions(allArguments);
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")});
@@ -183,13 +242,21 @@ CommandLineResult runCommandLine(const QStringList& arguments, const DesktopInst
     parser.addOptions({help, backup, desktop, version});
 
     const QString usageHint = QStringLiteral("\n\n") + kUsage;
+    const QString noFolder = QStringLiteral("引数が正しくありません: --backup の後にフォルダがありません。");
+    // The word after --backup that is itself an option ("--backup --help") is no folder;
+    // a folder whose name starts with "-" is given as "--backup=-name" or "./-name".
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        if ((arguments[i] == u"--backup" || arguments[i] == u"-backup") && arguments[i + 1].startsWith(u'-'))
+            return fail(ExitWrongArguments, noFolder + usageHint);
+    }
     if (!parser.parse(arguments)) {
         // The parser's own texts are English; the two cases it knows are told in Japanese.
         const QStringList unknown = parser.unknownOptionNames();
-        const QString detail = unknown.isEmpty()
-            ? QStringLiteral("--backup の後にフォルダがありません。")
-            : QStringLiteral("「") + unknown.join(QStringLiteral("」「")) + QStringLiteral("」は使えないオプションです。");
-        return fail(ExitWrongArguments, QStringLiteral("引数が正しくありません: ") + detail + usageHint);
+        if (unknown.isEmpty())
+            return fail(ExitWrongArguments, noFolder + usageHint);
+        return fail(ExitWrongArguments, QStringLiteral("引数が正しくありません: 「")
+                                            + unknownAsGiven(arguments, unknown).join(QStringLiteral("」「"))
+                                            + QStringLiteral("」は使えないオプションです。") + usageHint);
     }
     if (!parser.positionalArguments().isEmpty())
         return fail(ExitWrongArguments,

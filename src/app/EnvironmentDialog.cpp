@@ -171,19 +171,24 @@ form_Config::form_Config(QWidget* parent)
     auto* referFolder = new QPushButton(QStringLiteral("参照"));
     referFolder->setObjectName(QStringLiteral("cmd_Backup_Folder"));
     backupGrid->addWidget(referFolder, 0, 2);
-    backupGrid->addWidget(new QLabel(QStringLiteral("保存する世代数")), 1, 0);
-    m_backupGenerations = new QSpinBox;
-    m_backupGenerations->setObjectName(QStringLiteral("spn_Backup_Generations"));
-    m_backupGenerations->setRange(kMinGenerations, kMaxGenerations);
-    m_backupGenerations->setSuffix(QStringLiteral(" 世代"));
-    backupGrid->addWidget(m_backupGenerations, 1, 1, Qt::AlignLeft);
+    // The folder used until one is chosen, so that the backups can be found.
+    auto* defaultFolder = new QLabel(QStringLiteral("既定のフォルダ: ") + defaultBackupFolder());
+    defaultFolder->setObjectName(QStringLiteral("lbl_Backup_Default"));
+    defaultFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    backupGrid->addWidget(defaultFolder, 1, 1, 1, 2);
+    backupGrid->addWidget(new QLabel(QStringLiteral("保存する日数")), 2, 0);
+    m_backupDays = new QSpinBox;
+    m_backupDays->setObjectName(QStringLiteral("spn_Backup_Days"));
+    m_backupDays->setRange(kMinDays, kMaxDays);
+    m_backupDays->setSuffix(QStringLiteral(" 日"));
+    backupGrid->addWidget(m_backupDays, 2, 1, Qt::AlignLeft);
     backupGrid->setColumnStretch(1, 1);
     connect(referFolder, &QPushButton::clicked, this, &form_Config::referBackupFolder);
     backupLayout->addWidget(backupFrame);
-    m_backupSetumei = shell::descriptionBox(QStringLiteral("txt_Backup_Setumei"), 4);
+    m_backupSetumei = shell::descriptionBox(QStringLiteral("txt_Backup_Setumei"), 5);
     backupLayout->addWidget(shell::descriptionFrame(m_backupSetumei));
     backupLayout->addStretch();
-    shell::tabOrder({m_backupFolder, referFolder, m_backupGenerations});
+    shell::tabOrder({m_backupFolder, referFolder, m_backupDays});
     m_tabs->addTab(backupPage, QStringLiteral("ﾊﾞｯｸｱｯﾌﾟ"));
 
     QPushButton* ok = nullptr;
@@ -225,9 +230,10 @@ void form_Config::Init_Control()
         + QStringLiteral("・コメントは会社のキャッチフレーズ等を入力してください")));
     m_optSetumei->setPlainText(QStringLiteral("使用するオプションをチェックしてください。"));
     m_backupSetumei->setPlainText(shown(
-        QStringLiteral("・プログラムの終了時と、起動中は一日に一度、データファイルとワークスケジュールのデータベースを、"
-                       "バックアップフォルダの中に日時の名前で作るフォルダへバックアップします。") + kCrLf
-        + QStringLiteral("・保存する世代数を超えたバックアップは、古いものから削除されます。")));
+        QStringLiteral("・プログラムの終了時と、起動中は一日に一度、両方のデータベースを"
+                       "バックアップフォルダ内の日時の名前のフォルダへバックアップします。") + kCrLf
+        + QStringLiteral("・今日の分はすべて、それより前は日ごとに最新の一つを、保存する日数分残します。") + kCrLf
+        + QStringLiteral("・リストアの前には、その時点のデータベースを自動でバックアップします。")));
     m_data2Setumei->setPlainText(shown(
         QStringLiteral("取引先の種別を登録します。初期表示されている項目は変更できます。") + kCrLf
         + QStringLiteral("取引先を登録または変更した場合は、プログラムを再起動してください。")));
@@ -254,7 +260,7 @@ void form_Config::Set_Control_Data()
         m_object[i]->setText(d.Company_Kubunn[i + 1]);
     const BackupSettings backup = readBackupSettings();
     m_backupFolder->setText(backup.folder);
-    m_backupGenerations->setValue(backup.generations);
+    m_backupDays->setValue(backup.days);
 }
 
 std::int16_t form_Config::Set_Config_Data()
@@ -449,7 +455,7 @@ bool form_Config::confirm()
         shell::settings() = before;
         return false;
     }
-    writeBackupSettings({backupFolder, m_backupGenerations->value()});
+    writeBackupSettings({backupFolder, m_backupDays->value()});
     iRetValue = -1;
     m_done = true;
     done(QDialog::Accepted);

@@ -81,7 +81,7 @@ private:
     std::array<QLineEdit*, 20> m_object{};
     QPlainTextEdit* m_data2Setumei = nullptr;
     QLineEdit* m_backupFolder = nullptr;
-    QSpinBox* m_backupGenerations = nullptr;
+    QSpinBox* m_backupDays = nullptr;
     QPlainTextEdit* m_backupSetumei = nullptr;
     SchedulePreparer m_prepareSchedule;
     bool m_done = false;

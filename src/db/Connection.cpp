@@ -314,7 +314,12 @@ std::shared_ptr<Connection> Connection::open(const QString& absolutePath, Access
     }
 
     sqlite3* raw = nullptr;
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX
+    // A reader opens the file read-only, except when a crashed writer left its journal:
+    // the file must then be rolled back before anyone can read it, and a read-only
+    // connection may not do that. The reader still writes nothing of its own (query_only).
+    const bool rollBackFirst = readOnly && QFileInfo::exists(absolutePath + QStringLiteral("-journal"))
+        && info.isWritable();
+    const int flags = (readOnly && !rollBackFirst ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX
         | SQLITE_OPEN_EXRESCODE | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(absolutePath.toUtf8().constData(), &raw, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -64,7 +64,8 @@ public:
         Existing,        // the system's way: a missing file is an error, never created
         CreateIfMissing, // template building and test fixtures
         ReadOnly,        // a missing file is an error, and the file is never written, not
-                         // even its journal mode or indexes (always a connection of its own)
+                         // even its journal mode or indexes (always a connection of its own);
+                         // only a crashed writer's journal is rolled back, so the file can be read
     };
 
     Database() = default;

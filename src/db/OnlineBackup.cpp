@@ -1,5 +1,7 @@
 #include "db/OnlineBackup.h"
 
+#include "db/Database.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -11,9 +13,7 @@
 namespace mv::db {
 namespace {
 
-// 64 pages (256 KiB with the default page size) keep each step well under a frame.
-constexpr int kPagesPerStep = 64;
-// A writer holding its lock is waited for this many times, 20 ms apart.
+// A copy that meets a busy target is tried again this many times, 20 ms apart.
 constexpr int kBusyRetries = 250;
 
 struct Handle {
@@ -44,25 +44,54 @@ QString messageOf(sqlite3* db, int code)
     return QString::fromUtf8(text ? text : sqlite3_errstr(code));
 }
 
+bool isBusy(int code)
+{
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
+// Opens the source and starts the read transaction the whole copy is made under.
+std::optional<BackupFailure> openSource(const QString& source, Handle& from)
+{
+    // Read-only, so that the copy never changes the file, except when a crashed writer
+    // left its journal: then the file must be rolled back before it can be read at all,
+    // which a read-only connection may not do.
+    const bool hotJournalPossible = QFileInfo::exists(source + QStringLiteral("-journal"))
+        && QFileInfo(source).isWritable();
+    const int flags = hotJournalPossible ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &from.db, flags, nullptr);
+    if (rc == SQLITE_OK) {
+        // A writer's short lock is waited for, as the program's own connections wait.
+        const EngineOptions options = engineOptions();
+        sqlite3_busy_timeout(from.db, options.busyTimeoutMs * options.busyAttempts);
+        rc = sqlite3_exec(from.db, "PRAGMA query_only = ON; BEGIN; SELECT count(*) FROM sqlite_schema;", nullptr,
+                          nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK)
+        return std::nullopt;
+    if (isBusy(rc))
+        return BackupFailure{BackupFailure::Kind::Busy, messageOf(from.db, rc)};
+    return BackupFailure{BackupFailure::Kind::SourceUnreadable, messageOf(from.db, rc)};
+}
+
 } // namespace
 
-std::optional<BackupFailure> backupDatabase(const QString& source, const QString& target,
-                                            const std::function<void()>& betweenSteps)
+std::optional<BackupFailure> backupDatabase(const QString& source, const QString& target)
 {
     const QFileInfo sourceInfo(source);
     if (source.isEmpty() || !sourceInfo.exists())
         return BackupFailure{BackupFailure::Kind::SourceMissing, QStringLiteral("ファイルが見つかりません。")};
     if (!sourceInfo.isFile())
         return BackupFailure{BackupFailure::Kind::SourceUnreadable, QStringLiteral("ファイルではありません。")};
+    if (sourceInfo.size() == 0) {
+        // SQLite would take it for an empty database; the program refuses to open it.
+        return BackupFailure{BackupFailure::Kind::SourceUnreadable,
+                             QStringLiteral("データベースファイルではありません (file is not a database)。")};
+    }
 
-    // A connection of its own, read-only: the windows' connections are never touched, and
-    // nothing in the source is changed by the copy.
+    // A connection of its own: the windows' connections are never touched.
     Handle from;
-    int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &from.db, SQLITE_OPEN_READONLY, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(from.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        return BackupFailure{BackupFailure::Kind::SourceUnreadable, messageOf(from.db, rc)};
+    if (auto failure = openSource(source, from))
+        return failure;
 
     // Never write over a file that is there: the caller names a new one.
     if (QFileInfo::exists(target))
@@ -71,31 +100,20 @@ std::optional<BackupFailure> backupDatabase(const QString& source, const QString
     std::optional<BackupFailure> failure;
     {
         Handle to;
-        rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &to.db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &to.db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
             failure = BackupFailure{kindOfTargetError(to.db, rc), messageOf(to.db, rc)};
         } else if (sqlite3_backup* backup = sqlite3_backup_init(to.db, "main", from.db, "main")) {
-            int busy = 0;
-            for (;;) {
-                rc = sqlite3_backup_step(backup, kPagesPerStep);
-                if (rc == SQLITE_DONE)
+            // All pages in one step, inside the source's read transaction.
+            for (int busy = 0;; ++busy) {
+                rc = sqlite3_backup_step(backup, -1);
+                if (!isBusy(rc) || busy >= kBusyRetries)
                     break;
-                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-                    // A window is writing: let it finish, then go on where the copy was.
-                    if (++busy > kBusyRetries)
-                        break;
-                    QThread::msleep(20);
-                } else if (rc != SQLITE_OK) {
-                    break;
-                } else {
-                    busy = 0;
-                }
-                if (betweenSteps)
-                    betweenSteps();
+                QThread::msleep(20);
             }
             const int finish = sqlite3_backup_finish(backup);
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            if (isBusy(rc))
                 failure = BackupFailure{BackupFailure::Kind::Busy, QString::fromUtf8(sqlite3_errstr(rc))};
             else if (rc != SQLITE_DONE)
                 failure = BackupFailure{kindOfTargetError(to.db, rc), messageOf(to.db, rc)};
@@ -105,6 +123,8 @@ std::optional<BackupFailure> backupDatabase(const QString& source, const QString
             rc = sqlite3_errcode(to.db);
             failure = BackupFailure{kindOfTargetError(to.db, rc), messageOf(to.db, rc)};
         }
+        // The writers may go on.
+        sqlite3_exec(from.db, "COMMIT", nullptr, nullptr, nullptr);
         if (!failure && to.db) {
             // The copy must be on the disk, not in its cache, before it is called whole.
             rc = sqlite3_db_cacheflush(to.db);

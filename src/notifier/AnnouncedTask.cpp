@@ -39,7 +39,8 @@ TaskLoad loadTask(const QString& database, qint64 id)
         task.startTime = db::dates::timeFromStorage(textOf(*row, u"着手予定_時刻"));
         return TaskLoad{task, LoadProblem::None, {}};
     } catch (const db::Exception& e) {
-        return TaskLoad{std::nullopt, LoadProblem::DatabaseDamaged, e.error().description};
+        const LoadProblem problem = e.error().isBusy() ? LoadProblem::DatabaseLocked : LoadProblem::DatabaseDamaged;
+        return TaskLoad{std::nullopt, problem, e.error().description};
     }
 }
 

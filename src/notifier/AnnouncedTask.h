@@ -26,16 +26,18 @@ enum class LoadProblem {
     None,
     DatabaseMissing, // no file at that path
     DatabaseDamaged, // not an SQLite file, damaged, or without the task table
+    DatabaseLocked,  // a writer kept the file locked longer than the wait
     TaskNotFound,
 };
 
 struct TaskLoad {
     std::optional<AnnouncedTask> task;
     LoadProblem problem = LoadProblem::None;
-    QString detail; // the engine's description for DatabaseDamaged
+    QString detail; // the engine's description for DatabaseDamaged and DatabaseLocked
 };
 
-// Opens `database` read-only, reads the task `id` and closes the file again.
+// Opens `database` read-only, reads the task `id` and closes the file again. A short lock
+// is waited for; a journal a crashed writer left behind is rolled back first.
 TaskLoad loadTask(const QString& database, qint64 id);
 
 // "2026/06/10(水) 10:00", or the date and "終日" for an all-day start.

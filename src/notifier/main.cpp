@@ -7,7 +7,7 @@
 // the task as announced is the schedule window's business.
 //
 // Exit status: 0 the notice was shown and closed; 2 wrong arguments; 3 the database is
-// missing, damaged or not a work schedule; 4 no task with that ID. Each failure is told
+// missing, damaged, locked by a writer or not a work schedule; 4 no task with that ID. Each failure is told
 // in a message box and on standard error.
 //
 // Test mode: with MTRVLBEGIN_PRINT_WINDOW=1 in the environment the window is built but
@@ -130,6 +130,11 @@ int main(int argc, char* argv[])
                     QStringLiteral("ワークスケジュールのデータベースを読み込めません。"
                                    "ファイルが壊れているか、ワークスケジュールのファイルではありません。\r\n")
                         + request.database + QStringLiteral("\r\n") + load.detail);
+    case notifier::LoadProblem::DatabaseLocked:
+        return fail(DatabaseUnreadable,
+                    QStringLiteral("ワークスケジュールのデータベースは他のプログラムが書き込み中のため、読み込めません。"
+                                   "しばらくしてから、もう一度お試しください。\r\n")
+                        + request.database);
     case notifier::LoadProblem::TaskNotFound:
         return fail(TaskMissing, QStringLiteral("通知する作業が見つかりません。削除された可能性があります。\r\n"
                                                 "（作業のＩＤ：%1）")

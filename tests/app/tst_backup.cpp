@@ -1,6 +1,8 @@
-// The backup and restore dialog: modes, file choice, questions and the copies.
+// The backup and restore dialog: modes, file choice, questions, the copies, and the
+// generation a restore takes of the databases it overwrites.
 
 #include "app/BackupDialog.h"
+#include "app/Backups.h"
 #include "app/FileCopy.h"
 #include "shell/Config.h"
 #include "support/FileSizeLimit.h"
@@ -16,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTest>
 
 #include <memory>
@@ -40,7 +43,12 @@ class TestBackup : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TestPlatform> tp;
-    QString dataPath, schedulePath;
+    QString dataPath, schedulePath, backupFolder;
+
+    static void clearProgramSettings()
+    {
+        QSettings(QSettings::UserScope, QStringLiteral("Motorvale"), QStringLiteral("Motorvale")).clear();
+    }
 
     QLineEdit* box(QWidget& w, const char* name) { return w.findChild<QLineEdit*>(QString::fromLatin1(name)); }
     QPushButton* button(QWidget& w, const char* name) { return w.findChild<QPushButton*>(QString::fromLatin1(name)); }
@@ -54,8 +62,14 @@ private Q_SLOTS:
         schedulePath = tp->writeFile(QStringLiteral("work.mdb"), "SCHEDULE-CONTENT");
         shell::settings().data.DB_Path_DataFile = dataPath;
         shell::settings().data.DB_Path_Schedule = schedulePath;
+        backupFolder = tp->folder.file(QStringLiteral("backups"));
+        app::writeBackupSettings({backupFolder, 7});
     }
-    void cleanup() { tp.reset(); }
+    void cleanup()
+    {
+        tp.reset();
+        clearProgramSettings();
+    }
 
     void modesShowTheirTextsAndArrows()
     {
@@ -98,7 +112,8 @@ private Q_SLOTS:
         QCOMPARE(box(dialog, "txt_Backup")->text(), QStringLiteral("/chosen/backup.mdb"));
         QCOMPARE(tp->files.requests.value(0).filter, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ (*.mdb)"));
         QCOMPARE(tp->files.requests.value(1).filter, QStringLiteral("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙ (*.mdb)"));
-        QCOMPARE(tp->files.requests.value(1).fileName, QStringLiteral("*.mdb"));
+        QCOMPARE(tp->files.requests.value(0).fileName, QStringLiteral("*.mdb"));
+        QCOMPARE(tp->files.requests.value(1).kind, QStringLiteral("save")); // a new file is named
     }
 
     void backupThenRestoreRoundTrip()
@@ -123,10 +138,59 @@ private Q_SLOTS:
         dialog.Set_Backup_Mode(1);
         box(dialog, "txt_Backup")->setText(backupPath);
         button(dialog, "cmd_Exec")->click();
+        // The databases as they were are kept first, so that the restore can be undone.
+        const QString safety = backupFolder + QStringLiteral("/2026-06-10_095500");
         QCOMPARE(tp->messages.texts(), QStringList({"リストア処理を実行します。よろしいですか？",
-                                                    "リストア処理は正常終了しました。"}));
+                                                    "リストア処理は正常終了しました。\r\n"
+                                                    "リストア前のデータベースは、次のフォルダに保存しました。\r\n"
+                                                        + safety}));
         QCOMPARE(fileBytes(dataPath), QByteArray("DATA-FILE-CONTENT"));
+        QCOMPARE(fileBytes(safety + QStringLiteral("/データファイル.mdb")), QByteArray("CHANGED-SINCE-BACKUP-AND-LONGER"));
+        QCOMPARE(fileBytes(safety + QStringLiteral("/ワークスケジュール.mdb")), QByteArray("SCHEDULE-CONTENT"));
         QCOMPARE(QDir(tp->folder.path()).entryList(QDir::Files).size(), 3); // no temporary file left
+    }
+
+    // The work schedule restored from a file of another name, with the data file gone:
+    // the copy kept holds the schedule as it was, under its own name, and nothing else.
+    // When nothing can be kept, the user decides; No restores nothing.
+    void aRestoreKeepsWhatItOverwrites()
+    {
+        QVERIFY(QFile::remove(dataPath));
+        const QString other = tp->writeFile(QStringLiteral("other-work.mdb"), "BEING-OVERWRITTEN");
+        const QString backupPath = tp->writeFile(QStringLiteral("old-work.mdb"), "OLD-WORK");
+        {
+            app::form_Backup dialog;
+            dialog.Set_Backup_Mode(1);
+            dialog.findChild<QRadioButton*>(QStringLiteral("optDB(1)"))->click();
+            box(dialog, "txt_Database")->setText(other);
+            box(dialog, "txt_Backup")->setText(backupPath);
+            button(dialog, "cmd_Exec")->click();
+            QCOMPARE(fileBytes(other), QByteArray("OLD-WORK"));
+            QCOMPARE(QDir(backupFolder + QStringLiteral("/2026-06-10_095500")).entryList(QDir::Files),
+                     QStringList{"ワークスケジュール.mdb"});
+            QCOMPARE(fileBytes(backupFolder + QStringLiteral("/2026-06-10_095500/ワークスケジュール.mdb")),
+                     QByteArray("BEING-OVERWRITTEN"));
+        }
+
+        app::writeBackupSettings({tp->writeFile(QStringLiteral("a-file"), "x") + QStringLiteral("/b"), 7});
+        for (const Answer answer : {Answer::No, Answer::Yes}) {
+            tp->messages.clear();
+            tp->writeFile(QStringLiteral("work.mdb"), "CURRENT");
+            app::form_Backup dialog;
+            dialog.Set_Backup_Mode(1);
+            dialog.findChild<QRadioButton*>(QStringLiteral("optDB(1)"))->click();
+            box(dialog, "txt_Backup")->setText(backupPath);
+            tp->messages.script(Answer::Yes);
+            tp->messages.script(answer);
+            button(dialog, "cmd_Exec")->click();
+            QCOMPARE(tp->messages.shown.size(), answer == Answer::Yes ? 3 : 2);
+            QVERIFY2(tp->messages.shown[1].text.startsWith(
+                         QStringLiteral("リストアの前に、現在のデータベースをバックアップできませんでした。\r\nバックアップフォルダ(")),
+                     qPrintable(tp->messages.shown[1].text));
+            QVERIFY(tp->messages.shown[1].text.endsWith(QStringLiteral("\r\nこのままリストアしますか？")));
+            QCOMPARE(tp->messages.shown[1].buttons, Buttons::YesNoDefaultNo);
+            QCOMPARE(fileBytes(schedulePath), answer == Answer::Yes ? QByteArray("OLD-WORK") : QByteArray("CURRENT"));
+        }
     }
 
     void refusalsAndErrors_data()

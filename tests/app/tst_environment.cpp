@@ -350,7 +350,7 @@ private Q_SLOTS:
             partners << QStringLiteral("txtObject(%1)").arg(i);
         QTest::newRow("取引先") << 3 << partners + buttons;
         QTest::newRow("ﾊﾞｯｸｱｯﾌﾟ") << 4
-                                 << QStringList{"txt_Backup_Folder", "cmd_Backup_Folder", "spn_Backup_Generations"}
+                                 << QStringList{"txt_Backup_Folder", "cmd_Backup_Folder", "spn_Backup_Days"}
                                         + buttons;
     }
     void tabFollowsReadingOrder()

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "notifier/NotifierWindow.h"
 #include "shell/Notifier.h"
+#include "support/DatabaseChild.h"
 #include "support/TestMain.h"
 
 #include <QCryptographicHash>
@@ -239,6 +240,44 @@ private slots:
                                     u"ワークスケジュールのファイルではありません。\n"_s + path + u'\n'),
                  qPrintable(run.err));
         QCOMPARE(fileHash(path), before);
+    }
+
+    // Another program on the file: the journal of a writer that crashed is rolled back and
+    // the task read as it was; a short lock is waited for; a lock held throughout is told
+    // as a lock, not as a damaged file.
+    void readsDespiteAnotherProgramsWrites()
+    {
+        const QString path = m_dir.filePath(u"crashed.mdb"_s);
+        QVERIFY(QFile::copy(m_db, path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        const QStringList arguments{u"/db"_s, path, u"/id"_s, u"1002"_s};
+        const QString content = u"lbl_Content=車検の見積"_s;
+
+        QVERIFY(mv::test::leaveHotJournal(
+            path, u"UPDATE T_作業 SET 内容 = '書きかけ' WHERE ＩＤ = 1002; CREATE TABLE T_Fill (x); "
+                  u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                  u"INSERT INTO T_Fill SELECT randomblob(500) FROM n;"_s));
+        QVERIFY(QFileInfo(path + u"-journal"_s).size() > 0);
+        Run run = runNotifier(arguments);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.contains(content));
+        QVERIFY(!QFileInfo::exists(path + u"-journal"_s));
+
+        {
+            mv::test::DatabaseChild locker;
+            QVERIFY(mv::test::holdExclusiveLock(locker, path, 700));
+            run = runNotifier(arguments);
+            QCOMPARE(run.err, QString());
+            QVERIFY(run.out.contains(content));
+        }
+        mv::test::DatabaseChild locker;
+        QVERIFY(mv::test::holdExclusiveLock(locker, path, 30000));
+        run = runNotifier(arguments);
+        QCOMPARE(run.exitCode, 3);
+        QCOMPARE(run.err, u"ワークスケジュールのデータベースは他のプログラムが書き込み中のため、読み込めません。"
+                          u"しばらくしてから、もう一度お試しください。\n"_s
+                              + path + u'\n');
     }
 
     // The window itself: the close button has the focus, and Enter or Esc closes it.
