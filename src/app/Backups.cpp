@@ -298,6 +298,10 @@ BackupResult takeBackup(const BackupRequest& request)
     result.generation = dir.filePath(name);
     for (const QString& copy : copied)
         result.written << QDir(result.generation).filePath(copy);
+    // Before a restore nothing is pruned: the file about to be restored may itself be a
+    // generation that pruning would take.
+    if (request.beforeRestore)
+        return result;
     PruneResult pruned = pruneGenerations(folder, request.days, request.now, result.generation);
     result.removed = pruned.removed;
     result.future = pruned.future;

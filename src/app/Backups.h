@@ -69,7 +69,7 @@ struct BackupRequest {
     QDateTime now;
     // The copy taken before a restore overwrites a database: a database that is not
     // there is left out, and one that cannot be read as a database is copied as it is
-    // (it may be the very reason for the restore).
+    // (it may be the very reason for the restore); nothing is pruned.
     bool beforeRestore = false;
 };
 

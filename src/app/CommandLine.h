@@ -18,10 +18,10 @@ enum CommandExit : int {
     ExitOk = 0,
     ExitWrongArguments = 2,
     ExitSettings = 3,        // no settings file, unreadable, or a database not registered
-    ExitDatabase = 4,        // a database file missing or unreadable
+    ExitDatabase = 4,        // a database file missing, empty or unreadable
     ExitFolderUnwritable = 5,
     ExitDiskFull = 6,
-    ExitOtherFailure = 7,
+    ExitOtherFailure = 7,    // also a database locked longer than the wait, or a backup already running
 };
 
 struct CommandLineResult {

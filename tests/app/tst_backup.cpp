@@ -193,6 +193,28 @@ private Q_SLOTS:
         }
     }
 
+    // Restoring from an old generation: the copy taken first prunes nothing, so the
+    // generation restored from is still there to be copied.
+    void aRestoreFromAnOldGenerationFindsItThere()
+    {
+        app::writeBackupSettings({backupFolder, 1});
+        const QString old = backupFolder + QStringLiteral("/2026-06-01_100000");
+        for (const QString& generation : {old, backupFolder + QStringLiteral("/2026-06-05_100000")}) {
+            QVERIFY(QDir().mkpath(generation));
+            for (const QString& name : {QStringLiteral("データファイル.mdb"), QStringLiteral("ワークスケジュール.mdb")}) {
+                QFile file(generation + u'/' + name);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("GENERATION-" + QFileInfo(generation).fileName().toLatin1());
+            }
+        }
+        app::form_Backup dialog;
+        dialog.Set_Backup_Mode(1);
+        box(dialog, "txt_Backup")->setText(old + QStringLiteral("/データファイル.mdb"));
+        button(dialog, "cmd_Exec")->click();
+        QCOMPARE(fileBytes(dataPath), QByteArray("GENERATION-2026-06-01_100000"));
+        QVERIFY(QFileInfo::exists(old));
+    }
+
     void refusalsAndErrors_data()
     {
         QTest::addColumn<int>("mode");
