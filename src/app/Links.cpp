@@ -22,8 +22,8 @@
 
 namespace mv::app {
 
-// The windows reached from the main window. Each joins here when it is part of
-// the program; until then its button or menu item stays disabled.
+// The windows reached from the main window. A link left empty (as in tests that build
+// only part of the program) leaves its button or menu item disabled.
 MainWindowLinks defaultLinks()
 {
     MainWindowLinks links;

@@ -215,7 +215,7 @@ std::int16_t form_Main::Check_Database_Proc()
 
 void form_Main::setDatabaseButtons(bool usable)
 {
-    // A window that is not part of the program leaves its button disabled.
+    // A window without a link (a test building part of the program) leaves its button disabled.
     const bool dataFile = usable && bool(m_links.makeDataFile);
     const bool schedule = usable && bool(m_links.makeSchedule);
     m_cmdMgList->setEnabled(dataFile);

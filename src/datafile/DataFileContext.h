@@ -1,7 +1,7 @@
 #pragma once
 // What the data-file windows reach outside themselves: the edit protocol, the dialogs
-// that live in other parts of the program (options, the work schedule's calendar) or
-// join later (print), the search dialog and the system beep. main() builds one for the
+// that live in other parts of the program (options, the work schedule's calendar, print),
+// the search dialog and the system beep. main() builds one for the
 // run; each window receives it when it is made and hands it to the windows it makes
 // (data-file window -> list windows and search dialog, EditClass -> edit windows ->
 // selection dialogs). A link that is not set leaves its command disabled.

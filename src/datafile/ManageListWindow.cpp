@@ -217,7 +217,7 @@ void form_ManageList::buildMenus()
     connect(icons, &QAction::triggered, this, &form_ManageList::arrangeIcons);
     connect(fileView, &QAction::triggered, this, &form_ManageList::showFileView);
 
-    // The options dialog joins through its link; until then the item stays off.
+    // The options dialog comes through its link; without one the item stays off.
     option->setEnabled(bool(m_context.runOptions));
     // Cut, paste and the edit menu's delete have no action in this window.
     for (const char* name : {"mnu_Cut", "mnu_Paste", "mnu_Del"})

@@ -112,7 +112,7 @@ void form_Refer_Dialog::Open_Dialog(const QString& sObjID, const QString& sDBPat
                          + QStringLiteral("ＩＤまたは行をクリックして[ＯＫ]をクリックしてください。"));
     m_selection->setText(kAllData);
     m_select->setVisible(!familyInfo(m_list.parent()).narrowingItems.isEmpty());
-    // The search dialog joins through its link; until then the commands stay off.
+    // The search dialog comes through its link; without one the commands stay off.
     const bool searchable = bool(m_context.referSearch);
     m_query->setEnabled(searchable);
     m_select->setEnabled(searchable);

@@ -421,7 +421,7 @@ void form_Schedule::buildMenus()
             m_links.runOptions(this);
     });
 
-    // A command whose window is not part of the program stays off.
+    // A command whose window has no link stays off.
     m_mnuTemplate->setEnabled(bool(m_links.showTemplates));
     m_mnuOption->setEnabled(bool(m_links.runOptions));
     m_mnuUpdate->setEnabled(bool(m_links.openTask));
