@@ -202,12 +202,12 @@ form_Config::form_Config(QWidget* parent)
 
     // Load: descriptions, the settings as the file holds them, the input modes.
     Init_Control();
-    const shell::ConfigRead read = shell::readConfig();
-    if (read == shell::ConfigRead::Missing)
+    const std::int16_t read = shell::Read_Config();
+    if (read == shell::kConfigMissing)
         shell::Default_Config();
     // A settings file that cannot be read was reported and must not be written over:
     // the dialog closes at once, as cancelled.
-    m_closedAtLoad = read == shell::ConfigRead::Unreadable;
+    m_closedAtLoad = read == shell::kConfigUnreadable;
     m_done = m_closedAtLoad;
     Set_Control_Data();
     shell::settings().header.Format_Mark1 = 1;

@@ -21,22 +21,17 @@ void showWarning(const QString& text)
 
 } // namespace
 
-ConfigRead readConfig()
+std::int16_t Read_Config()
 {
     const ConfigFileRead read = readConfigFile(settings());
     if (!read.message.isEmpty())
         showWarning(read.message);
-    return read.status;
-}
-
-std::int16_t Read_Config()
-{
-    switch (readConfig()) {
-    case ConfigRead::Read: return 0;
-    case ConfigRead::Missing: return 1;
+    switch (read.status) {
+    case ConfigRead::Read: return kConfigRead;
+    case ConfigRead::Missing: return kConfigMissing;
     case ConfigRead::Unreadable: break;
     }
-    return 3;
+    return kConfigUnreadable;
 }
 
 bool Write_Config()
@@ -50,10 +45,10 @@ bool Write_Config()
 
 std::int16_t Load_Config()
 {
-    const ConfigRead read = readConfig();
-    if (read == ConfigRead::Unreadable)
+    const std::int16_t read = Read_Config();
+    if (read == kConfigUnreadable)
         return 3;
-    if (read == ConfigRead::Missing) {
+    if (read == kConfigMissing) {
         platform::messages().show(nullptr, MessageTitle,
                                   QStringLiteral("ご利用ありがとうございます。まず実行環境の設定が必要となります。\r\n"
                                                  "［ＯＫ］を応答すると、環境設定ウィンドウを開きますので、環境情報を設定ください。"),

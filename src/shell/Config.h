@@ -130,19 +130,15 @@ inline ConfigData& configData() { return settings().data; }
 // The settings file's path: program folder + "\Motorvale.cfg".
 QString configFilePath();
 
-// How reading the settings file went.
-enum class ConfigRead {
-    Read,       // memory holds the file's records
-    Missing,    // no file, or a damaged one that was moved aside and reported
-    Unreadable, // the file is there but cannot be read: reported, left in place
-};
+// What Read_Config answers.
+inline constexpr std::int16_t kConfigRead = 0;       // memory holds the file's records
+inline constexpr std::int16_t kConfigMissing = 1;    // no file, or a damaged one that was moved aside and reported
+inline constexpr std::int16_t kConfigUnreadable = 3; // the file is there but cannot be read: reported, left in place
 // Reads the file into memory. A damaged or short file is moved aside (kept beside
 // it, never overwritten), reported, and treated as missing. A file that cannot be
 // read (no permission, a folder of that name, an I/O error) is not damage: it is
 // reported and left where it is, and the caller must not write defaults over it.
 // Memory is unchanged unless the file was read.
-ConfigRead readConfig();
-// The system's form of readConfig: 0 = read, 1 = no file, 3 = unreadable.
 std::int16_t Read_Config();
 // Writes the whole file atomically. False (after a message) when a text cannot be
 // held in the file's code page or the file cannot be written; the file on disk is

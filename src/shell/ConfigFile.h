@@ -9,12 +9,19 @@
 
 namespace mv::shell {
 
+// How reading the settings file went (Read_Config's 0, 1 and 3).
+enum class ConfigRead {
+    Read,       // memory holds the file's records
+    Missing,    // no file, or a damaged one that was moved aside and reported
+    Unreadable, // the file is there but cannot be read: reported, left in place
+};
+
 struct ConfigFileRead {
     ConfigRead status = ConfigRead::Missing;
     QString message; // to be shown (damaged file set aside, unreadable file); empty when none
 };
 
-// Reads the settings file into `s` (see readConfig for the cases); `s` is unchanged
+// Reads the settings file into `s` (see Read_Config for the cases); `s` is unchanged
 // unless the file was read.
 ConfigFileRead readConfigFile(Settings& s);
 

@@ -226,12 +226,12 @@ form_Option_Dialog::form_Option_Dialog(QWidget* parent)
     m_lvwApp->setColumnWidth(0, platform::twipsX(*m_lvwApp, 2000));
     m_lvwApp->setColumnWidth(1, platform::twipsX(*m_lvwApp, 800));
     m_lvwApp->setColumnWidth(2, platform::twipsX(*m_lvwApp, 2000));
-    const ConfigRead read = readConfig();
-    if (read == ConfigRead::Unreadable) {
+    const std::int16_t read = Read_Config();
+    if (read == kConfigUnreadable) {
         // Already reported; nothing may be written over the file.
         m_closedAtLoad = true;
         m_done = true;
-    } else if (read == ConfigRead::Missing) {
+    } else if (read == kConfigMissing) {
         Show_Message(QStringLiteral("環境設定ファイルが見つかりません。環境設定を実行してください。"), Icon::Critical,
                      Buttons::Ok, kMessageTitle, this);
         iRetValue = -1;

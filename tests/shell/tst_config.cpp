@@ -721,7 +721,7 @@ private slots:
         QCOMPARE(tp.messages.shown[0].text,
                  u"設定ファイル("_qs + path + u")を読み込めませんでした。\r\n同じ名前のフォルダがあります。\r\n"
                  u"ファイルはそのまま残してあります。読み込めるようにしてから再実行してください。"_qs);
-        QCOMPARE(shell::readConfig(), shell::ConfigRead::Unreadable);
+        QCOMPARE(shell::Read_Config(), shell::kConfigUnreadable);
     }
 };
 
