@@ -42,6 +42,14 @@ struct DataFile {
     }
     db::Database db() const { return db::Database::open(path); }
     void exec(const QString& sql, const QVariantList& values = {}) const { db().execute(sql, values); }
+    // The category names as the policy window's Get_InsSpec gives them.
+    std::function<QString(qint64)> insSpecNames() const
+    {
+        return [this](qint64 id) {
+            const auto row = db().firstRow(u"SELECT 損保種目_内容 FROM T_損保種目 WHERE 損保種目_ＩＤ = ?"_s, {id});
+            return row ? row->value(0).toString() : QString();
+        };
+    }
     // Rows of a query as "a|b|c" texts, for comparing whole tables.
     QStringList rows(const QString& sql, const QVariantList& values = {}) const
     {
@@ -95,7 +103,7 @@ private slots:
     {
         DataFile file;
         InsOrders orders;
-        orders.load(file.db(), 2);
+        orders.load(file.db(), 2, file.insSpecNames());
         QCOMPARE(int(orders.lines().size()), 2);
         const InsOrder& first = orders.lines().front();
         QCOMPARE(first.Status, RowStatus::Old);
@@ -105,7 +113,7 @@ private slots:
         QCOMPARE(orders.total(), 42000);
         // Keys are the window's running number followed by "ID" and never repeat.
         QCOMPARE(first.Key, u"1ID"_s);
-        orders.load(file.db(), 2);
+        orders.load(file.db(), 2, file.insSpecNames());
         QCOMPARE(orders.lines().front().Key, u"3ID"_s);
     }
 
@@ -114,7 +122,7 @@ private slots:
     {
         DataFile file;
         InsOrders orders;
-        orders.load(file.db(), 2);
+        orders.load(file.db(), 2, file.insSpecNames());
         QVERIFY(orders.change(keyOf(orders, 10), u"対人無制限"_s, 31000, u"更新"_s)); // OLD -> UPDATE
         QVERIFY(orders.remove(keyOf(orders, 11)));                                   // OLD -> DELETE
         QString added, addedThenRemoved;
@@ -180,7 +188,7 @@ private slots:
         DataFile file;
         const QStringList before = file.wholeFile();
         InsOrders orders;
-        orders.load(file.db(), 2);
+        orders.load(file.db(), 2, file.insSpecNames());
         QVERIFY(orders.remove(keyOf(orders, 10)));
         QVERIFY(orders.change(keyOf(orders, 11), u"変更"_s, 1, {}));
         QString refused;

@@ -43,15 +43,12 @@ qint64 premiumValue(const QString& text)
     return ok ? value : 0;
 }
 
-void InsOrders::load(const db::Database& database, qint64 policyId)
+void InsOrders::load(const db::Database& database, qint64 policyId, const std::function<QString(qint64)>& insSpecName)
 {
     m_lines.clear();
-    // The category's name comes with the line; a line whose category has gone shows none.
     const auto rows = database.snapshot(
         QStringLiteral("SELECT 保険明細_ＩＤ, 保険明細_保険_ＩＤ, 保険明細_損保種目_ＩＤ, 保険明細_内容, 保険明細_保険料, "
-                       "保険明細_メモ, 損保種目_内容 FROM T_保険明細 "
-                       "LEFT JOIN T_損保種目 ON 損保種目_ＩＤ = 保険明細_損保種目_ＩＤ "
-                       "WHERE 保険明細_保険_ＩＤ = ? ORDER BY 保険明細_ＩＤ"),
+                       "保険明細_メモ FROM T_保険明細 WHERE 保険明細_保険_ＩＤ = ? ORDER BY 保険明細_ＩＤ"),
         {policyId});
     std::vector<InsOrder> lines;
     for (const db::Row& row : rows) {
@@ -68,7 +65,8 @@ void InsOrders::load(const db::Database& database, qint64 policyId)
         else
             line.Price = premium.toLongLong();
         line.Memo = text(row.value(5));
-        line.InsSpec_Name = text(row.value(6));
+        // A line whose category has gone shows none.
+        line.InsSpec_Name = insSpecName ? insSpecName(line.InsSpec_ID) : QString();
         lines.push_back(std::move(line));
     }
     m_lines = std::move(lines);

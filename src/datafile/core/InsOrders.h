@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,9 +47,10 @@ class InsOrders {
 public:
     enum class AddResult { Added, Duplicate };
 
-    // Replaces the lines by the stored lines of policy `policyId`. Throws db::Exception
+    // Replaces the lines by the stored lines of policy `policyId`, each line's category
+    // name given by `insSpecName` (the policy window's Get_InsSpec). Throws db::Exception
     // (and then holds no lines).
-    void load(const db::Database& database, qint64 policyId);
+    void load(const db::Database& database, qint64 policyId, const std::function<QString(qint64)>& insSpecName);
     void clear() { m_lines.clear(); }
 
     // Every line in collection order, removed ones included.

@@ -370,7 +370,9 @@ void form_Insurance::loadLines()
     // A new policy has no lines; its reserved ID names none yet.
     const auto policy = readRecordId(sDataID);
     if (policy && mode() != AddMode)
-        runStep([&] { m_lines.load(dat_Edit.database(), *policy); });
+        runStep([&] {
+            m_lines.load(dat_Edit.database(), *policy, [this](qint64 id) { return Get_InsSpec(QString::number(id)); });
+        });
     refreshList();
 }
 
