@@ -20,7 +20,8 @@ DataDocPanel::DataDocPanel(QWidget* parent)
                                        },
                                        .change = [this](const QString& key, const QString& content,
                                                         const QString& path) { m_documents.change(key, content, path); },
-                                       .remove = [this](const QString& key) { m_documents.remove(key); }});
+                                       .remove = [this](const QString& key) { m_documents.remove(key); },
+                                       .command = [this](int index) { DataDoc_Command_Proc(index); }});
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_panel);
 }

@@ -29,14 +29,14 @@ DocumentPanel::DocumentPanel(const DocumentPanelLook& look, DocumentRows rows, Q
     m_list = shell::detailsList(look.list, {QStringLiteral("ドキュメント"), QStringLiteral("ファイル")});
     m_list->setColumnWidth(0, platform::twipsX(*m_list, look.contentTwips));
     m_list->setColumnWidth(1, platform::twipsX(*m_list, look.pathTwips));
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { runCommand(Open); });
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { clicked(Open); });
 
     const QString captions[4] = {look.updateCaption, QStringLiteral("追加"), QStringLiteral("削除"),
                                  QStringLiteral("開く")};
     for (int i = 0; i < 4; ++i) {
         m_buttons[i] = shell::plainButton(look.buttons.arg(i), captions[i]);
         m_buttons[i]->setProperty("Tag", QString::fromLatin1(kTags[i]));
-        connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { runCommand(i); });
+        connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { clicked(i); });
     }
 
     auto* buttons = new QBoxLayout(look.buttonsBeside ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
@@ -87,6 +87,14 @@ void DocumentPanel::reselect(const QString& key)
 {
     shell::selectKey(m_list, key);
     m_list->setFocus();
+}
+
+void DocumentPanel::clicked(int index)
+{
+    if (m_rows.command)
+        m_rows.command(index);
+    else
+        runCommand(index);
 }
 
 void DocumentPanel::runCommand(int index)

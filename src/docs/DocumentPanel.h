@@ -29,6 +29,9 @@ struct DocumentRows {
     std::function<QString(const QString& content, const QString& path)> add; // the new row's key
     std::function<void(const QString& key, const QString& content, const QString& path)> change;
     std::function<void(const QString& key)> remove;
+    // The owner's command procedure, through which a button click (and a double click
+    // on the list, "Open") runs; it ends in runCommand. Unset: the click runs it directly.
+    std::function<void(int index)> command;
 };
 
 // The rows of a list of records with a Key, a 内容 and a パス.
@@ -69,6 +72,7 @@ public:
     QString selectedKey() const;
 
 private:
+    void clicked(int index);
     void reselect(const QString& key);
     void edit(const QString& key, bool adding);
     void remove(const QString& key, const QString& content);
