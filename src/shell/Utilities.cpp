@@ -1,7 +1,6 @@
 #include "Utilities.h"
 
 #include "Config.h"
-#include "CommandLine.h"
 #include "db/Dates.h"
 #include "platform/Platform.h"
 #include "platform/Width.h"
@@ -243,16 +242,6 @@ std::optional<Command> Make_Command(const QString& filePath)
     command.program = parts.isEmpty() ? QString() : parts.takeFirst();
     command.arguments = parts;
     command.arguments.append(file);
-    return command;
-}
-
-Command commandOfLine(const QString& commandLine)
-{
-    QStringList parts = splitCommandLine(commandLine);
-    Command command;
-    if (!parts.isEmpty())
-        command.program = parts.takeFirst();
-    command.arguments = parts;
     return command;
 }
 

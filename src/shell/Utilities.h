@@ -62,13 +62,5 @@ struct Command {
     QStringList arguments;
 };
 std::optional<Command> Make_Command(const QString& filePath);
-bool Start_Command(const Command& command, QWidget* parent = nullptr);
-
-// Starts a command line as Make_Command_Line builds it, without waiting and never
-// through a shell: the first double-quoted part (or word) is the program and the
-// rest are its arguments. Inside a quoted part a doubled double quote stands for
-// one, as Make_Command_Line writes a file name that holds one. A failure is reported with xMsg_Err_App_Start (source
-// "Motorvale") and gives false.
-bool Start_Command_Line(const QString& commandLine, QWidget* parent = nullptr);
 
 } // namespace mv::shell

@@ -260,69 +260,6 @@ private slots:
         QCOMPARE(out, u"\"xdg-open\" \"/path/README\""_s);
     }
 
-    void startCommandLine_data()
-    {
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<QString>("program");
-        QTest::addColumn<QStringList>("arguments");
-
-        QTest::newRow("program and document")
-            << u"\"xdg-open\" \"/d/My File.txt\""_s << u"xdg-open"_s << QStringList{u"/d/My File.txt"_s};
-        QTest::newRow("program alone") << u"\"/bin/My Tool.exe\""_s << u"/bin/My Tool.exe"_s << QStringList{};
-        QTest::newRow("unquoted words")
-            << u"/opt/MtrvlBegin /db \"/data/ワーク スケジュール.mdb\" /id  12"_s << u"/opt/MtrvlBegin"_s
-            << QStringList{u"/db"_s, u"/data/ワーク スケジュール.mdb"_s, u"/id"_s, u"12"_s};
-        QTest::newRow("empty quoted argument") << u"\"p\" \"\""_s << u"p"_s << QStringList{QString()};
-        QTest::newRow("shell characters are plain text")
-            << u"\"xdg-open\" \"/d/a;rm -rf ~ $(x).txt\""_s << u"xdg-open"_s
-            << QStringList{u"/d/a;rm -rf ~ $(x).txt"_s};
-    }
-
-    void startCommandLine()
-    {
-        QFETCH(QString, line);
-        QFETCH(QString, program);
-        QFETCH(QStringList, arguments);
-        mv::test::TestPlatform tp;
-        QVERIFY(Start_Command_Line(line));
-        QCOMPARE(tp.processes.started.size(), 1);
-        QCOMPARE(tp.processes.started.first().program, program);
-        QCOMPARE(tp.processes.started.first().arguments, arguments);
-        QVERIFY(tp.messages.shown.isEmpty());
-    }
-
-    // The text form keeps a file name with double quotes and blanks as one argument.
-    void commandLineRoundTripsAnyFileName()
-    {
-        mv::test::TestPlatform tp;
-        setAssociations();
-        for (const QString& name : {u"/d/x\" --exec \"y.txt"_s, u"/d/\"\".txt"_s, u"/d/end\".txt"_s, u"/d/a b.txt"_s}) {
-            QString line;
-            QCOMPARE(int(Make_Command_Line(name, line)), -1);
-            tp.processes.started.clear();
-            QVERIFY(Start_Command_Line(line));
-            QCOMPARE(tp.processes.started.size(), 1);
-            QCOMPARE(tp.processes.started.first().program, u"xdg-open"_s);
-            QCOMPARE(tp.processes.started.first().arguments, QStringList{name});
-        }
-    }
-
-    void startFailureIsReported()
-    {
-        mv::test::TestPlatform tp;
-        tp.processes.failNext = mv::platform::Processes::Failure{53, u"ファイルが見つかりません。"_s};
-        QVERIFY(!Start_Command_Line(u"\"/no/such\" \"/d/a.txt\""_s));
-        QCOMPARE(tp.messages.texts(),
-                 QStringList{u"アプリケーションの起動に失敗しました。\r\nNumber: 53\r\n"
-                             u"Description: ファイルが見つかりません。\r\nSource: Motorvale"_s});
-
-        tp.messages.clear();
-        QVERIFY(!Start_Command_Line(u"  "_s));
-        QCOMPARE(tp.processes.started.size(), 1); // nothing handed to the platform for a blank line
-        QCOMPARE(tp.messages.shown.size(), 1);
-        QVERIFY(tp.messages.shown.first().text.startsWith(u"アプリケーションの起動に失敗しました。\r\nNumber: 5\r\n"_s));
-    }
-
     void documentCommandKeepsTheFileWhole()
     {
         mv::test::TestPlatform tp;
@@ -336,8 +273,6 @@ private slots:
         QVERIFY(command);
         QCOMPARE(command->program, u"/usr/bin/editor"_s);
         QCOMPARE(command->arguments, (QStringList{u"--new-window"_s, hostile}));
-        QVERIFY(Start_Command(*command));
-        QCOMPARE(tp.processes.started.first().arguments.last(), hostile);
 
         const auto exe = Make_Command(u" /bin/tool.exe "_s);
         QVERIFY(exe);
