@@ -7,6 +7,7 @@
 
 #include "db/Dates.h"
 #include "platform/Platform.h"
+#include "schedule/TaskTexts.h"
 #include "shell/Config.h"
 #include "shell/DialogParts.h"
 #include "shell/ImeMode.h"

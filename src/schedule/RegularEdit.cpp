@@ -1,6 +1,7 @@
 #include "schedule/RegularEdit.h"
 
 #include "db/RecordSource.h"
+#include "schedule/TaskTexts.h"
 #include "schedule/TypedDateTime.h"
 #include "shell/Utilities.h"
 

@@ -5,6 +5,7 @@
 #include "schedule/SpinButton.h"
 #include "schedule/StoreMessages.h"
 #include "schedule/TaskStore.h"
+#include "schedule/TaskTexts.h"
 #include "shell/Config.h"
 #include "shell/DialogParts.h"
 #include "shell/ImeMode.h"

@@ -4,6 +4,7 @@
 #include "db/RecordSource.h"
 #include "db/Transaction.h"
 #include "schedule/TaskStore.h"
+#include "schedule/TaskTexts.h"
 #include "shell/Config.h"
 
 #include <algorithm>

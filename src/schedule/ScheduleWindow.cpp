@@ -11,6 +11,7 @@
 #include "schedule/SchedulePictures.h"
 #include "schedule/StoreMessages.h"
 #include "schedule/TaskStore.h"
+#include "schedule/TaskTexts.h"
 #include "shell/Config.h"
 #include "shell/DbErrors.h"
 #include "shell/Messages.h"

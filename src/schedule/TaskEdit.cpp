@@ -2,6 +2,7 @@
 
 #include "db/Dates.h"
 #include "db/RecordSource.h"
+#include "schedule/TaskTexts.h"
 #include "shell/Utilities.h"
 
 #include <cmath>

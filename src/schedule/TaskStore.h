@@ -1,9 +1,9 @@
 #pragma once
 // The task store: the one set of operations through which the work-schedule windows move
 // records between the work-schedule database and Work, CheckList, Document, Regular and
-// ScheduleManage, plus the small text and date helpers those windows share. No state and
-// no window; each caller owns its record sources (bound to the work-schedule database) and
-// passes them in.
+// ScheduleManage; the text and date helpers those windows share are TaskTexts.h. No state
+// and no window; each caller owns its record sources (bound to the work-schedule database)
+// and passes them in.
 //
 // Errors: every operation that touches the database traps the engine's errors itself and
 // returns them (a StoreResult, or a QueryResult that failed) with the record kind's word
@@ -25,7 +25,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace mv::db {
@@ -204,38 +203,5 @@ StoreResult Read_Manage_Proc(ScheduleManage& M, const db::RecordSource& rs);
 StoreResult Write_Manage_Proc(const ScheduleManage& M, db::RecordSource& rs);
 StoreResult Add_Manage_Proc(ScheduleManage& M, db::RecordSource& rs);
 StoreResult Update_Manage_Proc(const ScheduleManage& M, db::RecordSource& rs);
-
-// ---- shared helpers --------------------------------------------------------------------
-
-// "未着手", "作業中", "完了", "取り消し", "定期", "ﾃﾝﾌﾟﾚｰﾄ"; "" for any other value.
-QString Get_Status_Name(int value);
-// "終日" when allDay is 1, else the time as "hh：nn" in full-width digits ("０９：０５").
-QString Get_Time_Text(int allDay, const QTime& time);
-// kind + "： " + name, or name alone when kind is empty.
-QString Make_Object_Name(const QString& kind, const QString& name);
-// name + " （" + second + "）" when both are non-empty, else name.
-QString Add_Next_Name(const QString& name, const QString& second);
-// out = the text (leading blanks removed) before `separator` when it occurs after the
-// first character: true. Otherwise out = "" and false.
-bool Get_Before_Text(const QString& text, QString& out, const QString& separator);
-// The line breaks ("\n", "\r\n" or a lone "\r", each one break) of the text with its
-// surrounding blanks removed, not counting a break that ends it; 0 for "".
-int Count_Text_Lines(const QString& text);
-// The next value of a time spin button, as two digits: from v by `step` (negative for
-// down) to a multiple of |step|, wrapping past `maximum` to 0 and below 0 to
-// maximum - |step| + 1.
-QString Spin_Value_Proc(int v, int maximum, int step, int unit);
-// The numbers of a list text (" 1, 0, 1,") into `array` from index 0; returns the last
-// index filled, -1 when none (the array is then untouched). A piece after the last ","
-// is dropped, an empty piece skipped, blanks inside a piece ignored; numbers beyond the
-// array's size are not stored.
-int Split_Number_List(const QString& text, std::span<int> array);
-// Days from date1 to date2, negative when date2 is earlier.
-int Get_Date_Span(const QDate& date1, const QDate& date2);
-QString Format_Hour(const QTime& time);        // "09"
-QString Format_Minute(const QTime& time);      // "05"
-QString Format_Time(const QTime& time);        // "09:05"
-QString Format_Month_Day(const QDate& date);   // "(6/10)"
-QString Format_Full_Date(const QDate& date);   // "2026/06/10(水)"
 
 } // namespace mv::schedule

@@ -2,6 +2,7 @@
 
 #include "db/Dates.h"
 #include "schedule/TaskStore.h"
+#include "schedule/TaskTexts.h"
 #include "shell/Utilities.h"
 
 #include <cmath>

@@ -9,6 +9,7 @@
 
 #include "db/Dates.h"
 #include "platform/Platform.h"
+#include "schedule/TaskTexts.h"
 #include "shell/Config.h"
 #include "shell/DbErrors.h"
 #include "shell/DialogParts.h"

@@ -9,6 +9,7 @@
 #include "schedule/SchedulePictures.h"
 #include "schedule/ScheduleWindow.h"
 #include "schedule/TaskStore.h"
+#include "schedule/TaskTexts.h"
 #include "shell/Config.h"
 #include "shell/Windows.h"
 #include "support/Controls.h"

@@ -2,6 +2,7 @@
 
 #include "db/DayFraction.h"
 #include "schedule/TaskStore.h"
+#include "schedule/TaskTexts.h"
 #include "support/TestMain.h"
 
 #include <QObject>

@@ -6,6 +6,7 @@
 #include "StoreFixture.h"
 #include "schedule/TaskEdit.h"
 #include "schedule/TaskStore.h"
+#include "schedule/TaskTexts.h"
 #include "support/TestMain.h"
 
 #include <QObject>
