@@ -397,19 +397,19 @@ StoreResult Make_Regular_Tasks(RegularSources& sources, const QDate& P, Works& m
     return {};
 }
 
-// Stores the tasks made for day P, each whole or not at all; one that fails does not keep
-// the others out, and the day's tasks that are missing are made again the next time (a
-// day never gets a second task from a rule).
-StoreResult storeTasksOfDay(RegularSources& sources, Works& made, MasterLists& lists)
+// Stores the tasks made for day P with `store` (which writes one task whole or not at
+// all); one that fails does not keep the others out, and the day's tasks that are missing
+// are made again the next time (a day never gets a second task from a rule).
+template <typename Store>
+StoreResult storeTasksOfDay(RegularSources& sources, Works& made, Store&& store)
 {
     // Usually every task of the day goes in: then one scope for the day is enough. Should
     // one fail, the day is undone and written again task by task, each in a scope of its own.
     const Works before = made;
     if (inTransaction(sources.datWork, kWordWork, Commit::AllOrNothing, [&] {
-            const db::Database database = databaseOf(sources.datWork);
             for (Work& W : made) {
                 W.状態フラグ = state::NotStarted;
-                if (StoreResult r = Store_Copy_Of_Master(W, database, lists, Scope::InCaller); !r)
+                if (StoreResult r = store(W, Scope::InCaller); !r)
                     return r;
             }
             return StoreResult{};
@@ -418,10 +418,9 @@ StoreResult storeTasksOfDay(RegularSources& sources, Works& made, MasterLists& l
     made = before;
     return inTransaction(sources.datWork, kWordWork, Commit::KeepDone, [&] {
         StoreResult all;
-        const db::Database database = databaseOf(sources.datWork);
         for (Work& W : made) {
             W.状態フラグ = state::NotStarted;
-            all += Store_Copy_Of_Master(W, database, lists);
+            all += store(W, Scope::OwnSavepoint);
         }
         return all;
     });
@@ -435,15 +434,25 @@ StoreResult Store_Regular_Tasks(RegularSources& sources, const QDate& P)
         return r;
     if (!flag)
         return {};
-    MasterLists lists;
-    return storeTasksOfDay(sources, made, lists);
+    return storeTasksOfDay(sources, made, [&](Work& W, Scope) { return Store_New_Work(W, sources.datWork); });
 }
 
 StoreResult Store_New_Work(Work& W, db::RecordSource& datWork)
 {
-    // One task: the same copy of its master as the days of a catch-up make.
-    MasterLists lists;
-    return Store_Copy_Of_Master(W, databaseOf(datWork), lists);
+    const Work before = W;
+    const qint32 masterKey = W.ID;
+    StoreResult stored = Store_In_Transaction(datWork, kWordWork, [&]() -> StoreResult {
+        if (StoreResult r = Insert_Work_Proc(W, datWork); !r)
+            return r;
+        return Copy_Work_Lists(masterKey, W.ID, datWork);
+    });
+    if (!stored) {
+        W = before;
+        return stored;
+    }
+    W.Key = QStringLiteral("ID") + QString::number(W.ID);
+    W.Status = kStatusOld;
+    return {};
 }
 
 // ---- the daily upkeep ------------------------------------------------------------------------
@@ -504,7 +513,14 @@ UpkeepResult Daily_Upkeep_Proc(RegularSources& sources, ScheduleManage& manage, 
             Works made;
             bool flag = false;
             makeTasksOfDay(days, day, made, flag);
-            StoreResult stored = flag ? storeTasksOfDay(sources, made, lists) : StoreResult{};
+            // A catch-up stores many tasks from few masters: each master's lists are read
+            // once and the rows written with prepared statements.
+            const db::Database database = databaseOf(sources.datWork);
+            StoreResult stored = flag ? storeTasksOfDay(sources, made,
+                                                        [&](Work& W, Scope scope) {
+                                                            return Store_Copy_Of_Master(W, database, lists, scope);
+                                                        })
+                                      : StoreResult{};
             if (!stored) {
                 result += std::move(stored);
                 break;

@@ -1,8 +1,6 @@
 #include "schedule/ScheduleWindow.h"
 
-#include "db/Database.h"
 #include "db/Dates.h"
-#include "db/Transaction.h"
 #include "platform/Platform.h"
 #include "schedule/Calendar.h"
 #include "schedule/CalendarDialog.h"
@@ -832,19 +830,14 @@ void form_Schedule::storeTask(Work& task, bool generated)
 void form_Schedule::deleteTask(const Work& task)
 {
     // The task goes with its checklist and documents, or nothing goes.
-    try {
-        db::Transaction transaction(db::Database::open(m_datWork.databasePath()));
-        StoreResult deleted = Delete_CheckList_All(m_datWork, task.ID);
-        if (deleted)
-            deleted += Delete_Document_All(m_datWork, task.ID);
-        if (deleted)
-            deleted += Delete_Work_Record(m_datWork, task.ID);
-        if (!showStoreErrors(deleted, this))
-            return;
-        transaction.commit();
-    } catch (const db::Exception& e) {
-        shell::Report_DB_Error(e.error(), kWordWork, this);
-    }
+    showStoreErrors(Store_In_Transaction(m_datWork, kWordWork, [&]() -> StoreResult {
+                        if (StoreResult r = Delete_CheckList_All(m_datWork, task.ID); !r)
+                            return r;
+                        if (StoreResult r = Delete_Document_All(m_datWork, task.ID); !r)
+                            return r;
+                        return Delete_Work_Record(m_datWork, task.ID);
+                    }),
+                    this);
 }
 
 void form_Schedule::openTask(const Work& task)

@@ -251,56 +251,51 @@ bool query(db::RecordSource& rs, const QString& sql, const QVariantList& values)
     return !rs.eof();
 }
 
-template <typename R>
-qint64 addRow(const R& record, const std::vector<Column<R>>& columns, db::RecordSource& rs)
+// A named procedure's failure, thrown on so that the operation calling it stops under
+// its own handler (which reports it with the same word).
+void must(const StoreResult& result)
 {
-    const qint64 id = rs.addNew();
-    writeColumns(record, columns, rs);
-    rs.save();
-    return id;
+    if (result)
+        return;
+    // The store's procedures fail only with the engine error they met.
+    const StoreError* error = result.first();
+    Q_ASSERT(error);
+    throw db::Exception(error ? error->error : db::Error{});
 }
 
-template <typename R>
-void updateRow(const R& record, const std::vector<Column<R>>& columns, db::RecordSource& rs)
+// Starts adding a row, writes it with the record's Write_*_Proc, saves.
+template <typename R, typename Write>
+void addRow(const R& record, db::RecordSource& rs, Write&& write)
+{
+    rs.addNew();
+    must(write(record, rs));
+    rs.save();
+}
+
+// Starts editing the current row, writes it with the record's Write_*_Proc, saves.
+template <typename R, typename Write>
+void updateRow(const R& record, db::RecordSource& rs, Write&& write)
 {
     rs.edit();
-    writeColumns(record, columns, rs);
+    must(write(record, rs));
     rs.save();
 }
 
 // Adds a row whose ＩＤ goes into the record's ID. The number is taken before the row is
 // written (the engine reserves it when the add starts); a failed add gives the record
 // its old ID back, so it never names a row that was not stored.
-template <typename R>
-void addRowTakingId(R& record, const std::vector<Column<R>>& columns, db::RecordSource& rs)
+template <typename R, typename Write>
+void addRowTakingId(R& record, db::RecordSource& rs, Write&& write)
 {
     const qint32 before = record.ID;
     try {
         record.ID = qint32(rs.addNew());
-        writeColumns(record, columns, rs);
+        must(write(record, rs));
         rs.save();
     } catch (...) {
         record.ID = before;
         throw;
     }
-}
-
-CheckList readCheckList(const CheckList& C, const db::RecordSource& rs, int& counter)
-{
-    CheckList read = readColumns(C, checkListColumns(), rs);
-    read.ID = rowId(rs);
-    read.Key = keyOf(++counter);
-    read.Status = kStatusOld;
-    return read;
-}
-
-Document readDocument(const Document& Doc, const db::RecordSource& rs, int& counter)
-{
-    Document read = readColumns(Doc, documentColumns(), rs);
-    read.ID = rowId(rs);
-    read.Key = keyOf(++counter);
-    read.Status = kStatusOld;
-    return read;
 }
 
 // Deletes the current row and every row after it.
@@ -314,18 +309,18 @@ void deleteToEnd(db::RecordSource& rs)
 
 // Adds every item of a task's list, in order, all or nothing; the collection changes only
 // once every row is stored. `byTask` opens the source (no row need match).
-template <typename Collection, typename R, typename Prepare>
-StoreResult addAllOfTask(Collection& items, const std::vector<Column<R>>& columns, const QString& word,
-                         const QString& byTask, db::RecordSource& rs, qint32 taskKey, Prepare&& prepare)
+template <typename Collection, typename Add, typename Prepare>
+StoreResult addAllOfTask(Collection& items, Add&& add, const QString& word, const QString& byTask,
+                         db::RecordSource& rs, qint32 taskKey, Prepare&& prepare)
 {
     Collection written = items;
     StoreResult ok = trap(word, &rs, [&] {
         db::Transaction tx(databaseOf(rs));
         query(rs, byTask, {kOpeningKey});
-        for (R& item : written) {
+        for (auto& item : written) {
             prepare(item);
             item.作業_ID = taskKey;
-            addRow(item, columns, rs);
+            must(add(item, rs));
         }
         tx.commit();
     });
@@ -357,13 +352,6 @@ StoreResult& StoreResult::operator+=(StoreResult other)
     return *this;
 }
 
-StoreResult QueryResult::result() const
-{
-    if (!failed())
-        return {};
-    return m_error ? StoreResult(*m_error) : StoreResult::failure();
-}
-
 // ---- querying --------------------------------------------------------------------------
 
 QueryResult Query_Data_Proc(db::RecordSource& rs, const QString& sql, const QVariantList& values)
@@ -372,7 +360,7 @@ QueryResult Query_Data_Proc(db::RecordSource& rs, const QString& sql, const QVar
     StoreResult done = trap(kWordWork, &rs, [&] { found = query(rs, sql, values); });
     if (!done)
         return *done.first();
-    return found ? QueryResult::Outcome::Found : QueryResult::Outcome::Empty;
+    return found;
 }
 
 QueryResult Query_Work_By_Id(db::RecordSource& rs, qint32 taskKey)
@@ -488,20 +476,20 @@ StoreResult Read_Template_Proc(Work& W, const db::RecordSource& rs, const QDate&
 
 StoreResult Add_Work_Proc(Work& W, db::RecordSource& rs)
 {
-    return trap(kWordWork, &rs, [&] { addRowTakingId(W, workColumns(), rs); });
+    return trap(kWordWork, &rs, [&] { addRowTakingId(W, rs, Write_Work_Proc); });
 }
 
 StoreResult Insert_Work_Proc(Work& W, db::RecordSource& rs)
 {
     return trap(kWordWork, &rs, [&] {
         query(rs, kWorkById, {kOpeningKey});
-        addRowTakingId(W, workColumns(), rs);
+        must(Add_Work_Proc(W, rs));
     });
 }
 
 StoreResult Update_Work_Proc(const Work& W, db::RecordSource& rs)
 {
-    return trap(kWordWork, &rs, [&] { updateRow(W, workColumns(), rs); });
+    return trap(kWordWork, &rs, [&] { updateRow(W, rs, Write_Work_Proc); });
 }
 
 StoreResult Delete_Work_Proc(db::RecordSource& rs)
@@ -513,7 +501,7 @@ StoreResult Delete_Work_Record(db::RecordSource& rs, qint32 taskKey)
 {
     return trap(kWordWork, &rs, [&] {
         query(rs, kWorkById, {taskKey});
-        rs.deleteCurrent(); // no row: the layer's "no current row" error
+        must(Delete_Work_Proc(rs)); // no row: the layer's "no current row" error
     });
 }
 
@@ -550,9 +538,11 @@ void Copy_CheckList_All(const CheckLists& source, CheckLists& target)
 StoreResult Read_CheckList_Proc(CheckList& C, const db::RecordSource& rs, int& counter)
 {
     return trap(kWordCheckList, nullptr, [&] {
-        int next = counter;
-        C = readCheckList(C, rs, next);
-        counter = next;
+        CheckList read = readColumns(C, checkListColumns(), rs);
+        read.ID = rowId(rs);
+        read.Key = keyOf(++counter);
+        read.Status = kStatusOld;
+        C = std::move(read);
     });
 }
 
@@ -563,12 +553,12 @@ StoreResult Write_CheckList_Proc(const CheckList& C, db::RecordSource& rs)
 
 StoreResult Add_CheckList_Proc(const CheckList& C, db::RecordSource& rs)
 {
-    return trap(kWordCheckList, &rs, [&] { addRow(C, checkListColumns(), rs); });
+    return trap(kWordCheckList, &rs, [&] { addRow(C, rs, Write_CheckList_Proc); });
 }
 
 StoreResult Update_CheckList_Proc(const CheckList& C, db::RecordSource& rs)
 {
-    return trap(kWordCheckList, &rs, [&] { updateRow(C, checkListColumns(), rs); });
+    return trap(kWordCheckList, &rs, [&] { updateRow(C, rs, Write_CheckList_Proc); });
 }
 
 StoreResult Delete_CheckList_Proc(db::RecordSource& rs)
@@ -578,7 +568,7 @@ StoreResult Delete_CheckList_Proc(db::RecordSource& rs)
 
 StoreResult Add_CheckList_All(CheckLists& items, db::RecordSource& rs, qint32 taskKey, bool reset)
 {
-    return addAllOfTask(items, checkListColumns(), kWordCheckList, kCheckListsByTask, rs, taskKey, [&](CheckList& item) {
+    return addAllOfTask(items, Add_CheckList_Proc, kWordCheckList, kCheckListsByTask, rs, taskKey, [&](CheckList& item) {
         if (reset)
             item.チェック = 0;
     });
@@ -621,9 +611,11 @@ void Copy_Document_All(const Documents& source, Documents& target)
 StoreResult Read_Document_Proc(Document& Doc, const db::RecordSource& rs, int& counter)
 {
     return trap(kWordDocument, nullptr, [&] {
-        int next = counter;
-        Doc = readDocument(Doc, rs, next);
-        counter = next;
+        Document read = readColumns(Doc, documentColumns(), rs);
+        read.ID = rowId(rs);
+        read.Key = keyOf(++counter);
+        read.Status = kStatusOld;
+        Doc = std::move(read);
     });
 }
 
@@ -634,12 +626,12 @@ StoreResult Write_Document_Proc(const Document& Doc, db::RecordSource& rs)
 
 StoreResult Add_Document_Proc(const Document& Doc, db::RecordSource& rs)
 {
-    return trap(kWordDocument, &rs, [&] { addRow(Doc, documentColumns(), rs); });
+    return trap(kWordDocument, &rs, [&] { addRow(Doc, rs, Write_Document_Proc); });
 }
 
 StoreResult Update_Document_Proc(const Document& Doc, db::RecordSource& rs)
 {
-    return trap(kWordDocument, &rs, [&] { updateRow(Doc, documentColumns(), rs); });
+    return trap(kWordDocument, &rs, [&] { updateRow(Doc, rs, Write_Document_Proc); });
 }
 
 StoreResult Delete_Document_Proc(db::RecordSource& rs)
@@ -649,7 +641,7 @@ StoreResult Delete_Document_Proc(db::RecordSource& rs)
 
 StoreResult Add_Document_All(Documents& documents, db::RecordSource& rs, qint32 taskKey)
 {
-    return addAllOfTask(documents, documentColumns(), kWordDocument, kDocumentsByTask, rs, taskKey, [](Document&) {});
+    return addAllOfTask(documents, Add_Document_Proc, kWordDocument, kDocumentsByTask, rs, taskKey, [](Document&) {});
 }
 
 StoreResult Delete_Document_All(db::RecordSource& rs, qint32 taskKey)
@@ -669,14 +661,15 @@ StoreResult Copy_Work_Lists(qint32 fromKey, qint32 toKey, db::RecordSource& rs)
         int counter = 0;
         if (query(rs, kCheckListsByTask, {fromKey})) {
             for (; !rs.eof(); rs.moveNext()) {
-                CheckList item = readCheckList(CheckList{}, rs, counter);
+                CheckList item;
+                must(Read_CheckList_Proc(item, rs, counter));
                 item.Status = kStatusNew;
                 items.add(std::move(item));
             }
             query(rs, kCheckListById, {kOpeningKey});
             for (CheckList& item : items) {
                 item.作業_ID = toKey;
-                addRow(item, checkListColumns(), rs);
+                must(Add_CheckList_Proc(item, rs));
             }
         }
 
@@ -685,14 +678,15 @@ StoreResult Copy_Work_Lists(qint32 fromKey, qint32 toKey, db::RecordSource& rs)
         counter = 0;
         if (query(rs, QStringLiteral("SELECT * FROM T_ドキュメント WHERE (((T_ドキュメント.作業_ＩＤ)=?));"), {fromKey})) {
             for (; !rs.eof(); rs.moveNext()) {
-                Document document = readDocument(Document{}, rs, counter);
+                Document document;
+                must(Read_Document_Proc(document, rs, counter));
                 document.Status = kStatusNew;
                 documents.add(std::move(document));
             }
             query(rs, kDocumentById, {kOpeningKey});
             for (Document& document : documents) {
                 document.作業_ID = toKey;
-                addRow(document, documentColumns(), rs);
+                must(Add_Document_Proc(document, rs));
             }
         }
         tx.commit();
@@ -825,12 +819,12 @@ StoreResult Write_Regular_Proc(const Regular& R, db::RecordSource& rs)
 
 StoreResult Add_Regular_Proc(Regular& R, db::RecordSource& rs)
 {
-    return trap(kWordRegular, &rs, [&] { addRowTakingId(R, regularColumns(), rs); });
+    return trap(kWordRegular, &rs, [&] { addRowTakingId(R, rs, Write_Regular_Proc); });
 }
 
 StoreResult Update_Regular_Proc(const Regular& R, db::RecordSource& rs)
 {
-    return trap(kWordRegular, &rs, [&] { updateRow(R, regularColumns(), rs); });
+    return trap(kWordRegular, &rs, [&] { updateRow(R, rs, Write_Regular_Proc); });
 }
 
 StoreResult Delete_Regular_Proc(db::RecordSource& rs)
@@ -865,12 +859,12 @@ StoreResult Write_Manage_Proc(const ScheduleManage& M, db::RecordSource& rs)
 
 StoreResult Add_Manage_Proc(ScheduleManage& M, db::RecordSource& rs)
 {
-    return trap(kWordManage, &rs, [&] { addRowTakingId(M, manageColumns(), rs); });
+    return trap(kWordManage, &rs, [&] { addRowTakingId(M, rs, Write_Manage_Proc); });
 }
 
 StoreResult Update_Manage_Proc(const ScheduleManage& M, db::RecordSource& rs)
 {
-    return trap(kWordManage, &rs, [&] { updateRow(M, manageColumns(), rs); });
+    return trap(kWordManage, &rs, [&] { updateRow(M, rs, Write_Manage_Proc); });
 }
 
 } // namespace mv::schedule

@@ -72,24 +72,23 @@ private:
 
 // ---- querying ------------------------------------------------------------------------
 
-// What Query_Data_Proc found. It converts to true only when the source stands on a row,
-// so `if (Query_Data_Proc(...))` reads as "there is a row"; failed() tells a failed query
-// (with its error) from an empty one.
+// What Query_Data_Proc found: a row, no row, or a failure carried as the store's one
+// result type. It converts to true only when the source stands on a row, so
+// `if (Query_Data_Proc(...))` reads as "there is a row"; failed() tells a failed query
+// (result() holds its error) from an empty one.
 class [[nodiscard]] QueryResult {
 public:
-    enum class Outcome { Failed, Empty, Found };
-    QueryResult(Outcome outcome) : m_outcome(outcome) {}
-    QueryResult(StoreError error) : m_outcome(Outcome::Failed), m_error(std::move(error)) {}
-    explicit operator bool() const { return m_outcome == Outcome::Found; }
-    bool found() const { return m_outcome == Outcome::Found; }
-    bool failed() const { return m_outcome == Outcome::Failed; }
-    Outcome outcome() const { return m_outcome; }
+    QueryResult(bool found) : m_found(found) {}
+    QueryResult(StoreError error) : m_result(std::move(error)) {}
+    explicit operator bool() const { return m_found; }
+    bool found() const { return m_found; }
+    bool failed() const { return !m_result.ok(); }
     // The failure as a store result (a success when the query worked).
-    StoreResult result() const;
+    const StoreResult& result() const { return m_result; }
 
 private:
-    Outcome m_outcome;
-    std::optional<StoreError> m_error;
+    bool m_found = false;
+    StoreResult m_result;
 };
 
 // Sets rs's source to `sql` (one SELECT, ? for each of `values`), refreshes it and says
