@@ -4,8 +4,9 @@
 
 namespace mv::datafile {
 
-DataDocPanel::DataDocPanel(QWidget* parent)
-    : QWidget(parent)
+DataDocPanel::DataDocPanel(DataDocuments& documents, QWidget* parent)
+    : QWidget(parent),
+      m_documents(documents)
 {
     setObjectName(QStringLiteral("pnl_DataDoc"));
     m_panel = new docs::DocumentPanel({.list = QStringLiteral("lvwDataDoc"),
@@ -31,11 +32,8 @@ std::vector<QWidget*> DataDocPanel::tabChain() const
     return m_panel->tabChain();
 }
 
-void DataDocPanel::bindAndLoad(const db::Database& database, const QString& objectId, qint64 tableId)
+void DataDocPanel::showList()
 {
-    m_documents.bind(objectId, tableId);
-    m_panel->showList();
-    m_documents.load(database);
     m_panel->showList();
 }
 

@@ -16,11 +16,11 @@ namespace mv::datafile {
 class DataDocPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit DataDocPanel(QWidget* parent = nullptr);
+    // `documents` (the record's, loaded and saved with it) outlive the panel.
+    explicit DataDocPanel(DataDocuments& documents, QWidget* parent = nullptr);
 
-    // DataDoc_Set_Object + DataDoc_Load_Proc: binds the record and shows its documents.
-    // Throws db::Exception when they cannot be read.
-    void bindAndLoad(const db::Database& database, const QString& objectId, qint64 tableId);
+    // Shows the documents as they stand (after they were bound and loaded).
+    void showList();
     DataDocuments& documents() { return m_documents; }
 
     // The commands by their tags "Update", "Add", "Delete", "Open" (cmdDataDoc(0..3)).
@@ -29,7 +29,7 @@ public:
     std::vector<QWidget*> tabChain() const;
 
 private:
-    DataDocuments m_documents;
+    DataDocuments& m_documents;
     docs::DocumentPanel* m_panel = nullptr;
 };
 

@@ -66,15 +66,6 @@ void printRecordInHand(QWidget* owner, bool adding, const QString& id, const QSt
 
 enum EditCommand { Cut, Copy, Paste, Delete };
 
-// The leading number of a text, as the system reads an ID typed or passed as text
-// ("1", " 1", "1.0" and "01" are all 1); no number gives 0.
-double leadingNumber(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"));
-    const auto match = number.match(text);
-    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
-}
-
 // Memo text as the file keeps it (CR LF between lines) and as the box shows it.
 QString toStored(QString shown)
 {
@@ -110,7 +101,7 @@ QString memoToStored(QString shown)
 DataDocPanel* EditWindow::documentsPage()
 {
     if (!m_documents)
-        m_documents = new DataDocPanel;
+        m_documents = new DataDocPanel(m_record.useDocuments());
     return m_documents;
 }
 
@@ -124,6 +115,8 @@ Field dateField(const DateSpec& date, int index, int area, int row)
 EditWindow::EditWindow(const DataFileContext& context, Options options, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
+      m_record(options.family),
+      dat_Edit(m_record.source()),
       m_context(context),
       m_family(options.family),
       m_escCancels(options.escCancels)
@@ -133,6 +126,7 @@ EditWindow::EditWindow(const DataFileContext& context, Options options, QWidget*
     shell::Set_Window_Tag(this, QStringLiteral("FORM_") + tableKind());
 
     addSource(dat_Edit);
+    m_record.setStatement([this](const QVariant& id) { return recordStatement(id); });
 
     cmd_OK = commandButton(QStringLiteral("cmd_OK"), QStringLiteral("ＯＫ"));
     cmd_Cancel = commandButton(QStringLiteral("cmd_Cancel"), QStringLiteral("キャンセル"));
@@ -652,18 +646,28 @@ void EditWindow::addSource(db::RecordSource& source)
     m_sources.push_back(&source);
 }
 
-void EditWindow::showBoundFields()
+QStringList EditWindow::boundColumns() const
 {
+    QStringList columns;
     for (const Binding& binding : m_bindings)
-        binding.show(dat_Edit.value(binding.column));
+        columns << binding.column;
+    return columns;
 }
 
-void EditWindow::writeBoundFields()
+void EditWindow::showBoundFields(const QVariantList& values)
 {
+    for (std::size_t i = 0; i < m_bindings.size(); ++i)
+        m_bindings[i].show(values.at(qsizetype(i)));
+}
+
+std::vector<ColumnValue> EditWindow::boundValues() const
+{
+    std::vector<ColumnValue> values;
     for (const Binding& binding : m_bindings) {
         if (binding.read)
-            dat_Edit.setValue(binding.column, binding.read());
+            values.emplace_back(binding.column, binding.read());
     }
+    return values;
 }
 
 void EditWindow::lockField(QLineEdit* field)
@@ -690,20 +694,12 @@ void EditWindow::Set_OBject_Information(const QString& sObjID, const QString& sO
 
 std::pair<QString, QVariantList> EditWindow::recordStatement(const QVariant& id) const
 {
-    const QString table = QStringLiteral("T_") + tableKind();
-    return {QStringLiteral("SELECT * FROM %1 WHERE ((%1.%2_ＩＤ = ?)) ;").arg(table, tableKind()), {id}};
+    return RecordEdit::familyStatement(m_family, id);
 }
 
 QString EditWindow::nameColumn() const
 {
     return tableKind() + QStringLiteral("_名前");
-}
-
-QVariant EditWindow::idValue(const QString& sID)
-{
-    bool ok = false;
-    const qint64 id = sID.trimmed().toLongLong(&ok);
-    return ok ? QVariant(id) : QVariant(sID);
 }
 
 std::optional<qint64> EditWindow::readRecordId(const QString& text)
@@ -816,13 +812,6 @@ bool EditWindow::checkLink(QLineEdit* idField, const QString& shown, const QStri
     return true;
 }
 
-bool EditWindow::openRecord(const QVariant& id)
-{
-    auto [sql, values] = recordStatement(id);
-    dat_Edit.setSource(sql, values);
-    return runStep([&] { dat_Edit.refresh(); });
-}
-
 bool EditWindow::Add_Proc()
 {
     m_mode = AddMode;
@@ -832,16 +821,13 @@ bool EditWindow::Add_Proc()
         cmd_Print->hide();
     if (mnu_Print)
         mnu_Print->setVisible(false);
-    // The table opened on its placeholder row only to add to it.
-    if (!openRecord(qint64(1)))
-        return false;
-    if (!runStep([&] {
-            sDataID = QString::number(dat_Edit.addNew());
-            showBoundFields();
-        })) {
-        dat_Edit.cancel();
+    const auto opened = m_record.openNew(boundColumns());
+    if (!opened) {
+        report(opened.error());
         return false;
     }
+    sDataID = QString::number(m_record.recordId());
+    showBoundFields(*opened);
     Set_Initial_Mode();
     showRecord();
     return loadDocuments();
@@ -852,20 +838,16 @@ bool EditWindow::Update_Proc(const QString& sID)
     m_mode = UpdateMode;
     setWindowTitle(m_objID + QStringLiteral("の編集"));
     sDataID = sID;
-    if (!openRecord(idValue(sID)))
+    const auto opened = m_record.open(sID, boundColumns(), /*forChange*/ true);
+    if (!opened) {
+        report(opened.error());
         return false;
-    if (dat_Edit.isEmpty()) {
-        // Deleted meanwhile, from another window or another program.
+    }
+    if (!*opened) {
         shell::xMsg_Not_Found(this);
         return false;
     }
-    if (!runStep([&] {
-            dat_Edit.edit();
-            showBoundFields();
-        })) {
-        dat_Edit.cancel();
-        return false;
-    }
+    showBoundFields(**opened);
     Set_Update_Mode();
     showRecord();
     return loadDocuments();
@@ -875,11 +857,11 @@ bool EditWindow::loadDocuments()
 {
     if (!m_documents)
         return true;
-    // During an add the documents hang under the counter reserved for the new row.
-    if (runStep([&] { m_documents->bindAndLoad(dat_Edit.database(), m_objID, idValue(sDataID).toLongLong()); }))
-        return true;
-    dat_Edit.cancel();
-    return false;
+    const auto loaded = m_record.loadDocuments(m_objID);
+    m_documents->showList();
+    if (!loaded)
+        report(loaded.error());
+    return loaded.ok();
 }
 
 QStringList EditWindow::familyKinds() const
@@ -894,36 +876,31 @@ QStringList EditWindow::familyKinds() const
 
 std::int16_t EditWindow::Delete_Proc(const QString& sID)
 {
-    if (leadingNumber(sID) == 1.0) {
+    if (RecordEdit::isPlaceholder(sID)) {
         shell::xMsg_Cannot_Delete(this);
         return 0;
     }
     m_mode = DeleteMode;
     sDataID = sID;
-    const QVariant id = idValue(sID);
-    if (!openRecord(id))
+    const auto opened = m_record.open(sID, {nameColumn()}, /*forChange*/ false);
+    if (!opened) {
+        report(opened.error());
         return 0;
-    if (dat_Edit.isEmpty()) {
+    }
+    if (!*opened) {
         shell::xMsg_Not_Found(this);
         return 0;
     }
-    QString name;
-    if (!runStep([&] { name = shell::Null_To_Str(dat_Edit.value(nameColumn())); }))
-        return 0;
+    const QString name = shell::Null_To_Str(opened->value().front());
     const auto answer = shell::Show_Message(m_objID + QStringLiteral("＝ ") + name + QStringLiteral(" を削除してもいいですか？"),
                                             shell::Icon::None, shell::Buttons::YesNo, shell::kMessageTitle, this);
     if (answer != shell::Answer::Yes)
         return 0;
-    // The record's child rows and documents go with it, and stay with it when the record
-    // is refused. Its documents hang under every kind it can be opened through (a vehicle
-    // under 顧客所有車両, 在庫車両 and 車両).
-    const bool deleted = runStep([&] {
-        db::Transaction transaction(dat_Edit.database());
-        deleteAttached(id);
-        DataDocuments::deleteAll(dat_Edit.database(), familyKinds(), id.toLongLong());
-        dat_Edit.deleteCurrent();
-        transaction.commit();
-    });
+    // Its documents hang under every kind it can be opened through (a vehicle under
+    // 顧客所有車両, 在庫車両 and 車両).
+    const auto deleted = m_record.remove(familyKinds());
+    if (!deleted)
+        report(deleted.error());
     return deleted ? -1 : 0;
 }
 
@@ -972,6 +949,16 @@ bool EditWindow::runStep(const std::function<void()>& step)
     }
 }
 
+void EditWindow::report(const EditRefusal& refusal)
+{
+    // A refusal of the child rows is about them, not about the record.
+    if (!refusal.subject.isEmpty()) {
+        shell::Report_DB_Error(refusal.error, refusal.subject, this);
+        return;
+    }
+    reportError(refusal.error);
+}
+
 void EditWindow::reportError(const db::Error& error)
 {
     // The record in hand was deleted meanwhile: the user is told so in the system's words.
@@ -989,31 +976,17 @@ void EditWindow::cmd_OK_Click()
         return;
     if (!Check_Input_Data())
         return;
-    const bool inHand = dat_Edit.editMode() != db::EditMode::None;
-    const bool saved = runStep([&] {
-        db::Transaction transaction(dat_Edit.database());
-        if (inHand) {
-            writeBoundFields();
-            dat_Edit.save();
-        }
-        saveAttached();
-        if (m_documents)
-            m_documents->documents().apply(dat_Edit.database());
-        transaction.commit();
-    });
-    if (!saved) {
-        dat_Edit.cancel();
-        finish(0);
-        return;
-    }
-    finish(-1);
+    const auto saved = m_record.save(boundValues());
+    if (!saved)
+        report(saved.error());
+    finish(saved ? -1 : 0);
 }
 
 void EditWindow::cmd_Cancel_Click()
 {
     if (m_finished)
         return;
-    dat_Edit.cancel();
+    m_record.cancel();
     finish(0);
 }
 
@@ -1031,7 +1004,7 @@ void EditWindow::closeEvent(QCloseEvent* event)
     if (!m_finished) {
         cmd_OK_Click();
         if (!m_finished) {
-            dat_Edit.cancel();
+            m_record.cancel();
             finish(0);
         }
     }

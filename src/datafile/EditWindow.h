@@ -8,12 +8,13 @@
 // A derived window lists its fields in a field table (EditField.h), has them built
 // into its header panel and pages by buildWindow() (or buildFields() into containers
 // of its own), and calls Form_Load() at the end of its constructor. The base keeps the
-// rest: the record source dat_Edit on the family's table, modes and captions, OK /
-// Cancel / close box / "終了(&X)", created and updated dates, the delete question,
-// engine error reports, the edit menu, input-method modes, the Tab order, the keys and
-// centring.
+// rest: modes and captions, OK / Cancel / close box / "終了(&X)", created and updated
+// dates, the delete question, engine error reports, the edit menu, input-method modes,
+// the Tab order, the keys and centring. Opening, saving and deleting the record with its
+// child rows and documents is RecordEdit's (datafile/core); the window shows its results.
 
 #include "datafile/EditField.h"
+#include "datafile/core/RecordEdit.h"
 #include "db/RecordModel.h"
 #include "db/RecordSource.h"
 
@@ -177,10 +178,8 @@ protected:
     virtual QString nameColumn() const;
     // The statement that opens record `id` (an integer, or the text as given) in dat_Edit.
     virtual std::pair<QString, QVariantList> recordStatement(const QVariant& id) const;
-    // Writes the window's child rows after the record itself, in the same transaction.
-    virtual void saveAttached() {}
-    // Deletes the child rows of record `id` before the record, in the same transaction.
-    virtual void deleteAttached(const QVariant& id) { Q_UNUSED(id); }
+    // Child rows written after the record and deleted before it, in the same transaction.
+    void addChildRows(ChildRows rows) { m_record.addChildRows(std::move(rows)); }
     // The "ドキュメント" page of the windows whose records carry documents: loaded when
     // the record opens, applied at OK with the record, removed with it.
     DataDocPanel* documentsPage();
@@ -191,8 +190,10 @@ protected:
     // name, anything else the error report) and answers false.
     bool runStep(const std::function<void()>& step);
     virtual void reportError(const db::Error& error);
+    // A refused step of the record: about its child rows when it names them.
+    void report(const EditRefusal& refusal);
     // A record ID given as text, bound as an integer when it is one.
-    static QVariant idValue(const QString& sID);
+    static QVariant idValue(const QString& sID) { return RecordEdit::idValue(sID); }
     // A typed record ID as a whole number: the number rules of Check_Numeric (full-width
     // digits, a decimal part rounded half to even), without its 16-bit limit, so records
     // past 32767 can be linked. Nothing for text that is not such a number.
@@ -229,7 +230,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-    db::RecordSource dat_Edit;
+    RecordEdit m_record;
+    db::RecordSource& dat_Edit; // the record in hand
     QLineEdit* txt_Create_Date = nullptr;
     QLineEdit* txt_Update_Date = nullptr;
     QPushButton* cmd_OK = nullptr;
@@ -249,14 +251,14 @@ private:
         std::vector<QWidget*> widgets;
     };
 
-    bool openRecord(const QVariant& id);
     bool loadDocuments();
     QStringList familyKinds() const;
     void bindDate(QLineEdit* field, const QString& column); // shown "yyyy/m/d", stored ISO
     void buildField(const Field& field, QGridLayout* grid);
     void orderTabStops();
-    void showBoundFields();
-    void writeBoundFields();
+    QStringList boundColumns() const;
+    void showBoundFields(const QVariantList& values);
+    std::vector<ColumnValue> boundValues() const;
     void finish(std::int16_t result);
     void buildMenus();
     void editMenuAboutToShow();

@@ -5,10 +5,10 @@
 #include "datafile/core/DataDocuments.h"
 #include "datafile/core/InsOrders.h"
 #include "datafile/core/InsSpecs.h"
+#include "PolicyFile.h"
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Transaction.h"
-#include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 
 #include <QFile>
@@ -18,69 +18,9 @@
 using namespace mv;
 using namespace mv::datafile;
 using namespace Qt::StringLiterals;
+using mv::test::PolicyFile;
 
 namespace {
-
-struct DataFile {
-    QTemporaryDir dir;
-    QString path;
-
-    DataFile()
-    {
-        path = dir.filePath(u"data.mdb"_s);
-        mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), path);
-        // Kind 2 with three categories, kind 3 with one; policy 2 of kind 2 with two lines.
-        exec(u"INSERT INTO T_保険種類 (保険種類_ＩＤ, 保険種類_名前) VALUES (2, '総合自動車保険'), (3, '自賠責')"_s);
-        exec(u"INSERT INTO T_損保種目 (損保種目_ＩＤ, 損保種目_保険種類_ＩＤ, 損保種目_内容, 損保種目_メモ) VALUES "
-             "(10, 2, '対人賠償', '無制限'), (11, 2, '対物賠償', ''), (12, 2, '車両保険', '一般'), (20, 3, '自賠責', '')"_s);
-        exec(u"INSERT INTO T_保険 (保険_ＩＤ, 保険_証券番号, 保険_保険種類_ＩＤ) VALUES (2, 'P-0001', 2), (3, 'P-0002', 2)"_s);
-        exec(u"INSERT INTO T_保険明細 (保険明細_ＩＤ, 保険明細_保険_ＩＤ, 保険明細_損保種目_ＩＤ, 保険明細_内容, 保険明細_保険料, "
-             "保険明細_メモ, 保険明細_登録日, 保険明細_更新日) VALUES "
-             "(5, 2, 10, '無制限', 30000, 'メモ', '2025-04-01', '2025-04-01'), "
-             "(6, 2, 11, '1000万円', 12000, '', '2025-04-01', '2025-04-01'), "
-             "(7, 3, 10, '無制限', 28000, '', '2025-04-01', '2025-04-01')"_s);
-    }
-    db::Database db() const { return db::Database::open(path); }
-    void exec(const QString& sql, const QVariantList& values = {}) const { db().execute(sql, values); }
-    // The category names as the policy window's Get_InsSpec gives them.
-    std::function<QString(qint64)> insSpecNames() const
-    {
-        return [this](qint64 id) {
-            const auto row = db().firstRow(u"SELECT 損保種目_内容 FROM T_損保種目 WHERE 損保種目_ＩＤ = ?"_s, {id});
-            return row ? row->value(0).toString() : QString();
-        };
-    }
-    // Rows of a query as "a|b|c" texts, for comparing whole tables.
-    QStringList rows(const QString& sql, const QVariantList& values = {}) const
-    {
-        QStringList out;
-        for (const db::Row& row : db().snapshot(sql, values)) {
-            QStringList cells;
-            for (const QVariant& v : row.values())
-                cells << (v.isNull() ? u"NULL"_s : v.toString());
-            out << cells.join(u'|');
-        }
-        return out;
-    }
-    QStringList lines(qint64 policy) const
-    {
-        return rows(u"SELECT 保険明細_損保種目_ＩＤ, 保険明細_内容, 保険明細_保険料, 保険明細_メモ, 保険明細_登録日, 保険明細_更新日 "
-                    "FROM T_保険明細 WHERE 保険明細_保険_ＩＤ = ? ORDER BY 保険明細_ＩＤ"_s,
-                    {policy});
-    }
-    QStringList wholeFile() const
-    {
-        return rows(u"SELECT * FROM T_保険明細 ORDER BY 1"_s) + rows(u"SELECT * FROM T_損保種目 ORDER BY 1"_s)
-             + rows(u"SELECT * FROM T_保険種類 ORDER BY 1"_s) + rows(u"SELECT * FROM T_保険 ORDER BY 1"_s)
-             + rows(u"SELECT * FROM T_データドキュメント ORDER BY 1"_s);
-    }
-    // Makes the engine refuse a row of `table` whose `column` reads `value`.
-    void refuse(const QString& table, const QString& column, const QString& value, const QString& when = u"INSERT"_s) const
-    {
-        exec(u"CREATE TRIGGER refuse_%1 BEFORE %2 ON %3 WHEN NEW.%4 = '%5' BEGIN SELECT RAISE(ABORT, 'refused'); END"_s
-                 .arg(when.toLower(), when, table, column, value));
-    }
-};
 
 const QDate kToday(2026, 6, 10);
 
@@ -101,7 +41,7 @@ class TestChildRows : public QObject {
 private slots:
     void linesLoadInStoredOrderWithTheirCategoryNames()
     {
-        DataFile file;
+        PolicyFile file;
         InsOrders orders;
         orders.load(file.db(), 2, file.insSpecNames());
         QCOMPARE(int(orders.lines().size()), 2);
@@ -120,7 +60,7 @@ private slots:
     // Every way a line can change, then OK: what the file holds afterwards.
     void writeBackStoresWhatTheStatusesSay()
     {
-        DataFile file;
+        PolicyFile file;
         InsOrders orders;
         orders.load(file.db(), 2, file.insSpecNames());
         QVERIFY(orders.change(keyOf(orders, 10), u"対人無制限"_s, 31000, u"更新"_s)); // OLD -> UPDATE
@@ -145,7 +85,7 @@ private slots:
 
     void firstAddTakesEveryCategoryThenDuplicatesAreRefused()
     {
-        DataFile file;
+        PolicyFile file;
         InsOrders orders; // a new policy: no lines yet
         QCOMPARE(orders.addAll(9, categoriesOfKind(file.db(), 2)), 3);
         QCOMPARE(orders.total(), 0);
@@ -185,7 +125,7 @@ private slots:
     // lines written before it go back too, and the caller hears of it.
     void aFailedWriteBackLeavesTheFileAsItWas()
     {
-        DataFile file;
+        PolicyFile file;
         const QStringList before = file.wholeFile();
         InsOrders orders;
         orders.load(file.db(), 2, file.insSpecNames());
@@ -213,7 +153,7 @@ private slots:
 
     void policyLinesGoWithThePolicy()
     {
-        DataFile file;
+        PolicyFile file;
         InsOrders::deleteAll(file.db(), 2);
         QVERIFY(file.lines(2).isEmpty());
         QCOMPARE(file.lines(3).size(), 1);
@@ -221,7 +161,7 @@ private slots:
 
     void categoriesWriteBack()
     {
-        DataFile file;
+        PolicyFile file;
         InsSpecs specs;
         specs.load(file.db(), 2);
         QCOMPARE(int(specs.active().size()), 3);
@@ -248,7 +188,7 @@ private slots:
     // the kind's own change goes back with it.
     void aCategoryInUseStaysAndTheKindIsNotHalfSaved()
     {
-        DataFile file;
+        PolicyFile file;
         const QStringList before = file.wholeFile();
         InsSpecs specs;
         specs.load(file.db(), 2);
@@ -305,7 +245,7 @@ private slots:
 
     void documentsAppliedForTheBoundRecordOnly()
     {
-        DataFile file;
+        PolicyFile file;
         file.exec(u"INSERT INTO T_データドキュメント (ＩＤ, 内容, パス, オブジェクト_ＩＤ, テーブル_ＩＤ) VALUES "
                   "(1, '車検証', '/d/a.pdf', '顧客所有車両', 4), (2, '写真', '/d/b.jpg', '顧客所有車両', 4), "
                   "(3, '見積', '/d/c.pdf', '車両', 4), (4, '別の車', '/d/d.pdf', '顧客所有車両', 5)"_s);
@@ -346,7 +286,7 @@ private slots:
 
     void aRecordsDocumentsGoUnderEveryKindOfItsFamily()
     {
-        DataFile file;
+        PolicyFile file;
         file.exec(u"INSERT INTO T_データドキュメント (内容, パス, オブジェクト_ＩＤ, テーブル_ＩＤ) VALUES "
                   "('a', '/a', '顧客所有車両', 4), ('b', '/b', '在庫車両', 4), ('c', '/c', '車両', 4), "
                   "('d', '/d', '車両', 5), ('e', '/e', '顧客', 4)"_s);

@@ -56,6 +56,12 @@ form_InsKind::form_InsKind(const DataFileContext& context, QWidget* parent)
 {
     setObjectName(u"form_InsKind"_s);
     addSource(dat_InsCompany_Qry);
+    // After the kind row, in its transaction: a refused category undoes the kind too, and
+    // the refusal is about a category (one a policy line uses).
+    addChildRows({.subject = u"損保種目"_s,
+                  .write = [this](const db::Database& database,
+                                  qint64 kindId) { m_categories.writeBack(database, kindId); },
+                  .remove = &InsSpecs::deleteAll});
     buildLayout();
 
     txt_InsKind_Name = control<QLineEdit>(u"txt_InsKind_Name"_s);
@@ -209,29 +215,6 @@ void form_InsKind::cmd_InsCompany_Refer_Click()
     refer(txt_InsCompany_ID, u"損保会社"_s, [this](const QString& id) { Query_InsCompany_Table(id); });
 }
 
-void form_InsKind::saveAttached()
-{
-    // After the kind row, in its transaction: a refused category undoes the kind too.
-    m_writingCategories = true;
-    m_categories.writeBack(dat_Edit.database(), idValue(sDataID).toLongLong());
-    m_writingCategories = false;
-}
-
-void form_InsKind::deleteAttached(const QVariant& id)
-{
-    InsSpecs::deleteAll(dat_Edit.database(), id.toLongLong());
-}
-
-void form_InsKind::reportError(const db::Error& error)
-{
-    // A refusal while writing the categories is about a category (one a policy line uses).
-    if (m_writingCategories) {
-        m_writingCategories = false;
-        shell::Report_DB_Error(error, QStringLiteral("損保種目"), this);
-        return;
-    }
-    EditWindow::reportError(error);
-}
 
 bool form_InsKind::Check_Input_Data()
 {

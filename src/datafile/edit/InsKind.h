@@ -37,9 +37,6 @@ public:
 
 protected:
     void showRecord() override;
-    void saveAttached() override;
-    void deleteAttached(const QVariant& id) override;
-    void reportError(const db::Error& error) override;
 
 private:
     void buildLayout();
@@ -47,7 +44,6 @@ private:
 
     db::RecordSource dat_InsCompany_Qry;
     InsSpecs m_categories;
-    bool m_writingCategories = false;
 
     QLineEdit* txt_InsKind_Name = nullptr;
     QLineEdit* txt_InsCompany_Name = nullptr;

@@ -106,6 +106,10 @@ form_Insurance::form_Insurance(const DataFileContext& context, QWidget* parent)
     addSource(dat_InsKind_Qry);
     addSource(dat_Kokyaku_Qry);
     addSource(dat_Sharyou_Qry);
+    // Written after the policy row in its transaction: a refused line undoes the policy.
+    addChildRows({.write = [this](const db::Database& database,
+                                  qint64 policyId) { m_lines.writeBack(database, policyId, platform::clock().today()); },
+                  .remove = &InsOrders::deleteAll});
     buildLayout();
     pasteAction()->setText(u"貼り付け(&V)"_s);
 
@@ -463,17 +467,6 @@ void form_Insurance::cmd_Delete_Collection_Click()
         return;
     m_lines.remove(key);
     refreshList();
-}
-
-void form_Insurance::saveAttached()
-{
-    // The policy row has just been saved in the same transaction: a refused line undoes it.
-    m_lines.writeBack(dat_Edit.database(), idValue(sDataID).toLongLong(), platform::clock().today());
-}
-
-void form_Insurance::deleteAttached(const QVariant& id)
-{
-    InsOrders::deleteAll(dat_Edit.database(), id.toLongLong());
 }
 
 // ---- selection, owner and dates -------------------------------------------------------------------

@@ -54,8 +54,6 @@ public:
 protected:
     void showRecord() override;
     QString nameColumn() const override;
-    void saveAttached() override;
-    void deleteAttached(const QVariant& id) override;
 
 private:
     // A vehicle chosen or typed: its details, and its owner as holder while there is none.

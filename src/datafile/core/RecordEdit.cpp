@@ -1,0 +1,196 @@
+#include "datafile/core/RecordEdit.h"
+
+#include "db/Transaction.h"
+
+#include <QRegularExpression>
+
+namespace mv::datafile {
+namespace {
+
+// The leading number of a text, as the system reads an ID typed or passed as text
+// ("1", " 1", "1.0" and "01" are all 1); no number gives 0.
+double leadingNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"));
+    const auto match = number.match(text);
+    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
+}
+
+} // namespace
+
+RecordEdit::RecordEdit(Family family)
+    : m_family(family),
+      m_statement([family](const QVariant& id) { return familyStatement(family, id); })
+{
+}
+
+RecordEdit::Statement RecordEdit::familyStatement(Family family, const QVariant& id)
+{
+    const QString word = familyWord(family);
+    const QString table = QStringLiteral("T_") + word;
+    return {QStringLiteral("SELECT * FROM %1 WHERE ((%1.%2_ＩＤ = ?)) ;").arg(table, word), {id}};
+}
+
+void RecordEdit::setStatement(std::function<Statement(const QVariant&)> statement)
+{
+    m_statement = std::move(statement);
+}
+
+void RecordEdit::addChildRows(ChildRows rows)
+{
+    m_children.push_back(std::move(rows));
+}
+
+DataDocuments& RecordEdit::useDocuments()
+{
+    m_hasDocuments = true;
+    return m_documents;
+}
+
+QVariant RecordEdit::idValue(const QString& id)
+{
+    bool ok = false;
+    const qint64 number = id.trimmed().toLongLong(&ok);
+    return ok ? QVariant(number) : QVariant(id);
+}
+
+bool RecordEdit::isPlaceholder(const QString& id)
+{
+    return leadingNumber(id) == 1.0;
+}
+
+std::optional<EditRefusal> RecordEdit::run(const std::function<void()>& step)
+{
+    try {
+        step();
+        m_subject.clear();
+        return std::nullopt;
+    } catch (const db::Exception& e) {
+        EditRefusal refusal{e.error(), m_subject};
+        m_subject.clear();
+        return refusal;
+    }
+}
+
+std::optional<EditRefusal> RecordEdit::openRecord(const QVariant& id)
+{
+    m_id = id;
+    m_read.clear();
+    auto [sql, values] = m_statement(id);
+    m_source.setSource(sql, values);
+    return run([&] { m_source.refresh(); });
+}
+
+QVariantList RecordEdit::read(const QStringList& columns) const
+{
+    QVariantList values;
+    values.reserve(columns.size());
+    for (const QString& column : columns)
+        values << m_source.value(column);
+    return values;
+}
+
+EditResult<QVariantList> RecordEdit::openNew(const QStringList& columns)
+{
+    // The table is opened on its placeholder row only to add to it.
+    if (auto refusal = openRecord(qint64(1)))
+        return *refusal;
+    QVariantList values;
+    if (auto refusal = run([&] {
+            m_id = m_source.addNew();
+            values = read(columns);
+        })) {
+        m_source.cancel();
+        return *refusal;
+    }
+    return values;
+}
+
+EditResult<std::optional<QVariantList>> RecordEdit::open(const QString& id, const QStringList& columns,
+                                                         bool forChange)
+{
+    if (auto refusal = openRecord(idValue(id)))
+        return *refusal;
+    // Deleted meanwhile, from another window or another program.
+    if (m_source.isEmpty())
+        return std::optional<QVariantList>();
+    QVariantList values;
+    if (auto refusal = run([&] {
+            if (forChange)
+                m_source.edit();
+            for (int i = 0; i < m_source.columnCount(); ++i)
+                m_read << m_source.value(i);
+            values = read(columns);
+        })) {
+        m_source.cancel();
+        return *refusal;
+    }
+    return std::optional<QVariantList>(std::move(values));
+}
+
+EditResult<> RecordEdit::loadDocuments(const QString& objectId)
+{
+    if (!m_hasDocuments)
+        return {};
+    // During an add the documents hang under the counter reserved for the new row.
+    m_documents.bind(objectId, recordId());
+    if (auto refusal = run([&] { m_documents.load(m_source.database()); })) {
+        m_source.cancel();
+        return *refusal;
+    }
+    return {};
+}
+
+EditResult<> RecordEdit::save(const std::vector<ColumnValue>& values)
+{
+    const bool inHand = m_source.editMode() != db::EditMode::None;
+    auto refusal = run([&] {
+        db::Transaction transaction(m_source.database());
+        if (inHand) {
+            for (const auto& [column, value] : values)
+                m_source.setValue(column, value);
+            m_source.save();
+        }
+        for (const ChildRows& children : m_children) {
+            m_subject = children.subject;
+            if (children.write)
+                children.write(m_source.database(), recordId());
+        }
+        m_subject.clear();
+        if (m_hasDocuments)
+            m_documents.apply(m_source.database());
+        transaction.commit();
+    });
+    if (refusal) {
+        m_source.cancel();
+        return *refusal;
+    }
+    return {};
+}
+
+EditResult<> RecordEdit::remove(const QStringList& documentKinds)
+{
+    // The record's child rows and documents go with it, and stay with it when the record
+    // is refused.
+    auto refusal = run([&] {
+        db::Transaction transaction(m_source.database());
+        // A refusal here is the record's own: it is still in use.
+        for (const ChildRows& children : m_children) {
+            if (children.remove)
+                children.remove(m_source.database(), recordId());
+        }
+        DataDocuments::deleteAll(m_source.database(), documentKinds, recordId());
+        m_source.deleteCurrent();
+        transaction.commit();
+    });
+    if (refusal)
+        return *refusal;
+    return {};
+}
+
+void RecordEdit::cancel()
+{
+    m_source.cancel();
+}
+
+} // namespace mv::datafile
