@@ -14,6 +14,11 @@
 
 #include <vector>
 
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace mv::datafile {
 
 inline constexpr int kHiragana = shell::ime::Hiragana;
@@ -46,6 +51,16 @@ enum class FieldKind {
     Lookup,  // a typed record ID, right-aligned, with its "選択" button
 };
 
+// Where the controls made for a field go: members of the window that works with them.
+// Whatever a row does not name is made all the same, and reached through its field only.
+struct FieldHandles {
+    QLabel** label = nullptr;
+    QLineEdit** box = nullptr;      // the text box (also of a date, a link, a hidden value)
+    QLineEdit** era = nullptr;      // a date's era box
+    QPushButton** button = nullptr; // a link's "選択", a date's "Ｃ"
+    QComboBox** combo = nullptr;
+};
+
 enum class FieldWidth {
     Fill,  // as wide as its columns
     Name,  // as wide as its columns, at least 320 pixels
@@ -69,6 +84,7 @@ struct Field {
     int span = 1; // grid columns the control takes; -1 to the right edge
     FieldWidth width = FieldWidth::Fill;
     QString button; // Lookup and Date: the objectName of the field's button
+    FieldHandles into; // the window's members that take the controls made
 };
 
 using FieldTable = std::vector<Field>;
@@ -82,7 +98,7 @@ struct DateSpec {
 
 // Date `index` of a window's dates as a field at `row` of `area`, the whole row wide, its
 // calendar button cmd_Date(index).
-Field dateField(const DateSpec& date, int index, int area, int row);
+Field dateField(const DateSpec& date, int index, int area, int row, FieldHandles into = {});
 
 // The address block of customers, partners and employees: postcode, prefecture, town,
 // building, telephone and fax, mobile, from `firstRow` down, and the mail address at

@@ -51,12 +51,14 @@ namespace mv::datafile {
 
 struct DataFileContext;
 class DataDocPanel;
+class EditMenu;
 
 // A multi-line box that holds at most `maxLength` characters in its stored form (a line
 // break counts two); what goes beyond is taken back where the typing or pasting happened.
 void limitMemoLength(QPlainTextEdit* box, int maxLength);
-// Memo text as the file keeps it (CR LF between lines).
+// Memo text as the file keeps it (CR LF between lines) and as the box shows it.
 QString memoToStored(QString shown);
+QString memoToShown(QString stored);
 class form_Refer_Dialog;
 
 class EditWindow : public QDialog {
@@ -146,12 +148,6 @@ protected:
                                           const std::vector<QGridLayout*>& frames = {});
     // A control that is no field (a grid, an option) in the Tab order at its place.
     void addTabStop(QWidget* widget, int area, int row, int pair = 0);
-    // A control of the window by its objectName.
-    template <typename T>
-    T* control(const QString& name) const
-    {
-        return findChild<T*>(name);
-    }
     // The load step; call at the end of the derived constructor.
     void Form_Load();
 
@@ -184,7 +180,7 @@ protected:
     // the record opens, applied at OK with the record, removed with it.
     DataDocPanel* documentsPage();
     // The edit menu's paste item (its text differs in one window).
-    QAction* pasteAction() const { return m_paste; }
+    QAction* pasteAction() const;
 
     // Runs one database step; an engine error is reported (3022, 3200 with the kind's
     // name, anything else the error report) and answers false.
@@ -254,16 +250,24 @@ private:
     bool loadDocuments();
     QStringList familyKinds() const;
     void bindDate(QLineEdit* field, const QString& column); // shown "yyyy/m/d", stored ISO
+    // One builder per kind of field: each makes, places and binds its controls, hands
+    // them to the window's members the row names and answers its Tab stops.
     void buildField(const Field& field, QGridLayout* grid);
+    std::vector<QWidget*> buildMemo(const Field& field, QGridLayout* grid);
+    std::vector<QWidget*> buildCombo(const Field& field, QGridLayout* grid);
+    std::vector<QWidget*> buildDate(const Field& field, QGridLayout* grid);
+    std::vector<QWidget*> buildLookup(const Field& field, QGridLayout* grid);
+    std::vector<QWidget*> buildTextBox(const Field& field, QGridLayout* grid);
+    QLineEdit* fieldBox(const Field& field);
+    void addFieldIme(const Field& field, QWidget* target);
     void orderTabStops();
     QStringList boundColumns() const;
     void showBoundFields(const QVariantList& values);
     std::vector<ColumnValue> boundValues() const;
     void finish(std::int16_t result);
     void buildMenus();
-    void editMenuAboutToShow();
-    void editCommand(int command);
-    QWidget* focusedTextField() const;
+    // 印刷 and "印刷(&P)": the record in hand through the print dialog, modal.
+    void printRecord();
 
     const DataFileContext& m_context;
     Family m_family = Family::None;
@@ -284,11 +288,7 @@ private:
     std::vector<QGridLayout*> m_areas;
 
     QMenuBar* m_menuBar = nullptr;
-    QMenu* m_editMenu = nullptr;
-    QAction* m_cut = nullptr;
-    QAction* m_copy = nullptr;
-    QAction* m_paste = nullptr;
-    QAction* m_delete = nullptr;
+    EditMenu* m_editMenu = nullptr;
     QWidget* m_body = nullptr;
     DataDocPanel* m_documents = nullptr;
 };

@@ -26,6 +26,7 @@ protected:
     std::pair<QString, QVariantList> recordStatement(const QVariant& id) const override;
 
 private:
+    FieldTable partnerFields();
     // The fields the window itself reads and writes; the others live in the field table.
     QLabel* lbl_Company_ID = nullptr;
     QLabel* lbl_Company_Name = nullptr;

@@ -30,26 +30,26 @@ namespace {
 
 enum Area { kInfoPage = 1, kMemoPage, kInsurer };
 
+} // namespace
+
 // The kind's fields: the header, the insurer on the page "情報", the memo.
-const FieldTable& kindFields()
+FieldTable form_InsKind::kindFields()
 {
-    static const FieldTable fields = {
+    return {
         {.name = u"txt_InsKind_ID"_s, .caption = u"保険種類ＩＤ"_s, .column = u"保険種類_ＩＤ"_s,
          .kind = FieldKind::Counter, .row = 0, .width = FieldWidth::Id},
         {.name = u"txt_InsKind_Name"_s, .caption = u"保険種類"_s, .column = u"保険種類_名前"_s, .maxLength = 50,
-         .ime = kHiragana, .row = 1, .width = FieldWidth::Name},
+         .ime = kHiragana, .row = 1, .width = FieldWidth::Name, .into = {.box = &txt_InsKind_Name}},
         {.name = u"txt_InsCompany_Name"_s, .caption = u"損保会社"_s, .ime = kHiragana, .kind = FieldKind::Locked,
-         .area = kInsurer, .row = 0},
+         .area = kInsurer, .row = 0, .into = {.box = &txt_InsCompany_Name}},
         {.name = u"txt_InsCompany_ID"_s, .caption = u"会社ＩＤ"_s, .column = u"保険種類_損保会社_ＩＤ"_s,
          .maxLength = kIdDigits, .ime = kHalfAlnum, .kind = FieldKind::Lookup, .area = kInsurer, .row = 0, .pair = 1,
-         .width = FieldWidth::Id, .button = u"cmd_InsCompany_Refer"_s},
+         .width = FieldWidth::Id, .button = u"cmd_InsCompany_Refer"_s,
+         .into = {.box = &txt_InsCompany_ID, .button = &cmd_InsCompany_Refer}},
         {.name = u"txt_InsKind_Memo"_s, .column = u"保険種類_メモ"_s, .maxLength = 255, .ime = kHiragana,
          .kind = FieldKind::Memo, .area = kMemoPage},
     };
-    return fields;
 }
-
-} // namespace
 
 form_InsKind::form_InsKind(const DataFileContext& context, QWidget* parent)
     : EditWindow(context, Options{Family::InsuranceKind, u"保険種類情報"_s, /*print*/ false, /*escCancels*/ false}, parent)
@@ -64,11 +64,8 @@ form_InsKind::form_InsKind(const DataFileContext& context, QWidget* parent)
                   .remove = &InsSpecs::deleteAll});
     buildLayout();
 
-    txt_InsKind_Name = control<QLineEdit>(u"txt_InsKind_Name"_s);
-    txt_InsCompany_Name = control<QLineEdit>(u"txt_InsCompany_Name"_s);
-    txt_InsCompany_ID = control<QLineEdit>(u"txt_InsCompany_ID"_s);
     followLink(txt_InsCompany_ID, [this](const QString& id) { Query_InsCompany_Table(id); });
-    connect(control<QPushButton>(u"cmd_InsCompany_Refer"_s), &QPushButton::clicked, this,
+    connect(cmd_InsCompany_Refer, &QPushButton::clicked, this,
             &form_InsKind::cmd_InsCompany_Refer_Click);
 
     Form_Load();
@@ -214,7 +211,6 @@ void form_InsKind::cmd_InsCompany_Refer_Click()
     // Picked among the insurers; an ID typed by hand may name a partner of any category.
     refer(txt_InsCompany_ID, u"損保会社"_s, [this](const QString& id) { Query_InsCompany_Table(id); });
 }
-
 
 bool form_InsKind::Check_Input_Data()
 {

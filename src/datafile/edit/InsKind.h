@@ -39,6 +39,8 @@ protected:
     void showRecord() override;
 
 private:
+    FieldTable kindFields();
+    QPushButton* cmd_InsCompany_Refer = nullptr;
     void buildLayout();
     void refreshList(const QString& select = {});
 

@@ -44,60 +44,64 @@ constexpr DateSpec kDates[2] = {
     {u"txt_Insurance_End_Date", u"保証終了日", u"保険_保証終了日"},
 };
 
+} // namespace
+
 // The policy's fields in reading order: the header, the contract page (kind, dates,
 // note), the vehicle and the holder frames, the payment under the lines, the memo.
-const FieldTable& policyFields()
+FieldTable form_Insurance::policyFields()
 {
-    static const FieldTable fields = [] {
-        FieldTable f = {
-            {.name = u"txt_Insurance_ID"_s, .caption = u"保険ＩＤ"_s, .column = u"保険_ＩＤ"_s,
-             .kind = FieldKind::Counter, .row = 0, .width = FieldWidth::Id},
-            {.name = u"txt_Insurance_No"_s, .caption = u"証券番号"_s, .column = u"保険_証券番号"_s, .maxLength = 50,
-             .ime = kHiragana, .row = 1, .width = FieldWidth::Name},
-            {.name = u"txt_InsKind_Name"_s, .caption = u"保険種類"_s, .kind = FieldKind::Locked,
-             .area = kContractPage, .row = 0},
-            {.name = u"txt_InsKind_ID"_s, .caption = u"保険種類ＩＤ"_s, .column = u"保険_保険種類_ＩＤ"_s,
-             .maxLength = kIdDigits, .ime = kHalfAlnum, .kind = FieldKind::Lookup, .area = kContractPage, .row = 0,
-             .pair = 1, .width = FieldWidth::Id, .button = u"cmd_InsKind_Refer"_s},
-        };
-        for (int i = 0; i < 2; ++i)
-            f.push_back(dateField(kDates[i], i, kContractPage, 1 + i));
-        f.insert(f.end(), {
-            {.name = u"txt_Insurance_Bikou"_s, .caption = u"備考"_s, .column = u"保険_備考"_s, .maxLength = 255,
-             .ime = kHiragana, .kind = FieldKind::Note, .area = kContractPage, .row = 3, .span = -1},
-            // 契約車両: the vehicle, shown from its row, linked by its ID.
-            {.name = u"txt_Sharyou_No"_s, .caption = u"車両番号"_s, .kind = FieldKind::Locked,
-             .area = kVehicleFrame, .row = 0},
-            {.name = u"txt_Sharyou_ID"_s, .caption = u"車両ＩＤ"_s, .column = u"保険_車両_ＩＤ"_s,
-             .maxLength = kIdDigits, .ime = kHalfAlnum, .kind = FieldKind::Lookup, .area = kVehicleFrame, .row = 0,
-             .pair = 1, .width = FieldWidth::Id, .button = u"cmd_Sharyou_Refer"_s},
-            {.name = u"txt_Shashu_Name"_s, .caption = u"車種"_s, .kind = FieldKind::Locked, .area = kVehicleFrame,
-             .row = 1},
-            {.name = u"Text1"_s, .caption = u"グレード"_s, .kind = FieldKind::Locked, .area = kVehicleFrame,
-             .row = 1, .pair = 1, .span = 2},
-            {.name = u"txt_Shonenn_Date"_s, .caption = u"初年度登録日"_s, .kind = FieldKind::ShownDate,
-             .area = kVehicleFrame, .row = 2},
-            {.name = u"txt_Shakenn_Purge_Date"_s, .caption = u"車検満了日"_s, .kind = FieldKind::ShownDate,
-             .area = kVehicleFrame, .row = 2, .pair = 1, .span = 2},
-            {.name = u"txt_Sharyou_Kokyaku_ID"_s, .kind = FieldKind::Hidden, .area = kVehicleFrame},
-            // 契約者: the holder's name beside the ID that makes the link.
-            {.name = u"txt_Kokyaku_Name"_s, .kind = FieldKind::Locked, .area = kHolderFrame},
-            {.name = u"txt_Kokyaku_ID"_s, .caption = u"顧客ＩＤ"_s, .column = u"保険_契約者_ＩＤ"_s,
-             .maxLength = kIdDigits, .ime = kHalfAlnum, .kind = FieldKind::Lookup, .area = kHolderFrame, .pair = 1,
-             .width = FieldWidth::Id, .button = u"cmd_Kokyaku_Refer"_s},
-            {.name = u"txt_Insurance_Shiharai"_s, .caption = u"支払方法"_s, .column = u"保険_支払方法"_s,
-             .maxLength = 50, .ime = kHiragana, .area = kPayment, .row = 0},
-            {.name = u"txt_Insurance_Goukei"_s, .caption = u"保険料合計"_s, .kind = FieldKind::Locked,
-             .area = kPayment, .row = 0, .pair = 1, .width = FieldWidth::Money},
-            {.name = u"txt_Insurance_Memo"_s, .column = u"保険_メモ"_s, .maxLength = 255, .ime = kHiragana,
-             .kind = FieldKind::Memo, .area = kMemoPage},
-        });
-        return f;
-    }();
-    return fields;
+    FieldTable f = {
+        {.name = u"txt_Insurance_ID"_s, .caption = u"保険ＩＤ"_s, .column = u"保険_ＩＤ"_s,
+         .kind = FieldKind::Counter, .row = 0, .width = FieldWidth::Id},
+        {.name = u"txt_Insurance_No"_s, .caption = u"証券番号"_s, .column = u"保険_証券番号"_s, .maxLength = 50,
+         .ime = kHiragana, .row = 1, .width = FieldWidth::Name, .into = {.box = &txt_Insurance_No}},
+        {.name = u"txt_InsKind_Name"_s, .caption = u"保険種類"_s, .kind = FieldKind::Locked,
+         .area = kContractPage, .row = 0, .into = {.box = &txt_InsKind_Name}},
+        {.name = u"txt_InsKind_ID"_s, .caption = u"保険種類ＩＤ"_s, .column = u"保険_保険種類_ＩＤ"_s,
+         .maxLength = kIdDigits, .ime = kHalfAlnum, .kind = FieldKind::Lookup, .area = kContractPage, .row = 0,
+         .pair = 1, .width = FieldWidth::Id, .button = u"cmd_InsKind_Refer"_s,
+         .into = {.box = &txt_InsKind_ID, .button = &cmd_InsKind_Refer}},
+    };
+    for (int i = 0; i < 2; ++i)
+        f.push_back(dateField(kDates[i], i, kContractPage, 1 + i,
+                              {.box = &m_dates[std::size_t(i)], .era = &m_eraDates[std::size_t(i)]}));
+    f.insert(f.end(), {
+        {.name = u"txt_Insurance_Bikou"_s, .caption = u"備考"_s, .column = u"保険_備考"_s, .maxLength = 255,
+         .ime = kHiragana, .kind = FieldKind::Note, .area = kContractPage, .row = 3, .span = -1},
+        // 契約車両: the vehicle, shown from its row, linked by its ID.
+        {.name = u"txt_Sharyou_No"_s, .caption = u"車両番号"_s, .kind = FieldKind::Locked,
+         .area = kVehicleFrame, .row = 0, .into = {.box = &txt_Sharyou_No}},
+        {.name = u"txt_Sharyou_ID"_s, .caption = u"車両ＩＤ"_s, .column = u"保険_車両_ＩＤ"_s,
+         .maxLength = kIdDigits, .ime = kHalfAlnum, .kind = FieldKind::Lookup, .area = kVehicleFrame, .row = 0,
+         .pair = 1, .width = FieldWidth::Id, .button = u"cmd_Sharyou_Refer"_s,
+         .into = {.box = &txt_Sharyou_ID, .button = &cmd_Sharyou_Refer}},
+        {.name = u"txt_Shashu_Name"_s, .caption = u"車種"_s, .kind = FieldKind::Locked, .area = kVehicleFrame,
+         .row = 1, .into = {.box = &txt_Shashu_Name}},
+        {.name = u"Text1"_s, .caption = u"グレード"_s, .kind = FieldKind::Locked, .area = kVehicleFrame,
+         .row = 1, .pair = 1, .span = 2, .into = {.box = &Text1}},
+        {.name = u"txt_Shonenn_Date"_s, .caption = u"初年度登録日"_s, .kind = FieldKind::ShownDate,
+         .area = kVehicleFrame, .row = 2, .into = {.box = &txt_Shonenn_Date, .era = &txt_Shonenn_Date1}},
+        {.name = u"txt_Shakenn_Purge_Date"_s, .caption = u"車検満了日"_s, .kind = FieldKind::ShownDate,
+         .area = kVehicleFrame, .row = 2, .pair = 1, .span = 2,
+         .into = {.box = &txt_Shakenn_Purge_Date, .era = &txt_Shakenn_Purge_Date1}},
+        {.name = u"txt_Sharyou_Kokyaku_ID"_s, .kind = FieldKind::Hidden, .area = kVehicleFrame,
+         .into = {.box = &txt_Sharyou_Kokyaku_ID}},
+        // 契約者: the holder's name beside the ID that makes the link.
+        {.name = u"txt_Kokyaku_Name"_s, .kind = FieldKind::Locked, .area = kHolderFrame,
+         .into = {.box = &txt_Kokyaku_Name}},
+        {.name = u"txt_Kokyaku_ID"_s, .caption = u"顧客ＩＤ"_s, .column = u"保険_契約者_ＩＤ"_s,
+         .maxLength = kIdDigits, .ime = kHalfAlnum, .kind = FieldKind::Lookup, .area = kHolderFrame, .pair = 1,
+         .width = FieldWidth::Id, .button = u"cmd_Kokyaku_Refer"_s,
+         .into = {.box = &txt_Kokyaku_ID, .button = &cmd_Kokyaku_Refer}},
+        {.name = u"txt_Insurance_Shiharai"_s, .caption = u"支払方法"_s, .column = u"保険_支払方法"_s,
+         .maxLength = 50, .ime = kHiragana, .area = kPayment, .row = 0},
+        {.name = u"txt_Insurance_Goukei"_s, .caption = u"保険料合計"_s, .kind = FieldKind::Locked,
+         .area = kPayment, .row = 0, .pair = 1, .width = FieldWidth::Money, .into = {.box = &txt_Insurance_Goukei}},
+        {.name = u"txt_Insurance_Memo"_s, .column = u"保険_メモ"_s, .maxLength = 255, .ime = kHiragana,
+         .kind = FieldKind::Memo, .area = kMemoPage},
+    });
+    return f;
 }
-
-} // namespace
 
 form_Insurance::form_Insurance(const DataFileContext& context, QWidget* parent)
     : EditWindow(context, Options{Family::Insurance, u"保険情報"_s, /*print*/ true, /*escCancels*/ false}, parent)
@@ -113,32 +117,12 @@ form_Insurance::form_Insurance(const DataFileContext& context, QWidget* parent)
     buildLayout();
     pasteAction()->setText(u"貼り付け(&V)"_s);
 
-    txt_Insurance_No = control<QLineEdit>(u"txt_Insurance_No"_s);
-    txt_InsKind_Name = control<QLineEdit>(u"txt_InsKind_Name"_s);
-    txt_InsKind_ID = control<QLineEdit>(u"txt_InsKind_ID"_s);
-    for (int i = 0; i < 2; ++i) {
-        const QString name = QString::fromUtf16(kDates[i].name);
-        m_dates[std::size_t(i)] = control<QLineEdit>(name);
-        m_eraDates[std::size_t(i)] = control<QLineEdit>(name + u'1');
-    }
-    txt_Sharyou_No = control<QLineEdit>(u"txt_Sharyou_No"_s);
-    txt_Shashu_Name = control<QLineEdit>(u"txt_Shashu_Name"_s);
-    Text1 = control<QLineEdit>(u"Text1"_s);
-    txt_Shonenn_Date = control<QLineEdit>(u"txt_Shonenn_Date"_s);
-    txt_Shonenn_Date1 = control<QLineEdit>(u"txt_Shonenn_Date1"_s);
-    txt_Shakenn_Purge_Date = control<QLineEdit>(u"txt_Shakenn_Purge_Date"_s);
-    txt_Shakenn_Purge_Date1 = control<QLineEdit>(u"txt_Shakenn_Purge_Date1"_s);
-    txt_Sharyou_ID = control<QLineEdit>(u"txt_Sharyou_ID"_s);
-    txt_Sharyou_Kokyaku_ID = control<QLineEdit>(u"txt_Sharyou_Kokyaku_ID"_s);
-    txt_Kokyaku_Name = control<QLineEdit>(u"txt_Kokyaku_Name"_s);
-    txt_Kokyaku_ID = control<QLineEdit>(u"txt_Kokyaku_ID"_s);
-    txt_Insurance_Goukei = control<QLineEdit>(u"txt_Insurance_Goukei"_s);
     txt_Insurance_Goukei->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    connect(control<QPushButton>(u"cmd_InsKind_Refer"_s), &QPushButton::clicked, this,
+    connect(cmd_InsKind_Refer, &QPushButton::clicked, this,
             &form_Insurance::cmd_InsKind_Refer_Click);
-    connect(control<QPushButton>(u"cmd_Sharyou_Refer"_s), &QPushButton::clicked, this,
+    connect(cmd_Sharyou_Refer, &QPushButton::clicked, this,
             &form_Insurance::cmd_Sharyou_Refer_Click);
-    connect(control<QPushButton>(u"cmd_Kokyaku_Refer"_s), &QPushButton::clicked, this,
+    connect(cmd_Kokyaku_Refer, &QPushButton::clicked, this,
             &form_Insurance::cmd_Kokyaku_Refer_Click);
     followLink(txt_InsKind_ID, [this](const QString& id) { Query_InsKind_Table(id); });
     followLink(txt_Kokyaku_ID, [this](const QString& id) { Query_Kokyaku_Table(id); });

@@ -56,6 +56,10 @@ protected:
     QString nameColumn() const override;
 
 private:
+    FieldTable policyFields();
+    QPushButton* cmd_InsKind_Refer = nullptr;
+    QPushButton* cmd_Sharyou_Refer = nullptr;
+    QPushButton* cmd_Kokyaku_Refer = nullptr;
     // A vehicle chosen or typed: its details, and its owner as holder while there is none.
     void vehicleChosen(const QString& id);
     void buildLayout();

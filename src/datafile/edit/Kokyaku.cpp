@@ -65,44 +65,44 @@ void setComboText(QComboBox* combo, const QString& text)
     combo->setEditText(text);
 }
 
+} // namespace
+
 // The customer's fields in reading order: the header, the page "顧客" (the address
 // block, the second name, the mail address, then class and rank), the memo page.
-const FieldTable& customerFields()
+FieldTable form_Kokyaku::customerFields()
 {
-    static const FieldTable fields = [] {
-        FieldTable f = {
-            {.name = u"txt_Kokyaku_ID"_s, .caption = u"顧客ＩＤ"_s, .column = u"顧客_ＩＤ"_s,
-             .kind = FieldKind::Counter, .row = 0, .width = FieldWidth::Id},
-            {.name = u"txt_Kokyaku_Name"_s, .caption = u"顧客"_s, .column = u"顧客_名前"_s, .maxLength = 50,
-             .ime = kHiragana, .row = 1, .width = FieldWidth::Name},
-            {.name = u"txt_Kokyaku_Furigana"_s, .caption = u"ﾌﾘｶﾞﾅ"_s, .column = u"顧客_名前_フリガナ"_s,
-             .maxLength = 50, .ime = kHalfKatakana, .row = 2, .width = FieldWidth::Name},
-        };
-        for (Field& address : addressBlock(u"Kokyaku"_s, Family::Customer, kCustomerPage, 0, 8))
-            f.push_back(std::move(address));
-        f.insert(f.end(), {
-            {.name = u"txt_Kokyaku_Name_1"_s, .caption = u"氏名１"_s, .column = u"顧客_名前１"_s, .maxLength = 50,
-             .ime = kHiragana, .area = kCustomerPage, .row = 6, .span = 3},
-            {.name = u"txt_Kokyaku_Furigana_1"_s, .caption = u"ﾌﾘｶﾞﾅ"_s, .column = u"顧客_名前１_フリガナ"_s,
-             .maxLength = 50, .ime = kHalfKatakana, .area = kCustomerPage, .row = 7, .span = 3},
-            // The combos are bound through the hidden fields behind them; 顧客_区分 holds 8.
-            {.name = u"cmb_Kokyaku_Kubunn"_s, .caption = u"区分"_s, .maxLength = 8, .ime = kHiragana,
-             .kind = FieldKind::Combo, .area = kCustomerPage, .row = 9, .width = FieldWidth::Phone},
-            {.name = u"cmb_Kokyaku_Lank"_s, .caption = u"ランク"_s, .maxLength = 2, .ime = kFullAlnum,
-             .kind = FieldKind::Combo, .area = kCustomerPage, .row = 9, .pair = 1, .width = FieldWidth::Phone},
-            {.name = u"txt_Kokyaku_Kubunn"_s, .column = u"顧客_区分"_s, .kind = FieldKind::Hidden,
-             .area = kCustomerPage},
-            {.name = u"txt_Kokyaku_Lank"_s, .column = u"顧客_ランク"_s, .kind = FieldKind::Hidden,
-             .area = kCustomerPage},
-            {.name = u"txt_Kokyaku_Memo"_s, .column = u"顧客_メモ"_s, .maxLength = 255, .ime = kHiragana,
-             .kind = FieldKind::Memo, .area = kMemoPage},
-        });
-        return f;
-    }();
-    return fields;
+    FieldTable f = {
+        {.name = u"txt_Kokyaku_ID"_s, .caption = u"顧客ＩＤ"_s, .column = u"顧客_ＩＤ"_s,
+         .kind = FieldKind::Counter, .row = 0, .width = FieldWidth::Id, .into = {.box = &txt_Kokyaku_ID}},
+        {.name = u"txt_Kokyaku_Name"_s, .caption = u"顧客"_s, .column = u"顧客_名前"_s, .maxLength = 50,
+         .ime = kHiragana, .row = 1, .width = FieldWidth::Name, .into = {.box = &txt_Kokyaku_Name}},
+        {.name = u"txt_Kokyaku_Furigana"_s, .caption = u"ﾌﾘｶﾞﾅ"_s, .column = u"顧客_名前_フリガナ"_s,
+         .maxLength = 50, .ime = kHalfKatakana, .row = 2, .width = FieldWidth::Name,
+         .into = {.box = &txt_Kokyaku_Furigana}},
+    };
+    for (Field& address : addressBlock(u"Kokyaku"_s, Family::Customer, kCustomerPage, 0, 8))
+        f.push_back(std::move(address));
+    f.insert(f.end(), {
+        {.name = u"txt_Kokyaku_Name_1"_s, .caption = u"氏名１"_s, .column = u"顧客_名前１"_s, .maxLength = 50,
+         .ime = kHiragana, .area = kCustomerPage, .row = 6, .span = 3},
+        {.name = u"txt_Kokyaku_Furigana_1"_s, .caption = u"ﾌﾘｶﾞﾅ"_s, .column = u"顧客_名前１_フリガナ"_s,
+         .maxLength = 50, .ime = kHalfKatakana, .area = kCustomerPage, .row = 7, .span = 3},
+        // The combos are bound through the hidden fields behind them; 顧客_区分 holds 8.
+        {.name = u"cmb_Kokyaku_Kubunn"_s, .caption = u"区分"_s, .maxLength = 8, .ime = kHiragana,
+         .kind = FieldKind::Combo, .area = kCustomerPage, .row = 9, .width = FieldWidth::Phone,
+         .into = {.combo = &cmb_Kokyaku_Kubunn}},
+        {.name = u"cmb_Kokyaku_Lank"_s, .caption = u"ランク"_s, .maxLength = 2, .ime = kFullAlnum,
+         .kind = FieldKind::Combo, .area = kCustomerPage, .row = 9, .pair = 1, .width = FieldWidth::Phone,
+         .into = {.combo = &cmb_Kokyaku_Lank}},
+        {.name = u"txt_Kokyaku_Kubunn"_s, .column = u"顧客_区分"_s, .kind = FieldKind::Hidden,
+         .area = kCustomerPage, .into = {.box = &txt_Kokyaku_Kubunn}},
+        {.name = u"txt_Kokyaku_Lank"_s, .column = u"顧客_ランク"_s, .kind = FieldKind::Hidden,
+         .area = kCustomerPage, .into = {.box = &txt_Kokyaku_Lank}},
+        {.name = u"txt_Kokyaku_Memo"_s, .column = u"顧客_メモ"_s, .maxLength = 255, .ime = kHiragana,
+         .kind = FieldKind::Memo, .area = kMemoPage},
+    });
+    return f;
 }
-
-} // namespace
 
 form_Kokyaku::form_Kokyaku(const DataFileContext& context, QWidget* parent)
     : EditWindow(context, Options{Family::Customer, u"顧客情報"_s, /*print*/ true, /*escCancels*/ false}, parent)
@@ -111,14 +111,6 @@ form_Kokyaku::form_Kokyaku(const DataFileContext& context, QWidget* parent)
     addSource(dat_Sharyou_Qry);
     addSource(dat_Insurance_Qry);
     buildLayout();
-
-    txt_Kokyaku_ID = control<QLineEdit>(u"txt_Kokyaku_ID"_s);
-    txt_Kokyaku_Name = control<QLineEdit>(u"txt_Kokyaku_Name"_s);
-    txt_Kokyaku_Furigana = control<QLineEdit>(u"txt_Kokyaku_Furigana"_s);
-    cmb_Kokyaku_Kubunn = control<QComboBox>(u"cmb_Kokyaku_Kubunn"_s);
-    cmb_Kokyaku_Lank = control<QComboBox>(u"cmb_Kokyaku_Lank"_s);
-    txt_Kokyaku_Kubunn = control<QLineEdit>(u"txt_Kokyaku_Kubunn"_s);
-    txt_Kokyaku_Lank = control<QLineEdit>(u"txt_Kokyaku_Lank"_s);
 
     Form_Load();
 }

@@ -36,6 +36,7 @@ protected:
     void windowActivated() override;
 
 private:
+    FieldTable customerFields();
     void buildLayout();
     std::int16_t queryList(db::RecordSource& source, const QString& view, const QString& column, const QString& iID);
 

@@ -13,28 +13,25 @@ namespace {
 
 enum Area { kMemoFrame = 1 };
 
-const FieldTable& makerFields()
+} // namespace
+
+FieldTable form_Maker::makerFields()
 {
-    static const FieldTable fields = {
+    return {
         {.name = u"txt_Maker_ID"_s, .caption = u"メーカーＩＤ"_s, .column = u"メーカー_ＩＤ"_s,
          .kind = FieldKind::Counter, .row = 0, .width = FieldWidth::Id},
         {.name = u"txt_Maker_Name"_s, .caption = u"メーカー"_s, .column = u"メーカー_名前"_s, .maxLength = 50,
-         .ime = kHiragana, .row = 1, .width = FieldWidth::Name},
+         .ime = kHiragana, .row = 1, .width = FieldWidth::Name, .into = {.box = &txt_Maker_Name}},
         {.name = u"txt_Maker_Memo"_s, .column = u"メーカー_メモ"_s, .maxLength = 255, .ime = kHiragana,
          .kind = FieldKind::Memo, .area = kMemoFrame},
     };
-    return fields;
 }
-
-} // namespace
 
 form_Maker::form_Maker(const DataFileContext& context, QWidget* parent)
     : EditWindow(context, Options{Family::Maker, u"メーカー情報"_s, /*print*/ false, /*escCancels*/ true}, parent)
 {
     setObjectName(u"form_Maker"_s);
     buildWindow(makerFields(), 2, {}, 520);
-
-    txt_Maker_Name = control<QLineEdit>(u"txt_Maker_Name"_s);
 
     Form_Load();
 }

@@ -19,6 +19,7 @@ public:
     bool Check_Input_Data() override;
 
 private:
+    FieldTable makerFields();
     QLineEdit* txt_Maker_Name = nullptr;
 };
 

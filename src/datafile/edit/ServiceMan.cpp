@@ -13,34 +13,32 @@ namespace {
 
 enum Area { kInfoPage = 1, kMemoPage };
 
+} // namespace
+
 // The employee's fields in reading order: the header, the page "情報" (department and
 // position, then the address block), the memo page.
-const FieldTable& employeeFields()
+FieldTable form_ServiceMan::employeeFields()
 {
-    static const FieldTable fields = [] {
-        // The two header labels read the data kind's name once it is known.
-        FieldTable f = {
-            {.name = u"txt_ServiceMan_ID"_s, .caption = u"従業員ＩＤ"_s, .column = u"従業員_ＩＤ"_s,
-             .kind = FieldKind::Counter, .row = 0, .width = FieldWidth::Id},
-            {.name = u"txt_ServiceMan_Name"_s, .caption = u"従業員"_s, .column = u"従業員_名前"_s, .maxLength = 50,
-             .ime = kHiragana, .row = 1, .width = FieldWidth::Name},
-            {.name = u"txt_ServiceMan_Furigana"_s, .caption = u"ﾌﾘｶﾞﾅ"_s, .column = u"従業員_名前_フリガナ"_s,
-             .maxLength = 50, .ime = kHalfKatakana, .row = 2, .width = FieldWidth::Name},
-            {.name = u"txt_ServiceMan_Section"_s, .caption = u"部署"_s, .column = u"従業員_部署"_s, .maxLength = 30,
-             .ime = kHiragana, .area = kInfoPage, .row = 0},
-            {.name = u"txt_ServiceMan_Post"_s, .caption = u"役職"_s, .column = u"従業員_役職"_s, .maxLength = 20,
-             .ime = kHiragana, .area = kInfoPage, .row = 0, .pair = 1},
-        };
-        for (Field& address : addressBlock(u"ServiceMan"_s, Family::Employee, kInfoPage, 1, 7))
-            f.push_back(std::move(address));
-        f.push_back({.name = u"txt_ServiceMan_Memo"_s, .column = u"従業員_メモ"_s, .maxLength = 255, .ime = kHiragana,
-                     .kind = FieldKind::Memo, .area = kMemoPage});
-        return f;
-    }();
-    return fields;
+    // The two header labels read the data kind's name once it is known.
+    FieldTable f = {
+        {.name = u"txt_ServiceMan_ID"_s, .caption = u"従業員ＩＤ"_s, .column = u"従業員_ＩＤ"_s,
+         .kind = FieldKind::Counter, .row = 0, .width = FieldWidth::Id, .into = {.label = &lbl_ServiceMan_ID}},
+        {.name = u"txt_ServiceMan_Name"_s, .caption = u"従業員"_s, .column = u"従業員_名前"_s, .maxLength = 50,
+         .ime = kHiragana, .row = 1, .width = FieldWidth::Name,
+         .into = {.label = &lbl_ServiceMan_Name, .box = &txt_ServiceMan_Name}},
+        {.name = u"txt_ServiceMan_Furigana"_s, .caption = u"ﾌﾘｶﾞﾅ"_s, .column = u"従業員_名前_フリガナ"_s,
+         .maxLength = 50, .ime = kHalfKatakana, .row = 2, .width = FieldWidth::Name},
+        {.name = u"txt_ServiceMan_Section"_s, .caption = u"部署"_s, .column = u"従業員_部署"_s, .maxLength = 30,
+         .ime = kHiragana, .area = kInfoPage, .row = 0, .into = {.box = &txt_ServiceMan_Section}},
+        {.name = u"txt_ServiceMan_Post"_s, .caption = u"役職"_s, .column = u"従業員_役職"_s, .maxLength = 20,
+         .ime = kHiragana, .area = kInfoPage, .row = 0, .pair = 1},
+    };
+    for (Field& address : addressBlock(u"ServiceMan"_s, Family::Employee, kInfoPage, 1, 7))
+        f.push_back(std::move(address));
+    f.push_back({.name = u"txt_ServiceMan_Memo"_s, .column = u"従業員_メモ"_s, .maxLength = 255, .ime = kHiragana,
+                 .kind = FieldKind::Memo, .area = kMemoPage});
+    return f;
 }
-
-} // namespace
 
 form_ServiceMan::form_ServiceMan(const DataFileContext& context, QWidget* parent)
     : EditWindow(context, Options{Family::Employee, u"従業員情報"_s, /*print*/ true, /*escCancels*/ true}, parent)
@@ -48,11 +46,6 @@ form_ServiceMan::form_ServiceMan(const DataFileContext& context, QWidget* parent
     setObjectName(u"form_ServiceMan"_s);
 
     buildWindow(employeeFields(), 2, {{u"情報"_s, nullptr}, {u"メモ"_s, nullptr}}, 640);
-
-    lbl_ServiceMan_ID = control<QLabel>(u"lbl_ServiceMan_ID"_s);
-    lbl_ServiceMan_Name = control<QLabel>(u"lbl_ServiceMan_Name"_s);
-    txt_ServiceMan_Name = control<QLineEdit>(u"txt_ServiceMan_Name"_s);
-    txt_ServiceMan_Section = control<QLineEdit>(u"txt_ServiceMan_Section"_s);
 
     Form_Load();
 }

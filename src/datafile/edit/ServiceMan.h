@@ -23,6 +23,7 @@ protected:
     void objectInformationSet() override;
 
 private:
+    FieldTable employeeFields();
     // The fields the window itself reads and writes; the others live in the field table.
     QLabel* lbl_ServiceMan_ID = nullptr;
     QLabel* lbl_ServiceMan_Name = nullptr;

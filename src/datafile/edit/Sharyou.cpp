@@ -56,59 +56,66 @@ constexpr DateSpec kDates[form_Sharyou::DateCount] = {
     {u"txt_Tenkenn_Purge", u"点検満了日", u"車両_点検満了日"},
 };
 
+} // namespace
+
 // The vehicle's fields in reading order: the header, the page "車両" (the type and what
 // it brings, the body, the five dates), the owner and dealer frames, the price and memo.
-const FieldTable& vehicleFields()
+FieldTable form_Sharyou::vehicleFields()
 {
-    static const FieldTable fields = [] {
-        FieldTable f = {
-            {.name = u"txt_Sharyou_ID"_s, .caption = u"車両ＩＤ"_s, .column = u"車両_ＩＤ"_s,
-             .kind = FieldKind::Counter, .row = 0, .width = FieldWidth::Id},
-            {.name = u"txt_Sharyou_No"_s, .caption = u"車両番号"_s, .column = u"車両_車両番号"_s, .maxLength = 40,
-             .ime = kHiragana, .row = 1, .width = FieldWidth::Name},
-            {.name = u"txt_Class"_s, .column = u"車両_区分"_s, .kind = FieldKind::Hidden},
-            {.name = u"txt_Shashu_Name"_s, .caption = u"車種"_s, .ime = kFullKatakana, .kind = FieldKind::Locked,
-             .area = kVehiclePage, .row = 0},
-            {.name = u"txt_Shashu_ID"_s, .caption = u"車種ＩＤ"_s, .column = u"車両_車種_ＩＤ"_s,
-             .maxLength = kIdDigits, .ime = kHalfAlnum, .kind = FieldKind::Lookup, .area = kVehiclePage, .row = 0,
-             .pair = 1, .width = FieldWidth::Id, .button = u"cmd_Shashu_Refer"_s},
-            {.name = u"txt_Gurade"_s, .caption = u"グレード"_s, .maxLength = 50, .ime = kFullKatakana,
-             .kind = FieldKind::Locked, .area = kVehiclePage, .row = 1, .span = -1},
-            {.name = u"txt_Maker_Name"_s, .caption = u"メーカー"_s, .ime = kHiragana, .kind = FieldKind::Locked,
-             .area = kVehiclePage, .row = 2, .span = -1},
-            {.name = u"txt_Katashiki"_s, .caption = u"型式"_s, .ime = kFullAlnum, .kind = FieldKind::Locked,
-             .area = kVehiclePage, .row = 3, .span = -1},
-            {.name = u"txt_Shatai_No"_s, .caption = u"車体番号"_s, .column = u"車両_車体番号"_s, .maxLength = 40,
-             .ime = kFullAlnum, .area = kVehiclePage, .row = 4, .span = -1},
-            {.name = u"txt_Haikiryou"_s, .caption = u"排気量"_s, .column = u"車両_排気量"_s, .maxLength = 5,
-             .ime = kHalfAlnum, .area = kVehiclePage, .row = 5, .width = FieldWidth::Id},
-            {.name = u"txt_Shiyou"_s, .caption = u"仕様"_s, .column = u"車両_仕様"_s, .maxLength = 50,
-             .ime = kFullKatakana, .area = kVehiclePage, .row = 6, .span = -1},
-        };
-        for (int i = 0; i < form_Sharyou::DateCount; ++i)
-            f.push_back(dateField(kDates[i], i, kVehiclePage, 7 + i));
-        f.insert(f.end(), {
-            {.name = u"txt_Bikou"_s, .caption = u"備考"_s, .column = u"車両_備考"_s, .maxLength = 50,
-             .ime = kHiragana, .area = kVehiclePage, .row = 7 + form_Sharyou::DateCount, .span = -1},
-            // Owner and dealer: the linked name, locked, beside the ID that makes the link.
-            {.name = u"txt_Kokyaku_Name"_s, .ime = kHiragana, .kind = FieldKind::Locked, .area = kOwnerFrame},
-            {.name = u"txt_Kokyaku_ID"_s, .caption = u"顧客ＩＤ"_s, .column = u"車両_顧客_ＩＤ"_s,
-             .maxLength = kIdDigits, .ime = kHalfAlnum, .kind = FieldKind::Lookup, .area = kOwnerFrame, .pair = 1,
-             .width = FieldWidth::Id, .button = u"cmd_Kokyaku_Refer"_s},
-            {.name = u"txt_Company_Name"_s, .ime = kHiragana, .kind = FieldKind::Locked, .area = kDealerFrame},
-            {.name = u"txt_Company_ID"_s, .caption = u"ﾃﾞｨｰﾗｰID"_s, .column = u"車両_ディーラー_ＩＤ"_s,
-             .maxLength = kIdDigits, .ime = kHalfAlnum, .kind = FieldKind::Lookup, .area = kDealerFrame, .pair = 1,
-             .width = FieldWidth::Id, .button = u"cmd_Company_Refer"_s},
-            // The price is kept in whole yen and shown as currency: the window binds it.
-            {.name = u"txt_Sharyou_Price"_s, .caption = u"価格"_s, .ime = kHalfAlnum, .area = kPricePage,
-             .width = FieldWidth::Money},
-            {.name = u"txt_Sharyou_Memo"_s, .column = u"車両_メモ"_s, .maxLength = 255, .ime = kHiragana,
-             .kind = FieldKind::Memo, .area = kPricePage, .row = 1},
-        });
-        return f;
-    }();
-    return fields;
+    FieldTable f = {
+        {.name = u"txt_Sharyou_ID"_s, .caption = u"車両ＩＤ"_s, .column = u"車両_ＩＤ"_s,
+         .kind = FieldKind::Counter, .row = 0, .width = FieldWidth::Id, .into = {.box = &txt_Sharyou_ID}},
+        {.name = u"txt_Sharyou_No"_s, .caption = u"車両番号"_s, .column = u"車両_車両番号"_s, .maxLength = 40,
+         .ime = kHiragana, .row = 1, .width = FieldWidth::Name, .into = {.box = &txt_Sharyou_No}},
+        {.name = u"txt_Class"_s, .column = u"車両_区分"_s, .kind = FieldKind::Hidden, .into = {.box = &txt_Class}},
+        {.name = u"txt_Shashu_Name"_s, .caption = u"車種"_s, .ime = kFullKatakana, .kind = FieldKind::Locked,
+         .area = kVehiclePage, .row = 0, .into = {.box = &txt_Shashu_Name}},
+        {.name = u"txt_Shashu_ID"_s, .caption = u"車種ＩＤ"_s, .column = u"車両_車種_ＩＤ"_s,
+         .maxLength = kIdDigits, .ime = kHalfAlnum, .kind = FieldKind::Lookup, .area = kVehiclePage, .row = 0,
+         .pair = 1, .width = FieldWidth::Id, .button = u"cmd_Shashu_Refer"_s,
+         .into = {.box = &txt_Shashu_ID, .button = &cmd_Shashu_Refer}},
+        {.name = u"txt_Gurade"_s, .caption = u"グレード"_s, .maxLength = 50, .ime = kFullKatakana,
+         .kind = FieldKind::Locked, .area = kVehiclePage, .row = 1, .span = -1, .into = {.box = &txt_Gurade}},
+        {.name = u"txt_Maker_Name"_s, .caption = u"メーカー"_s, .ime = kHiragana, .kind = FieldKind::Locked,
+         .area = kVehiclePage, .row = 2, .span = -1, .into = {.box = &txt_Maker_Name}},
+        {.name = u"txt_Katashiki"_s, .caption = u"型式"_s, .ime = kFullAlnum, .kind = FieldKind::Locked,
+         .area = kVehiclePage, .row = 3, .span = -1, .into = {.box = &txt_Katashiki}},
+        {.name = u"txt_Shatai_No"_s, .caption = u"車体番号"_s, .column = u"車両_車体番号"_s, .maxLength = 40,
+         .ime = kFullAlnum, .area = kVehiclePage, .row = 4, .span = -1},
+        {.name = u"txt_Haikiryou"_s, .caption = u"排気量"_s, .column = u"車両_排気量"_s, .maxLength = 5,
+         .ime = kHalfAlnum, .area = kVehiclePage, .row = 5, .width = FieldWidth::Id},
+        {.name = u"txt_Shiyou"_s, .caption = u"仕様"_s, .column = u"車両_仕様"_s, .maxLength = 50,
+         .ime = kFullKatakana, .area = kVehiclePage, .row = 6, .span = -1},
+    };
+    for (int i = 0; i < form_Sharyou::DateCount; ++i)
+        f.push_back(dateField(kDates[i], i, kVehiclePage, 7 + i,
+                              {.box = &m_dates[std::size_t(i)], .era = &m_eraDates[std::size_t(i)]}));
+    f.insert(f.end(), {
+        {.name = u"txt_Bikou"_s, .caption = u"備考"_s, .column = u"車両_備考"_s, .maxLength = 50,
+         .ime = kHiragana, .area = kVehiclePage, .row = 7 + form_Sharyou::DateCount, .span = -1},
+        // Owner and dealer: the linked name, locked, beside the ID that makes the link.
+        {.name = u"txt_Kokyaku_Name"_s, .ime = kHiragana, .kind = FieldKind::Locked, .area = kOwnerFrame,
+         .into = {.box = &txt_Kokyaku_Name}},
+        {.name = u"txt_Kokyaku_ID"_s, .caption = u"顧客ＩＤ"_s, .column = u"車両_顧客_ＩＤ"_s,
+         .maxLength = kIdDigits, .ime = kHalfAlnum, .kind = FieldKind::Lookup, .area = kOwnerFrame, .pair = 1,
+         .width = FieldWidth::Id, .button = u"cmd_Kokyaku_Refer"_s,
+         .into = {.box = &txt_Kokyaku_ID, .button = &cmd_Kokyaku_Refer}},
+        {.name = u"txt_Company_Name"_s, .ime = kHiragana, .kind = FieldKind::Locked, .area = kDealerFrame,
+         .into = {.box = &txt_Company_Name}},
+        {.name = u"txt_Company_ID"_s, .caption = u"ﾃﾞｨｰﾗｰID"_s, .column = u"車両_ディーラー_ＩＤ"_s,
+         .maxLength = kIdDigits, .ime = kHalfAlnum, .kind = FieldKind::Lookup, .area = kDealerFrame, .pair = 1,
+         .width = FieldWidth::Id, .button = u"cmd_Company_Refer"_s,
+         .into = {.box = &txt_Company_ID, .button = &cmd_Company_Refer}},
+        // The price is kept in whole yen and shown as currency: the window binds it.
+        {.name = u"txt_Sharyou_Price"_s, .caption = u"価格"_s, .ime = kHalfAlnum, .area = kPricePage,
+         .width = FieldWidth::Money, .into = {.box = &txt_Sharyou_Price}},
+        {.name = u"txt_Sharyou_Memo"_s, .column = u"車両_メモ"_s, .maxLength = 255, .ime = kHiragana,
+         .kind = FieldKind::Memo, .area = kPricePage, .row = 1},
+    });
+    return f;
 }
+
+namespace {
 
 // When the category "ディーラー" has gone from the registry, the dealer is picked among
 // all partners: the dialog opened on the missing kind lists nothing of its own.
@@ -137,29 +144,11 @@ form_Sharyou::form_Sharyou(const DataFileContext& context, QWidget* parent)
     addSource(dat_Insurance_Qry);
     buildLayout();
 
-    txt_Sharyou_ID = control<QLineEdit>(u"txt_Sharyou_ID"_s);
-    txt_Sharyou_No = control<QLineEdit>(u"txt_Sharyou_No"_s);
-    txt_Class = control<QLineEdit>(u"txt_Class"_s);
-    txt_Shashu_Name = control<QLineEdit>(u"txt_Shashu_Name"_s);
-    txt_Shashu_ID = control<QLineEdit>(u"txt_Shashu_ID"_s);
-    txt_Gurade = control<QLineEdit>(u"txt_Gurade"_s);
-    txt_Maker_Name = control<QLineEdit>(u"txt_Maker_Name"_s);
-    txt_Katashiki = control<QLineEdit>(u"txt_Katashiki"_s);
-    txt_Kokyaku_Name = control<QLineEdit>(u"txt_Kokyaku_Name"_s);
-    txt_Kokyaku_ID = control<QLineEdit>(u"txt_Kokyaku_ID"_s);
-    txt_Company_Name = control<QLineEdit>(u"txt_Company_Name"_s);
-    txt_Company_ID = control<QLineEdit>(u"txt_Company_ID"_s);
-    txt_Sharyou_Price = control<QLineEdit>(u"txt_Sharyou_Price"_s);
-    for (int i = 0; i < DateCount; ++i) {
-        const QString name = QString::fromUtf16(kDates[i].name);
-        m_dates[std::size_t(i)] = control<QLineEdit>(name);
-        m_eraDates[std::size_t(i)] = control<QLineEdit>(name + u'1');
-    }
-    connect(control<QPushButton>(u"cmd_Shashu_Refer"_s), &QPushButton::clicked, this,
+    connect(cmd_Shashu_Refer, &QPushButton::clicked, this,
             &form_Sharyou::cmd_Shashu_Refer_Click);
-    connect(control<QPushButton>(u"cmd_Kokyaku_Refer"_s), &QPushButton::clicked, this,
+    connect(cmd_Kokyaku_Refer, &QPushButton::clicked, this,
             &form_Sharyou::cmd_Kokyaku_Refer_Click);
-    connect(control<QPushButton>(u"cmd_Company_Refer"_s), &QPushButton::clicked, this,
+    connect(cmd_Company_Refer, &QPushButton::clicked, this,
             &form_Sharyou::cmd_Company_Refer_Click);
     followLink(txt_Shashu_ID, [this](const QString& id) { findShashu(id); });
     followLink(txt_Kokyaku_ID, [this](const QString& id) { findKokyaku(id); });

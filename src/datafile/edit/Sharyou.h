@@ -66,6 +66,10 @@ protected:
     QString nameColumn() const override;
 
 private:
+    FieldTable vehicleFields();
+    QPushButton* cmd_Shashu_Refer = nullptr;
+    QPushButton* cmd_Kokyaku_Refer = nullptr;
+    QPushButton* cmd_Company_Refer = nullptr;
     void buildLayout();
     // Whether linked row iID exists, its shown fields filled (or emptied) from it;
     // nothing when the look-up failed (the error has been reported).

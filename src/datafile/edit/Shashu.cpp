@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-
 namespace mv::datafile {
 
 using namespace Qt::StringLiterals;
@@ -16,29 +15,29 @@ namespace {
 
 enum Area { kMemoFrame = 1 };
 
-const FieldTable& typeFields()
+} // namespace
+
+FieldTable form_Shashu::typeFields()
 {
-    static const FieldTable fields = {
+    return {
         {.name = u"txt_Shashu_ID"_s, .caption = u"車種ＩＤ"_s, .column = u"車種_ＩＤ"_s, .kind = FieldKind::Counter,
          .row = 0, .width = FieldWidth::Id},
         {.name = u"txt_Shashu_Name"_s, .caption = u"車種"_s, .column = u"車種_名前"_s, .maxLength = 50,
-         .ime = kFullKatakana, .row = 1, .span = 4, .width = FieldWidth::Name},
+         .ime = kFullKatakana, .row = 1, .span = 4, .width = FieldWidth::Name, .into = {.box = &txt_Shashu_Name}},
         {.name = u"txt_Shashu_Grade"_s, .caption = u"グレード"_s, .column = u"車種_グレード"_s, .maxLength = 100,
-         .ime = kFullKatakana, .row = 2, .span = 4},
+         .ime = kFullKatakana, .row = 2, .span = 4, .into = {.box = &txt_Shashu_Grade}},
         {.name = u"txt_Shashu_Katashiki"_s, .caption = u"型式"_s, .column = u"車種_型式"_s, .maxLength = 50,
          .ime = kFullAlnum, .row = 3, .span = 4},
         {.name = u"txt_Maker_Name"_s, .caption = u"メーカー"_s, .ime = kHiragana, .kind = FieldKind::Locked,
-         .row = 4},
+         .row = 4, .into = {.box = &txt_Maker_Name}},
         {.name = u"txt_Maker_ID"_s, .caption = u"メーカーＩＤ"_s, .column = u"車種_メーカー_ＩＤ"_s,
          .maxLength = kIdDigits, .ime = kHalfAlnum, .kind = FieldKind::Lookup, .row = 4, .pair = 1,
-         .width = FieldWidth::Id, .button = u"cmd_Maker_Refer"_s},
+         .width = FieldWidth::Id, .button = u"cmd_Maker_Refer"_s,
+         .into = {.box = &txt_Maker_ID, .button = &cmd_Maker_Refer}},
         {.name = u"txt_Shashu_Memo"_s, .column = u"車種_メモ"_s, .maxLength = 255, .ime = kHiragana,
          .kind = FieldKind::Memo, .area = kMemoFrame},
     };
-    return fields;
 }
-
-} // namespace
 
 form_Shashu::form_Shashu(const DataFileContext& context, QWidget* parent)
     : EditWindow(context, Options{Family::VehicleType, u"車種情報"_s, /*print*/ false, /*escCancels*/ true}, parent)
@@ -48,11 +47,7 @@ form_Shashu::form_Shashu(const DataFileContext& context, QWidget* parent)
     // Header panel: the type, and the maker it belongs to; the memo below.
     buildWindow(typeFields(), 1, {}, 560);
 
-    txt_Shashu_Name = control<QLineEdit>(u"txt_Shashu_Name"_s);
-    txt_Shashu_Grade = control<QLineEdit>(u"txt_Shashu_Grade"_s);
-    txt_Maker_Name = control<QLineEdit>(u"txt_Maker_Name"_s);
-    txt_Maker_ID = control<QLineEdit>(u"txt_Maker_ID"_s);
-    connect(control<QPushButton>(u"cmd_Maker_Refer"_s), &QPushButton::clicked, this,
+    connect(cmd_Maker_Refer, &QPushButton::clicked, this,
             &form_Shashu::cmd_Maker_Refer_Click);
     followLink(txt_Maker_ID, [this](const QString& id) { findMaker(id); });
 

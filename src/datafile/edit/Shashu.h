@@ -33,6 +33,8 @@ protected:
     void showRecord() override;
 
 private:
+    FieldTable typeFields();
+    QPushButton* cmd_Maker_Refer = nullptr;
     // Whether maker iID exists; nothing when the look-up failed (the error is reported).
     std::optional<bool> findMaker(const QString& iID);
 
