@@ -14,9 +14,7 @@
 
 namespace mv::datafile {
 
-EditMenu::EditMenu(QMenuBar* bar, QWidget* window)
-    : QObject(window),
-      m_window(window)
+EditMenu::EditMenu(QMenuBar* bar, QWidget* window) : QObject(window), m_window(window)
 {
     m_menu = bar->addMenu(QStringLiteral("編集(&E)"));
     m_menu->setObjectName(QStringLiteral("mnu_Edit"));

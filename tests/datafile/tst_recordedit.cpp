@@ -32,18 +32,18 @@ struct PolicyEdit {
     explicit PolicyEdit(const PolicyFile& file, const QString& linesSubject = {})
     {
         record.source().setDatabasePath(file.path);
-        record.addChildRows({.subject = linesSubject,
-                             .write = [this](const db::Database& database,
-                                             qint64 id) { lines.writeBack(database, id, kToday); },
-                             .remove = &InsOrders::deleteAll});
+        record.addChildRows(
+            {.subject = linesSubject,
+             .write = [this](const db::Database& database, qint64 id) { lines.writeBack(database, id, kToday); },
+             .remove = &InsOrders::deleteAll});
         documents = &record.useDocuments();
     }
 };
 
 QStringList documentsOf(const PolicyFile& file, qint64 id)
 {
-    return file.rows(u"SELECT 内容, パス FROM T_データドキュメント WHERE オブジェクト_ＩＤ = '保険' AND テーブル_ＩＤ = ?"_s,
-                     {id});
+    return file.rows(
+        u"SELECT 内容, パス FROM T_データドキュメント WHERE オブジェクト_ＩＤ = '保険' AND テーブル_ＩＤ = ?"_s, {id});
 }
 
 } // namespace
@@ -122,10 +122,12 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QString, subject);
         PolicyFile file;
-        file.exec(u"CREATE TRIGGER refuse_it BEFORE UPDATE ON %1 WHEN NEW.%2 = '%3' BEGIN SELECT RAISE(ABORT, 'refused'); END"_s
-                      .arg(table, column, value));
-        file.exec(u"CREATE TRIGGER refuse_new BEFORE INSERT ON %1 WHEN NEW.%2 = '%3' BEGIN SELECT RAISE(ABORT, 'refused'); END"_s
-                      .arg(table, column, value));
+        file.exec(
+            u"CREATE TRIGGER refuse_it BEFORE UPDATE ON %1 WHEN NEW.%2 = '%3' BEGIN SELECT RAISE(ABORT, 'refused'); END"_s
+                .arg(table, column, value));
+        file.exec(
+            u"CREATE TRIGGER refuse_new BEFORE INSERT ON %1 WHEN NEW.%2 = '%3' BEGIN SELECT RAISE(ABORT, 'refused'); END"_s
+                .arg(table, column, value));
         const QStringList before = file.wholeFile();
 
         PolicyEdit edit(file, u"保険明細"_s);

@@ -19,10 +19,8 @@ double leadingNumber(const QString& text)
 } // namespace
 
 RecordEdit::RecordEdit(Family family)
-    : m_family(family),
-      m_statement([family](const QVariant& id) { return familyStatement(family, id); })
-{
-}
+    : m_family(family), m_statement([family](const QVariant& id) { return familyStatement(family, id); })
+{ }
 
 RecordEdit::Statement RecordEdit::familyStatement(Family family, const QVariant& id)
 {
@@ -106,8 +104,7 @@ EditResult<QVariantList> RecordEdit::openNew(const QStringList& columns)
     return values;
 }
 
-EditResult<std::optional<QVariantList>> RecordEdit::open(const QString& id, const QStringList& columns,
-                                                         bool forChange)
+EditResult<std::optional<QVariantList>> RecordEdit::open(const QString& id, const QStringList& columns, bool forChange)
 {
     if (auto refusal = openRecord(idValue(id)))
         return *refusal;

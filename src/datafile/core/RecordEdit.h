@@ -101,7 +101,7 @@ private:
     bool m_hasDocuments = false;
     QVariant m_id;
     QVariantList m_read; // the whole row as opened
-    QString m_subject;   // what the step under way is about
+    QString m_subject; // what the step under way is about
 };
 
 } // namespace mv::datafile
