@@ -210,7 +210,7 @@ QString desktopEntryText(const QString& programPath, const QString& iconPath)
     const QString lines[] = {
         QStringLiteral("[Desktop Entry]"),
         QStringLiteral("Type=Application"),
-        QStringLiteral("Version=1.5"),
+        QStringLiteral("Version=1.4"),
         QStringLiteral("Name=Motorvale"),
         QStringLiteral("Name[ja]=自動車販売店管理システム"),
         QStringLiteral("GenericName=Car dealership management"),
