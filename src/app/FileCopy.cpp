@@ -1,5 +1,7 @@
 #include "FileCopy.h"
 
+#include "shell/WriteFailure.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +18,7 @@ CopyFailure failure(int number)
     switch (number) {
     case 53: return {53, QStringLiteral("ファイルが見つかりません。")};
     case 58: return {58, QStringLiteral("既に同名のファイルが存在しています。")};
-    case 61: return {61, QStringLiteral("ディスクの空き容量が不足しています。")};
+    case 61: return {61, shell::diskFullText()};
     case 70: return {70, QStringLiteral("書き込みできません。")};
     case 76: return {76, QStringLiteral("パスが見つかりません。")};
     default: return {75, QStringLiteral("パス名またはファイル名が無効です。")};
