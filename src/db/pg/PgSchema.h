@@ -1,0 +1,78 @@
+#pragma once
+// The program's two databases on a PostgreSQL server: made from the SQLite templates
+// (初期化DB1.mdb, 初期化DB2.mdb), which stay the one description of the tables, and
+// recognised again when opened.
+//
+// The server copy has the template's tables with their columns in order, NOT NULL,
+// defaults, CHECKs (lengths, ISO dates and times), foreign keys, indexes, views and rows
+// (placeholders, samples). Names keep their exact spelling (double-quoted); AUTOINCREMENT
+// keys are identity columns continuing after the template's counter; BLOB (the sort keys
+// of db/SortKeys.h) is bytea. The table mv_schema records which database it is, the
+// version of this layout and the collator version of the sort keys.
+
+#include "db/Error.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+namespace mv::db::pg {
+
+class PgConnection;
+
+enum class DatabaseKind { DataFile, Schedule };
+
+// The layout version the program writes; a server database with a larger one is refused.
+inline constexpr int kServerSchemaVersion = 1;
+// The longest name PostgreSQL keeps (NAMEDATALEN - 1), in UTF-8 bytes; longer names are cut.
+inline constexpr int kMaxNameBytes = 63;
+
+enum SchemaErrorNumber : int {
+    TemplateUnsupported = 3251, // the template holds something the server copy cannot express
+};
+
+// What a template holds, as PostgreSQL statements and rows.
+struct ServerSchema {
+    struct Table {
+        QString name;
+        QStringList columns;
+        std::vector<QVariantList> rows;
+        QString identityColumn; // the AUTOINCREMENT key, or empty
+        qint64 counter = 0;     // the last counter the template handed out
+    };
+    QStringList createTables;  // before the rows
+    QStringList afterRows;     // foreign keys, indexes, views
+    std::vector<Table> tables; // in the template's order
+    qint64 sortKeyVersion = 0; // the template's PRAGMA user_version
+    QStringList names;         // every name the statements spell out
+};
+
+// Reads the template. Throws Exception (TemplateUnsupported) naming the table and column
+// of anything without a faithful PostgreSQL form, or a name longer than kMaxNameBytes.
+ServerSchema readTemplate(const QString& templatePath);
+
+// Makes the template's database in the connection's database, which must be empty; all
+// or nothing, in one transaction.
+void createServerSchema(PgConnection& connection, const QString& templatePath, DatabaseKind kind);
+
+enum class SchemaState {
+    Empty,     // no tables yet: createServerSchema() makes them
+    Current,   // ours, of this kind, a version this program reads
+    Newer,     // ours, made by a newer program
+    OtherKind, // ours, but the other database (work schedule for data file, or back)
+    Foreign,   // tables of another program
+};
+
+struct SchemaCheck {
+    SchemaState state = SchemaState::Empty;
+    int version = 0;
+    QString message; // what a window shows when the database cannot be opened; empty for Current
+};
+
+SchemaCheck checkServerSchema(PgConnection& connection, DatabaseKind kind);
+
+QString kindName(DatabaseKind kind); // "データファイル", "ワークスケジュール"
+
+} // namespace mv::db::pg

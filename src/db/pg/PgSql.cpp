@@ -1,0 +1,103 @@
+#include "db/pg/PgSql.h"
+
+namespace mv::db::pg {
+
+namespace {
+
+// SQLite's idea of a name character: ASCII letters, digits, "_", "$" and anything beyond ASCII.
+bool isNameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '$';
+}
+
+// Index just past the literal that starts at `from` with `close` as its closing character;
+// a doubled closing character inside stays part of it. An unclosed literal runs to the end.
+qsizetype endOfQuoted(const QString& sql, qsizetype from, QChar close)
+{
+    qsizetype i = from + 1;
+    while (i < sql.size()) {
+        if (sql.at(i) == close) {
+            if (i + 1 < sql.size() && sql.at(i + 1) == close && close != u']') {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return sql.size();
+}
+
+} // namespace
+
+QString quoteName(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+TranslatedSql translate(const QString& sql)
+{
+    TranslatedSql out;
+    QString& text = out.sql;
+    text.reserve(sql.size() + 32);
+    int largest = 0;
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"') {
+            const qsizetype end = endOfQuoted(sql, i, c);
+            text += QStringView(sql).mid(i, end - i);
+            i = end;
+        } else if (c == u'[' || c == u'`') {
+            const qsizetype end = endOfQuoted(sql, i, c == u'[' ? QChar(u']') : c);
+            QString inner = sql.mid(i + 1, end - i - 2);
+            if (c == u'`')
+                inner.replace(QStringLiteral("``"), QStringLiteral("`"));
+            text += quoteName(inner);
+            i = end;
+        } else if (c == u'-' && i + 1 < sql.size() && sql.at(i + 1) == u'-') {
+            qsizetype end = sql.indexOf(u'\n', i);
+            end = end < 0 ? sql.size() : end;
+            text += QStringView(sql).mid(i, end - i);
+            i = end;
+        } else if (c == u'/' && i + 1 < sql.size() && sql.at(i + 1) == u'*') {
+            qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            end = end < 0 ? sql.size() : end + 2;
+            text += QStringView(sql).mid(i, end - i);
+            i = end;
+        } else if (c == u'?') {
+            qsizetype end = i + 1;
+            while (end < sql.size() && sql.at(end).isDigit() && sql.at(end).unicode() < 0x80)
+                ++end;
+            int number;
+            if (end > i + 1) {
+                number = sql.mid(i + 1, end - i - 1).toInt();
+            } else {
+                number = largest + 1;
+            }
+            largest = std::max(largest, number);
+            text += u'$' + QString::number(number);
+            i = end;
+        } else if (isNameChar(c)) {
+            qsizetype end = i;
+            bool wide = false;
+            while (end < sql.size() && isNameChar(sql.at(end))) {
+                wide = wide || sql.at(end).unicode() >= 0x80;
+                ++end;
+            }
+            const QString word = sql.mid(i, end - i);
+            text += wide ? quoteName(word) : word;
+            i = end;
+        } else {
+            text += c;
+            ++i;
+        }
+    }
+    out.parameterCount = largest;
+    return out;
+}
+
+} // namespace mv::db::pg

@@ -1,0 +1,51 @@
+// The program's SQL as the server reads it: placeholders numbered, Japanese names quoted,
+// literals, quoted names and comments left alone.
+#include "support/TestMain.h"
+
+#include "db/pg/PgSql.h"
+
+#include <QTest>
+
+using mv::db::pg::translate;
+
+class PgSqlTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void translatesPlaceholdersAndNames_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("parameters");
+
+        QTest::newRow("placeholders in order") << "SELECT a FROM t WHERE a = ? AND b > ?"
+                                               << "SELECT a FROM t WHERE a = $1 AND b > $2" << 2;
+        QTest::newRow("no placeholder") << "SELECT count(*) FROM mv_schema" << "SELECT count(*) FROM mv_schema" << 0;
+        QTest::newRow("? in a string") << "SELECT 'a?b', ? FROM t" << "SELECT 'a?b', $1 FROM t" << 1;
+        QTest::newRow("doubled quote in a string") << "SELECT 'it''s ?' || ?" << "SELECT 'it''s ?' || $1" << 1;
+        QTest::newRow("? in a quoted name") << "SELECT \"a?\"\"b\" FROM t WHERE x = ?" << "SELECT \"a?\"\"b\" FROM t WHERE x = $1" << 1;
+        QTest::newRow("? in comments") << "SELECT ? -- why?\n, ? /* ? */ FROM t" << "SELECT $1 -- why?\n, $2 /* ? */ FROM t" << 2;
+        QTest::newRow("numbered placeholders") << "SELECT ?2, ?1, ?" << "SELECT $2, $1, $3" << 3;
+        QTest::newRow("Japanese names quoted")
+            << "SELECT 顧客_名前 FROM T_顧客 WHERE 顧客_ＩＤ = ? ORDER BY T_顧客.顧客_名前_フリガナ_ソートキー"
+            << "SELECT \"顧客_名前\" FROM \"T_顧客\" WHERE \"顧客_ＩＤ\" = $1 ORDER BY \"T_顧客\".\"顧客_名前_フリガナ_ソートキー\"" << 1;
+        QTest::newRow("Japanese text in a string stays") << "SELECT * FROM T_作業 WHERE 内容 LIKE '%車検%'"
+                                                         << "SELECT * FROM \"T_作業\" WHERE \"内容\" LIKE '%車検%'" << 0;
+        QTest::newRow("quoted Japanese name stays") << "SELECT \"T_顧客\".* FROM \"T_顧客\"" << "SELECT \"T_顧客\".* FROM \"T_顧客\"" << 0;
+        QTest::newRow("SQLite's other quotes") << "SELECT [顧客 名前], `a``b` FROM [T_顧客]"
+                                               << "SELECT \"顧客 名前\", \"a`b\" FROM \"T_顧客\"" << 0;
+        QTest::newRow("unclosed string swallows the rest") << "SELECT 'abc ?" << "SELECT 'abc ?" << 0;
+    }
+    void translatesPlaceholdersAndNames()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QFETCH(int, parameters);
+        const auto translated = translate(sql);
+        QCOMPARE(translated.sql, expected);
+        QCOMPARE(translated.parameterCount, parameters);
+    }
+};
+
+MV_TEST_CLASS(PgSqlTest)
+#include "tst_pgsql.moc"
