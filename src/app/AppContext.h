@@ -27,8 +27,11 @@ struct AppContext {
 };
 
 // The work schedule's way into the data file: the registry, the selection dialogs and
-// edit windows of `dataFile`, and one record of a kind read from DB_Path_DataFile.
+// edit windows of `dataFile`, and one record of a kind read from its database.
 schedule::DataFileAccess dataFileAccess(const datafile::DataFileContext& dataFile);
+
+// Sets the contexts' databases from the settings (the data file and the work schedule).
+void handDownDatabases(AppContext& context);
 
 // Fills `context` as the program is built: the process's settings and every
 // window that is part of the program. The context must outlive every window

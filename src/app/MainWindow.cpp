@@ -26,12 +26,6 @@ using Icon = platform::MessageBoxes::Icon;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-ProgramExit& programExit()
-{
-    static ProgramExit exit = [](int code) { QCoreApplication::exit(code); };
-    return exit;
-}
-
 QToolButton* bigButton(const QString& name, const QString& caption, const QPixmap& picture)
 {
     auto* button = new QToolButton;
@@ -50,14 +44,12 @@ QToolButton* bigButton(const QString& name, const QString& caption, const QPixma
 
 } // namespace
 
-void setProgramExit(ProgramExit exit)
+void form_Main::endProgram(int code)
 {
-    programExit() = std::move(exit);
-}
-
-void endProgram(int code)
-{
-    programExit()(code);
+    if (m_links.exit)
+        m_links.exit(code);
+    else
+        QCoreApplication::exit(code);
 }
 
 form_Main::form_Main(MainWindowLinks links, QWidget* parent)

@@ -26,16 +26,14 @@ struct MainWindowLinks {
     std::function<void(QWidget* parent, int mode)> runBackup;
     // Rebuild the registry of data kinds.
     std::function<void()> buildRegistry;
+    // Ends the program at once with an exit code; empty: leave the event loop. Tests
+    // put a recorder here.
+    std::function<void(int code)> exit;
 };
 
 // The links of the program as it is built.
 MainWindowLinks defaultLinks();
 
-// Ends the program at once with an exit code. The default leaves the event loop;
-// tests put a recorder in its place.
-using ProgramExit = std::function<void(int code)>;
-void setProgramExit(ProgramExit exit);
-void endProgram(int code);
 
 class form_Main : public QMainWindow {
     Q_OBJECT
@@ -68,6 +66,7 @@ private:
     void setDatabaseButtons(bool usable);
     bool refuseWhileWorkWindowsOpen(const QString& firstLine);
     void showWorkWindow(QPointer<QWidget>& window, const std::function<QWidget*()>& make);
+    void endProgram(int code);
 
     MainWindowLinks m_links;
     QToolButton* m_cmdSchedule = nullptr;

@@ -7,6 +7,7 @@
 // selection dialogs). A link that is not set leaves its command disabled.
 
 #include "datafile/Family.h"
+#include "db/DatabaseHandle.h"
 
 #include <QDate>
 #include <QString>
@@ -22,16 +23,16 @@ class form_List_Window;
 class form_Refer_Dialog;
 
 // How a list window adds, opens and deletes records: through EditClass with DBName set
-// to the data file. Each operation returns EditClass's result (-1 = done).
+// to the data file's handle. Each operation returns EditClass's result (-1 = done).
 struct RecordEditor {
     std::function<bool(Family parent)> available;
-    std::function<std::int16_t(const QString& dbName, const QString& id, Family parent, const QString& cls,
+    std::function<std::int16_t(const db::DatabaseHandle& dbName, const QString& id, Family parent, const QString& cls,
                                QString& dataID)>
         add;
-    std::function<std::int16_t(const QString& dbName, const QString& id, Family parent, const QString& cls,
+    std::function<std::int16_t(const db::DatabaseHandle& dbName, const QString& id, Family parent, const QString& cls,
                                const QString& sID)>
         update;
-    std::function<std::int16_t(const QString& dbName, const QString& id, Family parent, const QString& cls,
+    std::function<std::int16_t(const db::DatabaseHandle& dbName, const QString& id, Family parent, const QString& cls,
                                const QString& sID)>
         remove;
 };
@@ -41,6 +42,10 @@ struct RecordEditor {
 using CalendarPicker = std::function<std::int16_t(const QDate& dInDate, QDate& dOutDate)>;
 
 struct DataFileContext {
+    // The data file every window of it reads and writes. The program sets it from the
+    // settings when it opens the data-file or schedule window (the settings cannot change
+    // while either is open); tests hand in their fixture's file.
+    db::DatabaseHandle database;
     RecordEditor recordEditor;
     // ﾂｰﾙ - ｵﾌﾟｼｮﾝ: load the options dialog, show it modal, unload it.
     std::function<void(QWidget* parent)> runOptions;

@@ -53,18 +53,9 @@ Factory factoryOf(EditForm form)
     return nullptr;
 }
 
-Factory factoryOf(const QString& parent)
-{
-    const std::optional<Family> family = familyOf(parent);
-    return family ? factoryOf(familyInfo(*family).editForm) : nullptr;
-}
-
 } // namespace
 
-bool EditClass::hasEditWindow(const QString& parent)
-{
-    return factoryOf(parent) != nullptr;
-}
+EditClass::EditClass(const DataFileContext& context) : DBName(context.database), m_context(context) {}
 
 bool EditClass::hasEditWindow(Family parent)
 {
@@ -73,10 +64,10 @@ bool EditClass::hasEditWindow(Family parent)
 
 // A new instance of the edit window of a table family, told its database and kind;
 // nothing for a family without one.
-std::unique_ptr<EditWindow> EditClass::openWindow(const QString& sObj_ID, const QString& sObj_Parent,
+std::unique_ptr<EditWindow> EditClass::openWindow(const QString& sObj_ID, Family sObj_Parent,
                                                   const QString& sObj_Class) const
 {
-    const Factory factory = factoryOf(sObj_Parent);
+    const Factory factory = factoryOf(familyInfo(sObj_Parent).editForm);
     if (!factory)
         return nullptr;
     std::unique_ptr<EditWindow> window = factory(m_context);
@@ -85,7 +76,7 @@ std::unique_ptr<EditWindow> EditClass::openWindow(const QString& sObj_ID, const 
     return window;
 }
 
-std::int16_t EditClass::Add_Function(const QString& sObj_ID, const QString& sObj_Parent, const QString& sObj_Class)
+std::int16_t EditClass::Add_Function(const QString& sObj_ID, Family sObj_Parent, const QString& sObj_Class)
 {
     m_dataID.clear();
     m_dataName.clear();
@@ -103,7 +94,7 @@ std::int16_t EditClass::Add_Function(const QString& sObj_ID, const QString& sObj
     return result;
 }
 
-std::unique_ptr<EditWindow> EditClass::showRecord(const QString& sObj_ID, const QString& sObj_Parent,
+std::unique_ptr<EditWindow> EditClass::showRecord(const QString& sObj_ID, Family sObj_Parent,
                                                   const QString& sObj_Class, const QString& sID)
 {
     m_dataID = sID;
@@ -119,22 +110,21 @@ std::unique_ptr<EditWindow> EditClass::showRecord(const QString& sObj_ID, const 
     return window;
 }
 
-std::int16_t EditClass::Update_Function(const QString& sObj_ID, const QString& sObj_Parent, const QString& sObj_Class,
+std::int16_t EditClass::Update_Function(const QString& sObj_ID, Family sObj_Parent, const QString& sObj_Class,
                                         const QString& sID)
 {
     const auto window = showRecord(sObj_ID, sObj_Parent, sObj_Class, sID);
     return window ? window->iReturn_Value : 0;
 }
 
-std::int16_t EditClass::Update_Function_Schedule(const QString& sObj_ID, const QString& sObj_Parent,
+std::int16_t EditClass::Update_Function_Schedule(const QString& sObj_ID, Family sObj_Parent,
                                                  const QString& sObj_Class, const QString& sID)
 {
     auto window = showRecord(sObj_ID, sObj_Parent, sObj_Class, sID);
     if (!window)
         return 0;
     const std::int16_t result = window->iReturn_Value;
-    const std::optional<Family> family = familyOf(sObj_Parent);
-    if (family == Family::Customer || family == Family::Vehicle) {
+    if (sObj_Parent == Family::Customer || sObj_Parent == Family::Vehicle) {
         // These two stay loaded, hidden, when opened from the schedule; they are let go
         // once control is back in the event loop rather than kept for the whole run.
         window.release()->deleteLater();
@@ -142,7 +132,7 @@ std::int16_t EditClass::Update_Function_Schedule(const QString& sObj_ID, const Q
     return result;
 }
 
-std::int16_t EditClass::Delete_Function(const QString& sObj_ID, const QString& sObj_Parent, const QString& sObj_Class,
+std::int16_t EditClass::Delete_Function(const QString& sObj_ID, Family sObj_Parent, const QString& sObj_Class,
                                         const QString& sID)
 {
     m_dataID = sID;
@@ -159,24 +149,24 @@ RecordEditor editClassEditor(const DataFileContext& context)
     const DataFileContext* c = &context;
     RecordEditor editor;
     editor.available = [](Family parent) { return EditClass::hasEditWindow(parent); };
-    editor.add = [c](const QString& dbName, const QString& id, Family parent, const QString& cls, QString& dataID) {
+    editor.add = [c](const db::DatabaseHandle& dbName, const QString& id, Family parent, const QString& cls, QString& dataID) {
         EditClass edit(*c);
         edit.DBName = dbName;
-        const std::int16_t result = edit.Add_Function(id, familyWord(parent), cls);
+        const std::int16_t result = edit.Add_Function(id, parent, cls);
         dataID = edit.DataID();
         return result;
     };
-    editor.update = [c](const QString& dbName, const QString& id, Family parent, const QString& cls,
+    editor.update = [c](const db::DatabaseHandle& dbName, const QString& id, Family parent, const QString& cls,
                         const QString& sID) {
         EditClass edit(*c);
         edit.DBName = dbName;
-        return edit.Update_Function(id, familyWord(parent), cls, sID);
+        return edit.Update_Function(id, parent, cls, sID);
     };
-    editor.remove = [c](const QString& dbName, const QString& id, Family parent, const QString& cls,
+    editor.remove = [c](const db::DatabaseHandle& dbName, const QString& id, Family parent, const QString& cls,
                         const QString& sID) {
         EditClass edit(*c);
         edit.DBName = dbName;
-        return edit.Delete_Function(id, familyWord(parent), cls, sID);
+        return edit.Delete_Function(id, parent, cls, sID);
     };
     return editor;
 }

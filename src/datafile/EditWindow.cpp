@@ -144,7 +144,7 @@ void EditWindow::printRecord()
     if (m_mode == AddMode)
         return;
     // The record's ID is the first column of the row in hand.
-    Print_Record(this, m_objID, m_objParent, m_objClass, dat_Edit,
+    Print_Record(this, m_objID, m_family, m_objClass, dat_Edit,
                  dat_Edit.hasCurrent() ? shell::Null_To_Str(dat_Edit.value(0)) : sDataID);
 }
 
@@ -157,7 +157,7 @@ void EditWindow::Form_Load()
 {
     // Nothing opens before Set_DBName.
     for (db::RecordSource* source : m_sources)
-        source->setDatabasePath(QString());
+        source->setDatabase({});
     Set_IMEMode();
     fillLists();
     alignLabels();
@@ -174,17 +174,17 @@ void EditWindow::lockField(QLineEdit* field)
 
 // ---- the protocol ----------------------------------------------------------------------------
 
-void EditWindow::Set_DBName(const QString& sDBName)
+void EditWindow::Set_DBName(const db::DatabaseHandle& sDBName)
 {
     m_dbName = sDBName;
     for (db::RecordSource* source : m_sources)
-        source->setDatabasePath(sDBName);
+        source->setDatabase(sDBName);
 }
 
-void EditWindow::Set_OBject_Information(const QString& sObjID, const QString& sObjParent, const QString& sObjClass)
+void EditWindow::Set_OBject_Information(const QString& sObjID, Family sObjParent, const QString& sObjClass)
 {
     m_objID = sObjID;
-    m_objParent = sObjParent;
+    m_family = sObjParent;
     m_objClass = sObjClass;
     objectInformationSet();
 }
@@ -365,7 +365,7 @@ QStringList EditWindow::familyKinds() const
 {
     QStringList kinds{m_objID};
     for (const MgObj& kind : cMgObjs()) {
-        if (familyWord(kind.Parent) == m_objParent && !kinds.contains(kind.ID))
+        if (kind.Parent == m_family && !kinds.contains(kind.ID))
             kinds << kind.ID;
     }
     return kinds;

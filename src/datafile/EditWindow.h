@@ -74,11 +74,11 @@ public:
     QString sDataName;              // display name parts as they stood when OK was accepted
     QString sDataNext;
 
-    // The database of every record source of the window (empty at load).
-    void Set_DBName(const QString& sDBName);
-    // The data kind: its ID (the kind's name in captions and messages), its table kind
+    // The database of every record source of the window (none at load).
+    void Set_DBName(const db::DatabaseHandle& sDBName);
+    // The data kind: its ID (the kind's name in captions and messages), its table family
     // and the sub-kind value a new record receives.
-    void Set_OBject_Information(const QString& sObjID, const QString& sObjParent, const QString& sObjClass);
+    void Set_OBject_Information(const QString& sObjID, Family sObjParent, const QString& sObjClass);
 
     // Start adding / open record sID for change. False when the record could not be
     // opened (the error has been reported): the window must then not be shown.
@@ -102,9 +102,9 @@ public:
 
     int mode() const { return m_mode; }
     const QString& objID() const { return m_objID; }
-    const QString& objParent() const { return m_objParent; }
+    Family objParent() const { return m_family; }
     const QString& objClass() const { return m_objClass; }
-    const QString& dbName() const { return m_dbName; }
+    const db::DatabaseHandle& dbName() const { return m_dbName; }
     // The table word of this window's family ("顧客" for T_顧客).
     const QString& tableKind() const { return familyWord(m_family); }
 
@@ -273,9 +273,8 @@ private:
     Family m_family = Family::None;
     bool m_escCancels = false;
     int m_mode = NoMode;
-    QString m_dbName;
+    db::DatabaseHandle m_dbName;
     QString m_objID;
-    QString m_objParent;
     QString m_objClass;
     bool m_finished = false;
 

@@ -74,7 +74,7 @@ form_List_Window::~form_List_Window()
 
 void form_List_Window::Open_Window(const QString& sObjID)
 {
-    m_list.bind(sObjID, shell::configData().DB_Path_DataFile);
+    m_list.bind(sObjID, m_context.database);
     setWindowTitle(m_list.id());
     shell::Set_Window_Tag(this, m_list.id() + QStringLiteral("List"));
     m_selection->setText(kAllData);
@@ -139,12 +139,12 @@ void form_List_Window::syncGridToSource(int row)
 
 bool form_List_Window::stillThere(const QString& id)
 {
-    const RecordCheck check = Record_Exists(m_list.data().databasePath(), m_list.parent(), id);
-    if (check.error) {
-        reportError(*check.error);
+    const db::Result<bool> check = Record_Exists(m_list.data().databaseHandle(), m_list.parent(), id);
+    if (!check) {
+        reportError(check.error());
         return false;
     }
-    if (check.exists)
+    if (*check)
         return true;
     // Deleted from another window since the list was read: say so, and show the list as it is now.
     shell::xMsg_Not_Found(this);
@@ -165,7 +165,7 @@ void form_List_Window::cmd_Add_Click()
         return;
     QString dataID;
     const std::int16_t result =
-        m_context.recordEditor.add(shell::configData().DB_Path_DataFile, m_list.id(), m_list.parent(), m_list.cls(), dataID);
+        m_context.recordEditor.add(m_context.database, m_list.id(), m_list.parent(), m_list.cls(), dataID);
     if (result != -1)
         return;
     // A record the list's filter leaves out is simply not found; the list then stands
@@ -197,7 +197,7 @@ void form_List_Window::cmd_Update_Click()
     if (!stillThere(id))
         return;
     const std::int16_t result =
-        m_context.recordEditor.update(shell::configData().DB_Path_DataFile, m_list.id(), m_list.parent(), m_list.cls(), id);
+        m_context.recordEditor.update(m_context.database, m_list.id(), m_list.parent(), m_list.cls(), id);
     if (result == -1 && requery())
         moveToId(id);
 }
@@ -231,7 +231,7 @@ void form_List_Window::cmd_Delete_Click()
     if (!stillThere(id))
         return;
     const std::int16_t result =
-        m_context.recordEditor.remove(shell::configData().DB_Path_DataFile, m_list.id(), m_list.parent(), m_list.cls(), id);
+        m_context.recordEditor.remove(m_context.database, m_list.id(), m_list.parent(), m_list.cls(), id);
     if (result != -1 || !requery())
         return;
     if (!nextId.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "datafile/ObjSelDialog.h"
 
+#include "datafile/DataFileContext.h"
 #include "datafile/EditClass.h"
 #include "datafile/ReferDialog.h"
 #include "datafile/Registry.h"
@@ -105,7 +106,7 @@ void form_OBjSel_Dialog::selectRecord(const QString& kind)
     if (!cMgObjs().find(kind))
         return;
     form_Refer_Dialog refer(m_context, this);
-    refer.Open_Dialog(kind, shell::configData().DB_Path_DataFile);
+    refer.Open_Dialog(kind, m_context.database);
     platform::runModal(refer);
     iRetValue = refer.iRef_Action;
     if (iRetValue == -1) {
@@ -123,10 +124,9 @@ void form_OBjSel_Dialog::addRecord(const QString& kind)
     if (!entry)
         return;
     // Copies: the edit window may run long, and the registry is the registry's.
-    const QString parent = familyWord(entry->Parent);
+    const Family parent = entry->Parent;
     const QString cls = entry->Class;
     EditClass edit(m_context);
-    edit.DBName = shell::configData().DB_Path_DataFile;
     iRetValue = edit.Add_Function(kind, parent, cls);
     if (iRetValue == -1) {
         sRetObjID = kind;

@@ -104,7 +104,7 @@ form_Refer_Dialog::~form_Refer_Dialog()
     m_grid = nullptr;
 }
 
-void form_Refer_Dialog::Open_Dialog(const QString& sObjID, const QString& sDBPath)
+void form_Refer_Dialog::Open_Dialog(const QString& sObjID, const db::DatabaseHandle& sDBPath)
 {
     m_list.bind(sObjID, sDBPath);
     setWindowTitle(m_list.id() + QStringLiteral("の選択"));

@@ -5,10 +5,10 @@
 //
 // The caller makes a new dialog for every use:
 //     form_Refer_Dialog dialog(context, this);
-//     dialog.Open_Dialog(QStringLiteral("顧客"), shell::configData().DB_Path_DataFile);
+//     dialog.Open_Dialog(QStringLiteral("顧客"), context.database);
 //     platform::runModal(dialog);
 //     if (dialog.iRef_Action == -1) ... dialog.iRef_Object1, sRef_Object1, sRef_Object2
-// Data-file kinds are opened on DB_Path_DataFile, "作業テンプレート" on DB_Path_Schedule.
+// Data-file kinds are opened on the data file, "作業テンプレート" on the work schedule.
 
 #include "datafile/Registry.h"
 #include "db/Condition.h"
@@ -50,7 +50,7 @@ public:
     QString sRef_Object2;          // column 2 of the chosen row ("" when null)
 
     // Lists every record of kind sObjID (a registry ID) from the database sDBPath.
-    void Open_Dialog(const QString& sObjID, const QString& sDBPath);
+    void Open_Dialog(const QString& sObjID, const db::DatabaseHandle& sDBPath);
 
     // The search dialog's callbacks, as on a list window: move to the first (action 1) or
     // next (action 2) matching row / re-run the list narrowed and describe the narrowing.

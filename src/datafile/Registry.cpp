@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/RecordSource.h"
 #include "shell/Config.h"
+#include "shell/Utilities.h"
 
 namespace mv::datafile {
 
@@ -152,9 +153,9 @@ KindList::KindList(const QString& sourceName)
 
 KindList::~KindList() = default;
 
-void KindList::bind(const QString& id, const QString& databasePath)
+void KindList::bind(const QString& id, const db::DatabaseHandle& database)
 {
-    m_data->setDatabasePath(databasePath);
+    m_data->setDatabase(database);
     m_id = id;
     m_parent = Family::None;
     m_class.clear();
@@ -181,22 +182,48 @@ bool KindList::hasRows() const
     return m_data->isOpen() && !m_data->isEmpty();
 }
 
-RecordCheck Record_Exists(const QString& dbPath, Family family, const QString& id)
+db::Result<bool> Record_Exists(const db::DatabaseHandle& database, Family family, const QString& id)
 {
     const FamilyInfo& info = familyInfo(family);
     if (info.columns.isEmpty())
-        return {};
+        return false;
     bool number = false;
     const qint64 key = id.toLongLong(&number);
     if (!number)
-        return {};
+        return false;
     // The key column is the list's first column.
     const QString sql = QStringLiteral("SELECT 1 FROM T_") + info.word + QStringLiteral(" WHERE ")
         + info.columns.first().field + QStringLiteral(" = ?;");
     try {
-        return {db::Database::open(dbPath).firstRow(sql, {key}).has_value(), std::nullopt};
+        return database.open().firstRow(sql, {key}).has_value();
     } catch (const db::Exception& e) {
-        return {false, e.error()};
+        return e.error();
+    }
+}
+
+db::Result<std::optional<KindRecord>> Read_Kind_Record(const db::DatabaseHandle& database, const QString& kind,
+                                                       qint32 id)
+{
+    const MgObj* object = cMgObjs().find(kind);
+    if (!object || object->GetQuery.isEmpty())
+        return std::optional<KindRecord>();
+    const QString sql = object->GetQuery + QStringLiteral(" WHERE (") + familyWord(object->Parent)
+        + QStringLiteral("_ＩＤ = ?);");
+    try {
+        const auto row = database.open().firstRow(sql, {id});
+        if (!row)
+            return std::optional<KindRecord>();
+        const auto text = [&](const QString& column) {
+            const int i = row->columns().indexOf(column);
+            return i < 0 ? QString() : shell::Null_To_Str(row->value(i));
+        };
+        const FamilyInfo& family = familyInfo(object->Parent);
+        return std::optional(KindRecord{.name = text(object->GetField1),
+                                        .second = text(object->GetField2),
+                                        .ownerId = text(family.ownerColumn).toInt(),
+                                        .vehicleId = text(family.vehicleColumn).toInt()});
+    } catch (const db::Exception& e) {
+        return e.error();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "datafile/Family.h"
 #include "db/Condition.h"
 #include "db/Error.h"
+#include "db/Result.h"
 #include "db/RecordModel.h"
 
 #include <QHash>
@@ -106,7 +107,7 @@ public:
     ~KindList();
 
     // Names the kind by its registry ID (an unknown one lists nothing) and the database.
-    void bind(const QString& id, const QString& databasePath);
+    void bind(const QString& id, const db::DatabaseHandle& database);
     // Every row of the kind, with the family's columns (Set_List_Columns).
     ListRun showAll();
     // The rows that meet `condition` (Set_List_Query); an empty one shows all again.
@@ -130,11 +131,20 @@ private:
 };
 
 // Whether the family's table still holds record `id` (another window may have deleted
-// it since a list was read). On an engine error `exists` is false and the error comes back.
-struct RecordCheck {
-    bool exists = false;
-    std::optional<db::Error> error;
+// it since a list was read), or the engine error.
+db::Result<bool> Record_Exists(const db::DatabaseHandle& database, Family family, const QString& id);
+
+// What the work schedule shows of a record it links to: its display texts, and the
+// customer and vehicle it belongs to (0: none).
+struct KindRecord {
+    QString name;
+    QString second;
+    qint32 ownerId = 0;
+    qint32 vehicleId = 0;
 };
-RecordCheck Record_Exists(const QString& dbPath, Family family, const QString& id);
+// Record `id` of registry kind `kind`, by the kind's GetQuery; nothing when the kind has
+// no records or the record is not there.
+db::Result<std::optional<KindRecord>> Read_Kind_Record(const db::DatabaseHandle& database, const QString& kind,
+                                                       qint32 id);
 
 } // namespace mv::datafile

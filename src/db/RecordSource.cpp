@@ -90,19 +90,19 @@ public:
 
 RecordSource::RecordSource(QObject* parent) : QObject(parent) {}
 
-RecordSource::RecordSource(const QString& databasePath, const QString& source, const QVariantList& values,
+RecordSource::RecordSource(DatabaseHandle database, const QString& source, const QVariantList& values,
                            QObject* parent)
-    : QObject(parent), m_path(databasePath), m_source(source), m_values(values)
+    : QObject(parent), m_database(std::move(database)), m_source(source), m_values(values)
 {
 }
 
 RecordSource::~RecordSource() = default;
 
-void RecordSource::setDatabasePath(const QString& path)
+void RecordSource::setDatabase(const DatabaseHandle& database)
 {
-    if (path != m_path)
+    if (database != m_database)
         m_db = Database();
-    m_path = path;
+    m_database = database;
 }
 
 void RecordSource::setSource(const QString& source, const QVariantList& values)
@@ -170,10 +170,10 @@ void RecordSource::refresh()
     discardRun();
     m_run = nextRunId();
     try {
-        if (m_path.isEmpty())
+        if (m_database.isNull())
             throw layerError(SQLITE_MISUSE, QStringLiteral("データベースが指定されていません。"), operation);
         if (!m_db.isOpen())
-            m_db = Database::open(m_path);
+            m_db = m_database.open();
         prepareCursor(operation);
         m_open = true;
         m_cursorDone = false;

@@ -21,6 +21,7 @@
 
 #include "db/Condition.h"
 #include "db/Database.h"
+#include "db/DatabaseHandle.h"
 
 #include <QObject>
 #include <QString>
@@ -44,13 +45,21 @@ class RecordSource : public QObject {
     Q_OBJECT
 public:
     explicit RecordSource(QObject* parent = nullptr);
-    RecordSource(const QString& databasePath, const QString& source, const QVariantList& values = {},
+    RecordSource(DatabaseHandle database, const QString& source, const QVariantList& values = {},
                  QObject* parent = nullptr);
+    RecordSource(const QString& databasePath, const QString& source, const QVariantList& values = {},
+                 QObject* parent = nullptr)
+        : RecordSource(DatabaseHandle::file(databasePath), source, values, parent)
+    {
+    }
     ~RecordSource() override;
 
     // What to run; both take effect at the next refresh().
-    void setDatabasePath(const QString& path);
-    const QString& databasePath() const { return m_path; }
+    void setDatabase(const DatabaseHandle& database);
+    const DatabaseHandle& databaseHandle() const { return m_database; }
+    // A file path, for fixtures and the edges that mean a file.
+    void setDatabasePath(const QString& path) { setDatabase(DatabaseHandle::file(path)); }
+    QString databasePath() const { return m_database.filePath(); }
     void setSource(const QString& source, const QVariantList& values = {});
     const QString& source() const { return m_source; }
     const QVariantList& sourceValues() const { return m_values; }
@@ -144,7 +153,7 @@ private:
     bool find(const Condition& condition, int from, const QString& operation);
     void dropEdit();
 
-    QString m_path;
+    DatabaseHandle m_database;
     QString m_source;
     QVariantList m_values;
     QString m_explicitTable;

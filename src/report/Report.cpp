@@ -547,11 +547,11 @@ std::variant<std::shared_ptr<Document>, EngineError> prepare(const Request& requ
     if (request.ids && request.ids->view != layout.source)
         return EngineError{QStringLiteral("選択したデータのビュー %1 はこのレイアウトのビュー %2 と違います。")
                                .arg(request.ids->view, layout.source)};
-    if (request.dataFile.isEmpty() || !QFileInfo(request.dataFile).isFile())
-        return EngineError{QStringLiteral("データファイル %1 が見つかりません。").arg(request.dataFile)};
+    if (!request.dataFile.exists())
+        return EngineError{QStringLiteral("データファイル %1 が見つかりません。").arg(request.dataFile.displayText())};
 
     try {
-        const db::Database database = db::Database::open(request.dataFile);
+        const db::Database database = request.dataFile.open();
         QStringList known;
         for (const db::Row& row : database.snapshot(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {layout.source}))
             known.append(row.value(0).toString());
@@ -594,7 +594,7 @@ std::variant<std::shared_ptr<Document>, EngineError> prepare(const Request& requ
         return document;
     } catch (const db::Exception& e) {
         return EngineError{QStringLiteral("データファイル %1 を読めません（%2: %3）")
-                               .arg(request.dataFile)
+                               .arg(request.dataFile.displayText())
                                .arg(e.error().number)
                                .arg(e.error().description)};
     }

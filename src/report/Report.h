@@ -6,6 +6,7 @@
 #include "report/Layout.h"
 #include "report/Selection.h"
 
+#include "db/DatabaseHandle.h"
 #include "db/Row.h"
 #include "platform/PrintDialogs.h"
 
@@ -25,7 +26,7 @@ class QFontMetricsF;
 namespace mv::report {
 
 struct Request {
-    QString dataFile;         // the data file the layout reads
+    db::DatabaseHandle dataFile; // the data file the layout reads
     QString reportFile;       // the layout file
     QString selectionFormula; // empty: every row of the layout's view
     QStringList formulas;     // "Name= 'value'", at most 40

@@ -67,10 +67,10 @@ bool isDue(const QTime& announcement, const QTime& checkTime)
     return minuteOfDay(announcement) <= minuteOfDay(checkTime);
 }
 
-NotifierSettings notifierSettings()
+NotifierSettings notifierSettings(const db::DatabaseHandle& database)
 {
     const shell::Settings& s = shell::settings();
-    NotifierSettings notifier{platform::programFolder().path(), s.data.DB_Path_Schedule, std::nullopt};
+    NotifierSettings notifier{platform::programFolder().path(), database, std::nullopt};
     if (s.data.Sch_Alarm_Flag == 1)
         notifier.sound = s.paths.Sound_BeginMsg;
     return notifier;
@@ -137,7 +137,7 @@ FiringResult Announcements::fire(RegularSources& sources, const QTime& checkTime
         }
 
         const shell::Command command =
-            shell::notifierCommand(notifier.programFolder, {notifier.database, task.ID, notifier.sound});
+            shell::notifierCommand(notifier.programFolder, {notifier.database.location(), task.ID, notifier.sound});
         if (const auto failure = platform::processes().startDetached(command.program, command.arguments)) {
             // It stays due and is tried again at the next tick. Its failure is shown once
             // while the window is open (and then ends this tick); a failure already shown

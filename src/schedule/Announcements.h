@@ -5,6 +5,7 @@
 // MtrvlBegin started through the platform's Processes seam with an argument list, the
 // task marked as announced. No widgets: the window shows what comes back.
 
+#include "db/DatabaseHandle.h"
 #include "platform/Platform.h"
 #include "schedule/Records.h"
 #include "schedule/RegularSchedules.h"
@@ -35,12 +36,12 @@ bool isDue(const QTime& announcement, const QTime& checkTime);
 // What the notifier is started with.
 struct NotifierSettings {
     QString programFolder;
-    QString database;                 // DB_Path_Schedule
+    db::DatabaseHandle database;      // the work schedule
     std::optional<QString> sound;     // the begin-message sound when the alarm option is on
 };
-// From the settings (DB_Path_Schedule, Sch_Alarm_Flag and the <Sound_BeginMsg> path) and
-// the program folder.
-NotifierSettings notifierSettings();
+// For the work schedule `database`, from the settings (Sch_Alarm_Flag and the
+// <Sound_BeginMsg> path) and the program folder.
+NotifierSettings notifierSettings(const db::DatabaseHandle& database);
 
 // What a firing did.
 struct FiringResult {

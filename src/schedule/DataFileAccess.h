@@ -4,6 +4,7 @@
 // record. The program fills it from the data file's context when it builds the
 // application context; a link that is not given leaves its command without effect.
 
+#include "db/DatabaseHandle.h"
 #include "schedule/TaskEdit.h"
 
 #include <QString>
@@ -32,13 +33,16 @@ struct OpenedRecord {
 };
 
 struct DataFileAccess {
+    // The data file: the database the task editor's selection dialogs list.
+    db::DatabaseHandle database;
     // Find_Object: whether the registry has a data kind of that ID.
     std::function<bool(const QString& kind)> isKind;
     // form_Refer_Dialog on `kind` from the database `dbPath`, shown modal.
-    std::function<std::optional<PickedRecord>(QWidget* parent, const QString& kind, const QString& dbPath)> refer;
+    std::function<std::optional<PickedRecord>(QWidget* parent, const QString& kind, const db::DatabaseHandle& dbPath)>
+        refer;
     // form_OBjSel_Dialog with the caption, shown modal.
     std::function<std::optional<PickedRecord>(QWidget* parent, const QString& caption)> selectObject;
-    // EditClass on DB_Path_DataFile: Update_Function_Schedule (fromSchedule) or
+    // EditClass on the data file: Update_Function_Schedule (fromSchedule) or
     // Update_Function of record `id` of `kind`.
     std::function<OpenedRecord(const QString& kind, qint32 id, bool fromSchedule)> open;
     // A record of a kind from the data file, for the related links.

@@ -62,15 +62,14 @@ StoreResult loadDayList(db::RecordSource& rs, DayView view, const QDate& display
     return {};
 }
 
-StoreResult daysWithTasks(const QString& databasePath, int year, int month, std::set<int>& days)
+StoreResult daysWithTasks(const db::DatabaseHandle& database, int year, int month, std::set<int>& days)
 {
     days.clear();
     const QDate first(year, month, 1);
-    if (!first.isValid() || databasePath.isEmpty())
+    if (!first.isValid() || database.isNull())
         return {};
     try {
-        const db::Database database = db::Database::open(databasePath);
-        database.forEach(QStringLiteral("SELECT DISTINCT 着手予定_日付 FROM T_作業 "
+        database.open().forEach(QStringLiteral("SELECT DISTINCT 着手予定_日付 FROM T_作業 "
                                         "WHERE 状態フラグ IN (0, 1, 2, 3) AND 着手予定_日付 BETWEEN ? AND ?"),
                          {first, first.addMonths(1).addDays(-1)}, [&](const db::Row& row) {
                              const QDate day = db::dates::fromStorage(row.value(0).toString());

@@ -3,6 +3,7 @@
 // from the work-schedule database through the task store; and the state changes the
 // window's commands make on a task. No widgets here.
 
+#include "db/DatabaseHandle.h"
 #include "schedule/Records.h"
 #include "schedule/RegularSchedules.h"
 #include "schedule/TaskStore.h"
@@ -49,7 +50,7 @@ StoreResult loadDayList(db::RecordSource& rs, DayView view, const QDate& display
 
 // The days of a month on which a task (not started, in progress, completed or cancelled)
 // is planned to start, for the calendar's marks, into `days`; none after an error.
-StoreResult daysWithTasks(const QString& databasePath, int year, int month, std::set<int>& days);
+StoreResult daysWithTasks(const db::DatabaseHandle& database, int year, int month, std::set<int>& days);
 
 // ---- the commands' state changes -----------------------------------------------------
 

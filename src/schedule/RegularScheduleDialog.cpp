@@ -67,13 +67,13 @@ QPushButton* calendarButton(const QString& name)
 
 } // namespace
 
-form_RegularSchedule_Dialog::form_RegularSchedule_Dialog(QWidget* parent)
+form_RegularSchedule_Dialog::form_RegularSchedule_Dialog(const db::DatabaseHandle& schedule, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     shell::centreWhenFirstShown(this);
     setObjectName(QStringLiteral("form_RegularSchedule_Dialog"));
     setWindowTitle(QStringLiteral("定期スケジュールの設定"));
-    m_datWork.setDatabasePath(shell::settings().data.DB_Path_Schedule);
+    m_datWork.setDatabase(schedule);
     buildWindow();
     shell::noDefaultButton(this);
     Set_IMEMode();

@@ -30,7 +30,8 @@ class SpinButton;
 class form_RegularSchedule_Dialog : public QDialog {
     Q_OBJECT
 public:
-    explicit form_RegularSchedule_Dialog(QWidget* parent = nullptr);
+    // The rules are stored in `schedule`.
+    explicit form_RegularSchedule_Dialog(const db::DatabaseHandle& schedule, QWidget* parent = nullptr);
     ~form_RegularSchedule_Dialog() override;
 
     std::int16_t iRetValue = 1; // 0 stored, 1 cancelled, 2 removed

@@ -53,7 +53,7 @@ constexpr std::size_t kMastersPerQuery = 500;
 db::Database databaseOf(const db::RecordSource& rs)
 {
     const db::Database current = rs.database();
-    return current.isOpen() ? current : db::Database::open(rs.databasePath());
+    return current.isOpen() ? current : rs.databaseHandle().open();
 }
 
 // Runs `body` (which returns what it did) in one transaction. AllOrNothing commits only a

@@ -189,9 +189,8 @@ form_Schedule::form_Schedule(ScheduleContext context, QWidget* parent)
     // calendar, the daily upkeep (which shows the list), then the timer.
     resize(1040, 660);
     shell::Centre_On_Screen(this);
-    const QString path = shell::settings().data.DB_Path_Schedule;
     for (db::RecordSource* rs : {&m_datSchedule, &m_datWork, &m_datWork1, &m_datRegular, &m_datScheduleManage})
-        rs->setDatabasePath(path);
+        rs->setDatabase(m_links.database);
 
     m_today = platform::clock().today();
     m_displayed = m_today;
@@ -510,7 +509,7 @@ void form_Schedule::markCalendarDays()
     if (!m_displayed.isValid())
         return;
     const CalendarMonth month = CalendarMonth::of(m_displayed);
-    showStoreErrors(daysWithTasks(m_datSchedule.databasePath(), month.year(), month.month(), m_markedDays), this);
+    showStoreErrors(daysWithTasks(m_datSchedule.databaseHandle(), month.year(), month.month(), m_markedDays), this);
     m_calendar->setBoldDays(m_markedDays);
 }
 
@@ -968,7 +967,7 @@ void form_Schedule::tick()
 void form_Schedule::fireAnnouncements()
 {
     RegularSources s = sources();
-    const FiringResult fired = m_announcements.fire(s, m_checkTime, notifierSettings());
+    const FiringResult fired = m_announcements.fire(s, m_checkTime, notifierSettings(m_links.database));
     showStoreErrors(fired.stored, this);
     if (fired.startFailure)
         shell::xMsg_Err_App_Start(fired.startFailure->number, fired.startFailure->description,

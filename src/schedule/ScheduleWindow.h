@@ -48,6 +48,9 @@ struct TaskEditorResult {
 // built once at start (a member of the application's context) and passed at construction;
 // a window that is not given stays out of reach and its command disabled.
 struct ScheduleContext {
+    // The work schedule. The program sets it from the settings when it opens the window
+    // (the settings cannot change while the window is open); tests hand in their fixture.
+    db::DatabaseHandle database;
     // form_Work_Dialog: Add_Proc(0, date) / Update_Proc(0, task), shown modal.
     std::function<TaskEditorResult(QWidget* parent, const QDate& date)> addTask;
     std::function<TaskEditorResult(QWidget* parent, const Work& task)> openTask;

@@ -523,21 +523,23 @@ std::optional<db::Error> TaskEdit::chooseLink(int slot, const QString& kind, qin
         if (s < 0 || n == kPlaceholderId || n == 0)
             return;
         const LinkedRead found = read(k, n);
-        if (found.error)
-            error = found.error;
-        if (found.record)
-            put(s, k, n, found.record->name, found.record->second);
+        if (!found)
+            error = found.error();
+        else if (*found)
+            put(s, k, n, (*found)->name, (*found)->second);
     };
     if (kind != vehicle && kind != QStringLiteral("保険"))
         return std::nullopt;
     if (relatedSlot(customer) < 0)
         return std::nullopt;
     const LinkedRead target = read(kind, id);
-    if (target.error || !target.record)
-        return target.error;
-    setRelated(customer, target.record->ownerId);
+    if (!target)
+        return target.error();
+    if (!*target)
+        return std::nullopt;
+    setRelated(customer, (*target)->ownerId);
     if (kind != vehicle && !error)
-        setRelated(vehicle, target.record->vehicleId);
+        setRelated(vehicle, (*target)->vehicleId);
     return error;
 }
 

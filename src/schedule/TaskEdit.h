@@ -6,6 +6,7 @@
 // (a refusal names its message and the field to focus, a store result its engine errors);
 // form_Work_Dialog shows them.
 
+#include "db/Result.h"
 #include "schedule/Records.h"
 #include "schedule/RegularSchedules.h"
 #include "schedule/TaskStore.h"
@@ -65,10 +66,8 @@ struct LinkedRecord {
     qint32 ownerId = 0;   // the customer it belongs to (a vehicle's owner, a policy's holder); 0: none
     qint32 vehicleId = 0; // the vehicle it is about (a policy's); 0: none
 };
-struct LinkedRead {
-    std::optional<LinkedRecord> record; // nothing: no such record (or the read failed)
-    std::optional<db::Error> error;
-};
+// Nothing: no such record.
+using LinkedRead = db::Result<std::optional<LinkedRecord>>;
 // Reads record `id` of data kind `kind` from the data file.
 using LinkedReader = std::function<LinkedRead(const QString& kind, qint32 id)>;
 

@@ -36,7 +36,7 @@ StoreResult trap(const QString& word, db::RecordSource* rs, Action&& action)
 db::Database databaseOf(const db::RecordSource& rs)
 {
     const db::Database current = rs.database();
-    return current.isOpen() ? current : db::Database::open(rs.databasePath());
+    return current.isOpen() ? current : rs.databaseHandle().open();
 }
 
 // ---- columns ---------------------------------------------------------------------------

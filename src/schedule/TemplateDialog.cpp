@@ -1,6 +1,5 @@
 #include "schedule/TemplateDialog.h"
 
-#include "schedule/ScheduleWindow.h"
 #include "schedule/StoreMessages.h"
 #include "schedule/TaskEdit.h"
 #include "schedule/WorkDialog.h"
@@ -29,7 +28,8 @@ const QString kMenuCaptions[3] = {QStringLiteral("開く(&O)"), QStringLiteral("
 
 } // namespace
 
-form_Template_Dialog::form_Template_Dialog(DataFileAccess dataFile, QWidget* parent)
+form_Template_Dialog::form_Template_Dialog(const db::DatabaseHandle& schedule, DataFileAccess dataFile,
+                                           QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::WindowMinimizeButtonHint)
     , m_dataFile(std::move(dataFile))
@@ -94,7 +94,7 @@ form_Template_Dialog::form_Template_Dialog(DataFileAccess dataFile, QWidget* par
     shell::noDefaultButton(this);
     shell::tabOrder({m_list, m_buttons[0], m_buttons[1], m_buttons[2]});
 
-    m_datWork.setDatabasePath(shell::settings().data.DB_Path_Schedule);
+    m_datWork.setDatabase(schedule);
     loadTemplates();
 }
 
@@ -140,7 +140,7 @@ void form_Template_Dialog::cmdEdit_Click(int index)
     if (tag == u"Update" || tag == u"Add") {
         // The list may be read again while the editor is up: work on a copy.
         const std::optional<Work> opened = chosen ? std::optional<Work>(*chosen) : std::nullopt;
-        form_Work_Dialog editor(m_dataFile, this);
+        form_Work_Dialog editor(m_datWork.databaseHandle(), m_dataFile, this);
         if (opened)
             editor.Update_Proc(1, *opened);
         else
@@ -160,34 +160,16 @@ void form_Template_Dialog::cmdEdit_Click(int index)
     loadTemplates();
 }
 
-void showTemplateDialog(const DataFileAccess& dataFile, QWidget* schedule)
+void showTemplateDialog(const db::DatabaseHandle& database, const DataFileAccess& dataFile, QWidget* schedule)
 {
     // One window per schedule window, its child: it goes when the schedule window goes.
     auto* window = schedule ? schedule->findChild<form_Template_Dialog*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!window) {
-        window = new form_Template_Dialog(dataFile, schedule);
+        window = new form_Template_Dialog(database, dataFile, schedule);
         window->show();
     }
     window->raise();
     window->activateWindow();
-}
-
-void linkTaskEditor(ScheduleContext& context)
-{
-    const DataFileAccess dataFile = context.dataFile;
-    context.addTask = [dataFile](QWidget* parent, const QDate& date) {
-        form_Work_Dialog editor(dataFile, parent);
-        editor.Add_Proc(0, date);
-        platform::runModal(editor);
-        return TaskEditorResult{editor.iRetValue, editor.sIfcWorkID()};
-    };
-    context.openTask = [dataFile](QWidget* parent, const Work& task) {
-        form_Work_Dialog editor(dataFile, parent);
-        editor.Update_Proc(0, task);
-        platform::runModal(editor);
-        return TaskEditorResult{editor.iRetValue, editor.sIfcWorkID()};
-    };
-    context.showTemplates = [dataFile](QWidget* parent) { showTemplateDialog(dataFile, parent); };
 }
 
 } // namespace mv::schedule

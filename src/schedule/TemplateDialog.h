@@ -21,7 +21,8 @@ namespace mv::schedule {
 class form_Template_Dialog : public QDialog {
     Q_OBJECT
 public:
-    explicit form_Template_Dialog(DataFileAccess dataFile, QWidget* parent = nullptr);
+    // The templates are the tasks of `schedule` kept as templates.
+    form_Template_Dialog(const db::DatabaseHandle& schedule, DataFileAccess dataFile, QWidget* parent = nullptr);
 
     // By tag: 0 "Update" (開く), 1 "Add" (追加), 2 "Delete" (削除).
     void cmdEdit_Click(int index);
@@ -45,10 +46,6 @@ private:
 };
 
 // Shows the template window of `schedule` (made on first use, raised after).
-void showTemplateDialog(const DataFileAccess& dataFile, QWidget* schedule);
-
-// Gives the schedule's context the task editor and the template window.
-struct ScheduleContext;
-void linkTaskEditor(ScheduleContext& context);
+void showTemplateDialog(const db::DatabaseHandle& database, const DataFileAccess& dataFile, QWidget* schedule);
 
 } // namespace mv::schedule

@@ -4,8 +4,10 @@
 #include "schedule/CheckListDialog.h"
 #include "schedule/RegularScheduleDialog.h"
 #include "schedule/SchedulePictures.h"
+#include "schedule/ScheduleWindow.h"
 #include "schedule/SpinButton.h"
 #include "schedule/StoreMessages.h"
+#include "schedule/TemplateDialog.h"
 
 #include "db/Dates.h"
 #include "platform/Platform.h"
@@ -97,7 +99,7 @@ int rounded(const QString& text)
 
 } // namespace
 
-form_Work_Dialog::form_Work_Dialog(DataFileAccess dataFile, QWidget* parent)
+form_Work_Dialog::form_Work_Dialog(const db::DatabaseHandle& schedule, DataFileAccess dataFile, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_dataFile(std::move(dataFile))
 {
@@ -109,7 +111,7 @@ form_Work_Dialog::form_Work_Dialog(DataFileAccess dataFile, QWidget* parent)
     shell::noDefaultButton(this);
 
     // Load: the record source on the work schedule, the two lists, the input modes.
-    m_datWork.setDatabasePath(shell::settings().data.DB_Path_Schedule);
+    m_datWork.setDatabase(schedule);
     CheckList_View_Initialize();
     Document_View_Initialize();
     Set_IMEMode();
@@ -606,7 +608,7 @@ void form_Work_Dialog::cmdSetCalender_Click(int index)
 void form_Work_Dialog::cmdRegular_Click()
 {
     Work& task = m_edit.task;
-    form_RegularSchedule_Dialog dialog(this);
+    form_RegularSchedule_Dialog dialog(m_datWork.databaseHandle(), this);
     if (task.定期_フラグ == 1)
         dialog.Update_Proc(task, m_edit.checkLists, m_edit.documents, task.定期_ID);
     else
@@ -654,7 +656,7 @@ void form_Work_Dialog::cmdChargeSel_Click()
     if (!m_dataFile.refer)
         return;
     const std::optional<PickedRecord> picked =
-        m_dataFile.refer(this, kEmployee, shell::settings().data.DB_Path_DataFile);
+        m_dataFile.refer(this, kEmployee, m_dataFile.database);
     if (!picked)
         return;
     m_edit.chooseCharge(picked->id, picked->name, picked->second);
@@ -681,7 +683,7 @@ void form_Work_Dialog::cmdObjSel_Click(int index)
     std::optional<PickedRecord> picked;
     if (const auto kind = TaskEdit::kindOf(m_objNames[index]->text(), m_dataFile.isKind)) {
         if (m_dataFile.refer) {
-            picked = m_dataFile.refer(this, *kind, shell::settings().data.DB_Path_DataFile);
+            picked = m_dataFile.refer(this, *kind, m_dataFile.database);
             if (picked)
                 picked->kind = *kind;
         }
@@ -737,7 +739,7 @@ void form_Work_Dialog::cmdTemplateSel_Click()
     if (!m_dataFile.refer)
         return;
     const std::optional<PickedRecord> picked =
-        m_dataFile.refer(this, kTemplateKind, shell::settings().data.DB_Path_Schedule);
+        m_dataFile.refer(this, kTemplateKind, m_datWork.databaseHandle());
     if (!picked)
         return;
     const StoreResult chosen = m_edit.chooseTemplate(picked->id, m_datWork);
@@ -1013,6 +1015,26 @@ void form_Work_Dialog::editCommand(int command)
         case Delete: cursor.removeSelectedText(); break;
         }
     }
+}
+
+// ---- the schedule's links ------------------------------------------------------------------
+
+void linkTaskEditor(ScheduleContext& context)
+{
+    const ScheduleContext* c = &context;
+    const auto edit = [c](QWidget* parent, const std::function<void(form_Work_Dialog&)>& start) {
+        form_Work_Dialog editor(c->database, c->dataFile, parent);
+        start(editor);
+        platform::runModal(editor);
+        return TaskEditorResult{editor.iRetValue, editor.sIfcWorkID()};
+    };
+    context.addTask = [edit](QWidget* parent, const QDate& date) {
+        return edit(parent, [&date](form_Work_Dialog& editor) { editor.Add_Proc(0, date); });
+    };
+    context.openTask = [edit](QWidget* parent, const Work& task) {
+        return edit(parent, [&task](form_Work_Dialog& editor) { editor.Update_Proc(0, task); });
+    };
+    context.showTemplates = [c](QWidget* parent) { showTemplateDialog(c->database, c->dataFile, parent); };
 }
 
 } // namespace mv::schedule

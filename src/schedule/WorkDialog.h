@@ -37,7 +37,9 @@ class SpinButton;
 class form_Work_Dialog : public QDialog {
     Q_OBJECT
 public:
-    explicit form_Work_Dialog(DataFileAccess dataFile = {}, QWidget* parent = nullptr);
+    // Tasks are read from and written to `schedule`; `dataFile` reaches the data file.
+    explicit form_Work_Dialog(const db::DatabaseHandle& schedule = {}, DataFileAccess dataFile = {},
+                              QWidget* parent = nullptr);
     ~form_Work_Dialog() override;
 
     // -1 when ＯＫ saved the task; after キャンセル -1 when 更新 saved during the display.
@@ -164,5 +166,11 @@ private:
     QMenu* m_editMenu = nullptr;
     std::array<QAction*, 4> m_editActions{};
 };
+
+// Gives the schedule's context the task editor and the template window. They read the
+// context's databases when they open, so `context` must outlive them (the program's
+// context lives for the run).
+struct ScheduleContext;
+void linkTaskEditor(ScheduleContext& context);
 
 } // namespace mv::schedule

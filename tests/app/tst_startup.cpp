@@ -44,6 +44,7 @@ struct FakeWindows {
     int registryBuilds = 0;
     std::function<int()> environment = [] { return 0; };
     QList<QPointer<QWidget>> made;
+    std::optional<int> exitCode;
 
     app::MainWindowLinks links()
     {
@@ -68,6 +69,7 @@ struct FakeWindows {
         };
         l.runBackup = [this](QWidget*, int mode) { backupModes.append(mode); };
         l.buildRegistry = [this] { ++registryBuilds; };
+        l.exit = [this](int code) { exitCode = code; };
         return l;
     }
     ~FakeWindows()
@@ -83,7 +85,6 @@ class TestStartUp : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TestPlatform> tp;
-    std::optional<int> exitCode;
 
     void writeSystemIni()
     {
@@ -129,12 +130,9 @@ private Q_SLOTS:
     {
         tp = std::make_unique<test::TestPlatform>();
         shell::settings() = shell::Settings{};
-        exitCode.reset();
-        app::setProgramExit([this](int code) { exitCode = code; });
     }
     void cleanup()
     {
-        app::setProgramExit([](int code) { QCoreApplication::exit(code); });
         tp.reset();
     }
 
@@ -196,7 +194,7 @@ private Q_SLOTS:
                  QStringLiteral("システム初期設定ファイル(\\MtrvlSys.ini)が存在しません。アプリケーションを終了します。"));
         QCOMPARE(tp->messages.shown[1].icon, Icon::Critical);
         QCOMPARE(tp->messages.shown[1].title, QStringLiteral("メッセージ"));
-        QCOMPARE(exitCode, std::optional<int>(1));
+        QCOMPARE(fakes.exitCode, std::optional<int>(1));
         QVERIFY(tp->sound.played.isEmpty()); // ends without the exit sound
         QCOMPARE(fakes.registryBuilds, 0);
     }
@@ -213,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(tp->messages.shown.value(1).icon, Icon::Critical);
         QVERIFY(buttonsEnabled(main, false));
         QVERIFY(main.findChild<QAction*>(QStringLiteral("mnu_Environment"))->isEnabled());
-        QCOMPARE(exitCode, std::nullopt);
+        QCOMPARE(fakes.exitCode, std::nullopt);
     }
 
     void databaseCheckReportsTheFirstProblem_data()
@@ -434,7 +432,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
         // As the window manager's close box does.
         QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(main->windowHandle());
-        QCOMPARE(exitCode, std::optional<int>(0));
+        QCOMPARE(fakes.exitCode, std::optional<int>(0));
         QCOMPARE(tp->sound.played, QStringList{"/s1.wav"});
         QCOMPARE(tp->help.calls, QStringList{"quit"});
         QCOMPARE(other.closes, 0);
@@ -494,14 +492,14 @@ private Q_SLOTS:
             auto main = std::make_unique<app::form_Main>(fakes.links());
             main->show();
             main->close(); // by program code: no end, no sound
-            QCOMPARE(exitCode, std::nullopt);
+            QCOMPARE(fakes.exitCode, std::nullopt);
             QVERIFY(tp->sound.played.isEmpty());
         }
         QCOMPARE(tp->help.calls, QStringList{"quit"});
         tp->help.calls.clear();
         app::form_Main main(fakes.links());
         main.findChild<QAction*>(QStringLiteral("mnu_End"))->trigger();
-        QCOMPARE(exitCode, std::optional<int>(0));
+        QCOMPARE(fakes.exitCode, std::optional<int>(0));
         QCOMPARE(tp->sound.played, QStringList{"/s1.wav"});
         QCOMPARE(tp->help.calls, QStringList{"quit"});
     }

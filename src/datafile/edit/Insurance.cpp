@@ -287,7 +287,7 @@ bool form_Insurance::Find_InsKind_Check(const QString& sID)
         return false;
     bool found = false;
     runStep([&] {
-        found = db::Database::open(dbName()).exists(
+        found = dbName().open().exists(
             QStringLiteral("SELECT *  FROM T_保険種類 WHERE (T_保険種類.保険種類_ＩＤ  = ?);"), {*id});
     });
     return found;
@@ -300,7 +300,7 @@ QString form_Insurance::Get_InsSpec(const QString& sID)
         return {};
     QString name;
     runStep([&] {
-        if (const auto row = db::Database::open(dbName()).firstRow(
+        if (const auto row = dbName().open().firstRow(
                 QStringLiteral("SELECT 損保種目_内容 FROM T_損保種目 WHERE (T_損保種目.損保種目_ＩＤ  = ?);"), {*id}))
             name = shell::Null_To_Str(row->value(0));
     });

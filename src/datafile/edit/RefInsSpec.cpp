@@ -70,9 +70,9 @@ form_Ref_InsSpec::~form_Ref_InsSpec()
     m_model.reset();
 }
 
-bool form_Ref_InsSpec::Window_Refresh(const QString& sInsKind, const QString& sDBName)
+bool form_Ref_InsSpec::Window_Refresh(const QString& sInsKind, const db::DatabaseHandle& sDBName)
 {
-    dat_InsSpec_Ref.setDatabasePath(sDBName);
+    dat_InsSpec_Ref.setDatabase(sDBName);
     bool ok = false;
     const qint64 kind = sInsKind.trimmed().toLongLong(&ok);
     dat_InsSpec_Ref.setSource(QStringLiteral("SELECT *  FROM T_損保種目 WHERE (T_損保種目.損保種目_保険種類_ＩＤ  = ?) "

@@ -25,7 +25,7 @@ public:
 
     // Lists the categories of kind sInsKind from the database sDBName. False when they
     // could not be read (already reported).
-    bool Window_Refresh(const QString& sInsKind, const QString& sDBName);
+    bool Window_Refresh(const QString& sInsKind, const db::DatabaseHandle& sDBName);
 
 protected:
     // -1 with the current row's category, 0 when the grid has no current row.

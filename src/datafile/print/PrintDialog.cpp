@@ -148,20 +148,22 @@ void form_Print_Dialog::showEvent(QShowEvent* event)
     move(screen.left() + screen.width() - frameGeometry().width() - platform::twipsToPixels(300, logicalDpiX()), screen.top() + platform::twipsToPixels(300, logicalDpiY()));
 }
 
-void form_Print_Dialog::Open_Dialog_List(const QString& sObjID, const QString& sObjParent, const QString& sObjClass,
+void form_Print_Dialog::Open_Dialog_List(const QString& sObjID, Family sObjParent, const QString& sObjClass,
                                          db::RecordSource* oData, QTableView* oDBG, bool bNarrowed)
 {
-    m_caller = print::PrintCaller{sObjID, familyOf(sObjParent).value_or(Family::None), sObjClass, print::Mode::List, QString(), oData, bNarrowed};
+    m_caller = print::PrintCaller{sObjID, sObjParent, sObjClass, print::Mode::List, QString(), oData, bNarrowed,
+                                  oData ? oData->databaseHandle() : db::DatabaseHandle()};
     m_grid = oDBG;
     Initialize_Proc();
     shell::Set_TopMost(this);
     m_onTop = -1;
 }
 
-void form_Print_Dialog::Open_Dialog_Edit(const QString& sObjID, const QString& sObjParent, const QString& sObjClass,
+void form_Print_Dialog::Open_Dialog_Edit(const QString& sObjID, Family sObjParent, const QString& sObjClass,
                                          db::RecordSource* oData, const QString& sDataID)
 {
-    m_caller = print::PrintCaller{sObjID, familyOf(sObjParent).value_or(Family::None), sObjClass, print::Mode::Edit, sDataID, oData};
+    m_caller = print::PrintCaller{sObjID, sObjParent, sObjClass, print::Mode::Edit, sDataID, oData, false,
+                                  oData ? oData->databaseHandle() : db::DatabaseHandle()};
     m_grid = nullptr;
     Initialize_Proc();
     m_onTop = 0;
@@ -311,12 +313,12 @@ void Open_List_Print(form_List_Window& list)
 {
     form_Print_Dialog* dialog = printInstance();
     dialog->show();
-    dialog->Open_Dialog_List(list.kindId(), familyWord(list.kindParent()), list.kindClass(), &list.dataSource(),
+    dialog->Open_Dialog_List(list.kindId(), list.kindParent(), list.kindClass(), &list.dataSource(),
                              list.grid(), !list.narrowing().isEmpty());
     dialog->raise();
 }
 
-void Print_Record(QWidget* owner, const QString& sObjID, const QString& sObjParent, const QString& sObjClass,
+void Print_Record(QWidget* owner, const QString& sObjID, Family sObjParent, const QString& sObjClass,
                   db::RecordSource& data, const QString& sDataID)
 {
     if (shell::Is_Window_Open(QStringLiteral("Print_Dialog"))) {

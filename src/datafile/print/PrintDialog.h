@@ -30,10 +30,10 @@ public:
     ~form_Print_Dialog() override;
 
     // `bNarrowed`: the list shows only what a narrowing left, so printing every row of it
-    // means its rows, not the kind's formula.
-    void Open_Dialog_List(const QString& sObjID, const QString& sObjParent, const QString& sObjClass,
+    // means its rows, not the kind's formula. The records are read from oData's database.
+    void Open_Dialog_List(const QString& sObjID, Family sObjParent, const QString& sObjClass,
                           db::RecordSource* oData, QTableView* oDBG, bool bNarrowed = false);
-    void Open_Dialog_Edit(const QString& sObjID, const QString& sObjParent, const QString& sObjClass,
+    void Open_Dialog_Edit(const QString& sObjID, Family sObjParent, const QString& sObjClass,
                           db::RecordSource* oData, const QString& sDataID);
     void Initialize_Proc();
 
@@ -100,7 +100,7 @@ void Open_List_Print(form_List_Window& list);
 
 // An edit window's print of the record in hand: refused with the already-running message
 // while the print dialog is in use; otherwise the dialog runs modal over `owner`.
-void Print_Record(QWidget* owner, const QString& sObjID, const QString& sObjParent, const QString& sObjClass,
+void Print_Record(QWidget* owner, const QString& sObjID, Family sObjParent, const QString& sObjClass,
                   db::RecordSource& data, const QString& sDataID);
 
 } // namespace mv::datafile

@@ -52,7 +52,7 @@ private:
     db::Database& database()
     {
         if (!m_db.isOpen())
-            m_db = db::Database::open(shell::configData().DB_Path_DataFile);
+            m_db = m_caller.database.open();
         return m_db;
     }
     db::RecordSource& data() const { return *m_caller.data; }
@@ -299,7 +299,7 @@ BuiltRequest Builder::build(const QString& tag)
 {
     const shell::IniPaths& paths = shell::settings().paths;
     report::Request& r = m_built.request;
-    r.dataFile = shell::configData().DB_Path_DataFile;
+    r.dataFile = m_caller.database;
     const bool edit = m_caller.mode == Mode::Edit;
     try {
         if (tag == u"Kokyaku_Detail_1" || tag == u"Kokyaku_Detail_2") {

@@ -47,6 +47,7 @@ struct PrintCaller {
     QString dataId;                   // mode 1: the record's ID
     db::RecordSource* data = nullptr; // mode 1: the edit window's source; mode 2: the list's
     bool narrowed = false;            // mode 2: the list shows only what a narrowing left
+    db::DatabaseHandle database;      // the data file the records are read from
 };
 
 struct BuiltRequest {

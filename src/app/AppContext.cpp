@@ -11,14 +11,15 @@
 #include "datafile/ReferDialog.h"
 #include "datafile/Registry.h"
 #include "datafile/print/PrintDialog.h"
-#include "db/Database.h"
+#include "db/DatabaseHandle.h"
 #include "platform/Platform.h"
 #include "schedule/CalendarDialog.h"
 #include "schedule/ScheduleWindow.h"
-#include "schedule/TemplateDialog.h"
+#include "schedule/WorkDialog.h"
 #include "shell/Config.h"
-#include "shell/Utilities.h"
 #include "shell/OptionDialog.h"
+
+#include <QCoreApplication>
 
 namespace mv::app {
 
@@ -31,6 +32,7 @@ MainWindowLinks defaultLinks()
     links.runEnvironment = runEnvironmentDialog;
     links.runBackup = runBackupDialog;
     links.buildRegistry = datafile::Make_Object_Collection;
+    links.exit = [](int code) { QCoreApplication::exit(code); };
     return links;
 }
 
@@ -42,7 +44,7 @@ schedule::DataFileAccess dataFileAccess(const datafile::DataFileContext& dataFil
     schedule::DataFileAccess access;
     access.isKind = [](const QString& kind) { return datafile::Find_Object(kind) == -1; };
     access.refer = [c](QWidget* parent, const QString& kind,
-                       const QString& dbPath) -> std::optional<schedule::PickedRecord> {
+                       const db::DatabaseHandle& dbPath) -> std::optional<schedule::PickedRecord> {
         datafile::form_Refer_Dialog dialog(*c, parent);
         dialog.Open_Dialog(kind, dbPath);
         platform::runModal(dialog);
@@ -64,42 +66,34 @@ schedule::DataFileAccess dataFileAccess(const datafile::DataFileContext& dataFil
         if (!object)
             return opened;
         datafile::EditClass edit(*c);
-        edit.DBName = shell::settings().data.DB_Path_DataFile;
-        const QString parent = datafile::familyWord(object->Parent);
+        const datafile::Family parent = object->Parent;
+        const QString cls = object->Class;
         const QString sID = QString::number(id);
-        const std::int16_t result = fromSchedule ? edit.Update_Function_Schedule(kind, parent, object->Class, sID)
-                                                 : edit.Update_Function(kind, parent, object->Class, sID);
+        const std::int16_t result = fromSchedule ? edit.Update_Function_Schedule(kind, parent, cls, sID)
+                                                 : edit.Update_Function(kind, parent, cls, sID);
         opened.saved = result == -1;
         opened.name = edit.DataName();
         opened.next = edit.DataNext();
         return opened;
     };
-    access.read = [](const QString& kind, qint32 id) {
-        schedule::LinkedRead read;
-        const datafile::MgObj* object = datafile::cMgObjs().find(kind);
-        if (!object || object->GetQuery.isEmpty())
-            return read;
-        const QString sql = object->GetQuery + QStringLiteral(" WHERE (") + datafile::familyWord(object->Parent)
-            + QStringLiteral("_ＩＤ = ?);");
-        try {
-            const auto row = db::Database::open(shell::settings().data.DB_Path_DataFile).firstRow(sql, {id});
-            if (!row)
-                return read;
-            const auto text = [&](const QString& column) {
-                const int i = row->columns().indexOf(column);
-                return i < 0 ? QString() : shell::Null_To_Str(row->value(i));
-            };
-            const datafile::FamilyInfo& family = datafile::familyInfo(object->Parent);
-            read.record = schedule::LinkedRecord{.name = text(object->GetField1),
-                                                 .second = text(object->GetField2),
-                                                 .ownerId = text(family.ownerColumn).toInt(),
-                                                 .vehicleId = text(family.vehicleColumn).toInt()};
-        } catch (const db::Exception& e) {
-            read.error = e.error();
-        }
-        return read;
+    access.read = [c](const QString& kind, qint32 id) -> schedule::LinkedRead {
+        const auto read = datafile::Read_Kind_Record(c->database, kind, id);
+        if (!read)
+            return read.error();
+        if (!*read)
+            return std::optional<schedule::LinkedRecord>();
+        const datafile::KindRecord& r = **read;
+        return std::optional(schedule::LinkedRecord{r.name, r.second, r.ownerId, r.vehicleId});
     };
     return access;
+}
+
+void handDownDatabases(AppContext& context)
+{
+    const shell::ConfigData& d = context.settings->data;
+    context.dataFile.database = db::DatabaseHandle::file(d.DB_Path_DataFile);
+    context.schedule.database = db::DatabaseHandle::file(d.DB_Path_Schedule);
+    context.schedule.dataFile.database = context.dataFile.database;
 }
 
 void buildAppContext(AppContext& context)
@@ -120,13 +114,21 @@ void buildAppContext(AppContext& context)
     dataFile.calendarPicker = schedule::Open_Calender_Modal;
 
     context.mainWindow = defaultLinks();
-    context.mainWindow.makeDataFile = [&dataFile] { return datafile::makeDataFileWindow(dataFile); };
+    // The windows work on the databases the settings name when they open; the settings
+    // change only while neither window is open (environment settings, restore).
+    context.mainWindow.makeDataFile = [&context] {
+        handDownDatabases(context);
+        return datafile::makeDataFileWindow(context.dataFile);
+    };
 
     // What the schedule window reaches outside itself.
     context.schedule.runOptions = shell::runOptionDialog;
     context.schedule.dataFile = dataFileAccess(dataFile);
     schedule::linkTaskEditor(context.schedule);
-    context.mainWindow.makeSchedule = [&context] { return schedule::makeScheduleWindow(context.schedule); };
+    context.mainWindow.makeSchedule = [&context] {
+        handDownDatabases(context);
+        return schedule::makeScheduleWindow(context.schedule);
+    };
 }
 
 } // namespace mv::app
