@@ -128,6 +128,7 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     const QString programDir = QStringLiteral(MV_PROGRAM_DIR);
     const QString data = QDir(temp.path()).filePath(QStringLiteral("data.mdb"));
+    const auto dataFile = mv::db::DatabaseHandle::file(data);
     bench::DataVolume volume;
     volume.customers = 10000;
     if (!bench::generateDataFile(programDir + QStringLiteral("/初期化DB1.mdb"), data, volume))
@@ -150,7 +151,7 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
-    report::Request cardsRequest{data, programDir + QStringLiteral("/reports/顧客宛名.mvr"), {}, owner,
+    report::Request cardsRequest{dataFile, programDir + QStringLiteral("/reports/顧客宛名.mvr"), {}, owner,
                                  report::IdSelection{QStringLiteral("Q_顧客_印刷"), QStringLiteral("顧客_ＩＤ"), ids}};
     auto prepared = report::prepare(cardsRequest);
     if (auto* error = std::get_if<report::EngineError>(&prepared)) {
@@ -166,7 +167,7 @@ int main(int argc, char** argv)
     const qint64 floor = floorPostcards(cards, QDir(folder).filePath(QStringLiteral("floor.pdf")));
 
     timer.restart();
-    report::Request overviewRequest{data, programDir + QStringLiteral("/reports/顧客一覧.mvr"),
+    report::Request overviewRequest{dataFile, programDir + QStringLiteral("/reports/顧客一覧.mvr"),
                                     QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} <>  1"),
                                     {QStringLiteral("Company= 'モーターベール自動車'")}, {}};
     auto overview = report::prepare(overviewRequest);
@@ -209,7 +210,7 @@ int main(int argc, char** argv)
                 "Kokyaku_Kubunn= '" + v("顧客_区分") + "'", "Kokyaku_Lank= '" + v("顧客_ランク") + "'",
                 "Kokyaku_Memo= '" + v("顧客_メモ") + "'", "Kokyaku_Touroku_Date= '2024/5/18/'",
                 "Kokyaku_Koushinn_Date= '2026/6/10/'"};
-            auto detail = report::prepare({data, programDir + QStringLiteral("/reports/顧客明細.mvr"),
+            auto detail = report::prepare({dataFile, programDir + QStringLiteral("/reports/顧客明細.mvr"),
                                            QStringLiteral("{Q_車両_印刷.車両_顧客_ＩＤ}=%1").arg(id), formulas, {}});
             if (auto* d = std::get_if<std::shared_ptr<report::Document>>(&detail))
                 platform::writePdf(**d, QDir(folder).filePath(QStringLiteral("detail.pdf")));

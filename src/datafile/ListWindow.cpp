@@ -107,28 +107,22 @@ QString form_List_Window::currentId() const
 
 bool form_List_Window::requery()
 {
-    try {
-        m_list.data().refresh();
-        return true;
-    } catch (const db::Exception& e) {
-        reportError(e.error());
-        return false;
-    }
+    const db::Result<void> read = m_list.requery();
+    if (!read)
+        reportError(read.error());
+    return read.ok();
 }
 
 bool form_List_Window::moveToId(const QString& id)
 {
     if (id.isEmpty() || !m_list.hasRows())
         return false;
-    bool ok = false;
-    const qint64 number = id.toLongLong(&ok);
-    const QVariant value = ok ? QVariant(number) : QVariant(id);
-    try {
-        return m_list.data().findFirst(db::Condition::equals(familyWord(m_list.parent()) + QStringLiteral("_ＩＤ"), value));
-    } catch (const db::Exception& e) {
-        reportError(e.error());
+    const db::Result<bool> found = m_list.moveToId(id);
+    if (!found) {
+        reportError(found.error());
         return false;
     }
+    return *found;
 }
 
 void form_List_Window::syncGridToSource(int row)
@@ -187,10 +181,8 @@ void form_List_Window::cmd_Update_Click()
         shell::xMsg_No_Row_Selected(QStringLiteral("編集"), this);
         return;
     }
-    try {
-        m_list.model().setCurrentRow(row);
-    } catch (const db::Exception& e) {
-        reportError(e.error());
+    if (const db::Result<void> stood = m_list.standOn(row); !stood) {
+        reportError(stood.error());
         return;
     }
     const QString id = currentId();
@@ -215,19 +207,12 @@ void form_List_Window::cmd_Delete_Click()
         shell::xMsg_No_Row_Selected(QStringLiteral("削除"), this);
         return;
     }
-    QString id;
-    QString nextId;
-    try {
-        m_list.model().setCurrentRow(row);
-        id = currentId();
-        if (row + 1 >= m_list.data().fetchedCount())
-            m_list.data().fetchMore(1);
-        if (row + 1 < m_list.data().fetchedCount())
-            nextId = m_list.data().valueAt(row + 1, 0).toString();
-    } catch (const db::Exception& e) {
-        reportError(e.error());
+    const auto ids = m_list.idAndNext(row);
+    if (!ids) {
+        reportError(ids.error());
         return;
     }
+    const auto& [id, nextId] = *ids;
     if (!stillThere(id))
         return;
     const std::int16_t result =
@@ -237,11 +222,8 @@ void form_List_Window::cmd_Delete_Click()
     if (!nextId.isEmpty()) {
         moveToId(nextId);
     } else if (m_list.hasRows()) {
-        try {
-            m_list.data().moveLast();
-        } catch (const db::Exception& e) {
-            reportError(e.error());
-        }
+        if (const db::Result<void> last = m_list.moveLast(); !last)
+            reportError(last.error());
     }
 }
 

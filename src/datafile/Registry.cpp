@@ -182,6 +182,44 @@ bool KindList::hasRows() const
     return m_data->isOpen() && !m_data->isEmpty();
 }
 
+db::Result<void> KindList::requery()
+{
+    return db::attempt([this] { m_data->refresh(); });
+}
+
+db::Result<bool> KindList::moveToId(const QString& id)
+{
+    bool ok = false;
+    const qint64 number = id.toLongLong(&ok);
+    const QVariant value = ok ? QVariant(number) : QVariant(id);
+    return db::attempt([&] {
+        return m_data->findFirst(db::Condition::equals(familyWord(m_parent) + QStringLiteral("_ＩＤ"), value));
+    });
+}
+
+db::Result<void> KindList::standOn(int row)
+{
+    return db::attempt([&] { m_model->setCurrentRow(row); });
+}
+
+db::Result<std::pair<QString, QString>> KindList::idAndNext(int row)
+{
+    return db::attempt([&] {
+        m_model->setCurrentRow(row);
+        const QVariant current = m_data->hasCurrent() ? m_data->value(0) : QVariant();
+        const QString id = current.isValid() && !current.isNull() ? current.toString() : QString();
+        if (row + 1 >= m_data->fetchedCount())
+            m_data->fetchMore(1);
+        const QString next = row + 1 < m_data->fetchedCount() ? m_data->valueAt(row + 1, 0).toString() : QString();
+        return std::pair(id, next);
+    });
+}
+
+db::Result<void> KindList::moveLast()
+{
+    return db::attempt([this] { m_data->moveLast(); });
+}
+
 db::Result<bool> Record_Exists(const db::DatabaseHandle& database, Family family, const QString& id)
 {
     const FamilyInfo& info = familyInfo(family);

@@ -114,6 +114,19 @@ public:
     ListRun narrow(const db::Condition& condition);
     bool hasRows() const;
 
+    // What the list window does on its rows, each giving back the engine's error instead
+    // of throwing it.
+    // Reads the rows again.
+    db::Result<void> requery();
+    // Stands on the record whose ID is `id`; false when the list does not hold it.
+    db::Result<bool> moveToId(const QString& id);
+    // Stands on grid row `row`.
+    db::Result<void> standOn(int row);
+    // The ID of grid row `row` (standing on it) and of the row after it (empty: none).
+    db::Result<std::pair<QString, QString>> idAndNext(int row);
+    // Stands on the last row.
+    db::Result<void> moveLast();
+
     const QString& id() const { return m_id; }
     Family parent() const { return m_parent; }
     const QString& cls() const { return m_class; }

@@ -10,6 +10,7 @@
 #include "db/Error.h"
 
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -46,5 +47,23 @@ public:
 private:
     std::optional<E> m_error;
 };
+
+// Runs `operation` on the engine and gives back its value, or the engine's error instead
+// of the exception: the one place where a store's work becomes a result.
+template <typename F>
+auto attempt(F&& operation) -> Result<std::invoke_result_t<F>>
+{
+    using T = std::invoke_result_t<F>;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            operation();
+            return Result<void>();
+        } else {
+            return Result<T>(operation());
+        }
+    } catch (const Exception& e) {
+        return Result<T>(e.error());
+    }
+}
 
 } // namespace mv::db

@@ -41,9 +41,9 @@ private slots:
         db.execute(QStringLiteral("INSERT INTO T_保険 (保険_ＩＤ, 保険_証券番号, 保険_保険種類_ＩＤ, 保険_契約者_ＩＤ, 保険_車両_ＩＤ) "
                                   "VALUES (2, 'P-0001', 1, 2, 4)"));
         shell::settings() = shell::Settings{};
-        shell::settings().data.DB_Path_DataFile = path;
         datafile::Make_Object_Collection();
         m_context = std::make_unique<datafile::DataFileContext>();
+        m_context->database = db::DatabaseHandle::file(path);
         m_context->recordEditor = datafile::editClassEditor(*m_context);
     }
     void cleanup()

@@ -124,11 +124,11 @@ private slots:
         const QString path = dir->filePath(QStringLiteral("data.mdb"));
         mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), path);
         mv::shell::Default_Config();
-        mv::shell::configData().DB_Path_DataFile = path;
         Make_Object_Collection();
         // Every family editable and every dialog linked, unless a test says otherwise.
         auto none = [](form_List_Window&) {};
         context = DataFileContext{};
+        context.database = mv::db::DatabaseHandle::file(path);
         context.recordEditor.available = [](Family parent) { return parent != Family::Task; };
         context.openSearch = none;
         context.openNarrowing = none;
@@ -284,6 +284,7 @@ private slots:
     void missingWindowsKeepTheirCommandsOff()
     {
         context = DataFileContext{};
+        context.database = mv::db::DatabaseHandle::file(dir->filePath(QStringLiteral("data.mdb")));
         context.recordEditor = editClassEditor(context);
         form_ManageList& w = open();
         click(QStringLiteral("保険"));
@@ -291,9 +292,9 @@ private slots:
         QCOMPARE(states(), QStringLiteral("111000010" "1110000100"));
         click(QStringLiteral("保険種類"));
         QCOMPARE(states(), QStringLiteral("111000010" "1110000100"));
-        QVERIFY(EditClass::hasEditWindow(QStringLiteral("保険")));
-        QVERIFY(!EditClass::hasEditWindow(QStringLiteral("作業")));
-        QVERIFY(!EditClass::hasEditWindow(QString()));
+        QVERIFY(EditClass::hasEditWindow(Family::Insurance));
+        QVERIFY(!EditClass::hasEditWindow(Family::Task));
+        QVERIFY(!EditClass::hasEditWindow(Family::None));
     }
 
     void theFileViewButtonShowsTheTree()

@@ -46,11 +46,13 @@ namespace {
 
 struct Kind {
     std::function<std::unique_ptr<EditWindow>(const DataFileContext&)> make;
-    QString id, parent, cls;
+    QString id;
+    Family parent;
+    QString cls;
 };
 
 template <typename W>
-Kind kindOf(const QString& id, const QString& parent, const QString& cls = {})
+Kind kindOf(const QString& id, Family parent, const QString& cls = {})
 {
     return {[](const DataFileContext& c) { return std::make_unique<W>(c); }, id, parent, cls};
 }
@@ -58,20 +60,20 @@ Kind kindOf(const QString& id, const QString& parent, const QString& cls = {})
 Kind kind(const QString& window)
 {
     if (window == u"form_Kokyaku")
-        return kindOf<form_Kokyaku>(u"顧客"_s, u"顧客"_s);
+        return kindOf<form_Kokyaku>(u"顧客"_s, Family::Customer);
     if (window == u"form_Sharyou")
-        return kindOf<form_Sharyou>(u"顧客所有車両"_s, u"車両"_s, u"顧客所有"_s);
+        return kindOf<form_Sharyou>(u"顧客所有車両"_s, Family::Vehicle, u"顧客所有"_s);
     if (window == u"form_Shashu")
-        return kindOf<form_Shashu>(u"車種"_s, u"車種"_s);
+        return kindOf<form_Shashu>(u"車種"_s, Family::VehicleType);
     if (window == u"form_Maker")
-        return kindOf<form_Maker>(u"メーカー"_s, u"メーカー"_s);
+        return kindOf<form_Maker>(u"メーカー"_s, Family::Maker);
     if (window == u"form_Company")
-        return kindOf<form_Company>(u"ディーラー"_s, u"取引先"_s, u"ディーラー"_s);
+        return kindOf<form_Company>(u"ディーラー"_s, Family::Partner, u"ディーラー"_s);
     if (window == u"form_Insurance")
-        return kindOf<form_Insurance>(u"保険"_s, u"保険"_s);
+        return kindOf<form_Insurance>(u"保険"_s, Family::Insurance);
     if (window == u"form_InsKind")
-        return kindOf<form_InsKind>(u"保険種類"_s, u"保険種類"_s);
-    return kindOf<form_ServiceMan>(u"従業員"_s, u"従業員"_s);
+        return kindOf<form_InsKind>(u"保険種類"_s, Family::InsuranceKind);
+    return kindOf<form_ServiceMan>(u"従業員"_s, Family::Employee);
 }
 
 const QStringList kEditWindows = {u"form_Kokyaku"_s, u"form_Sharyou"_s,   u"form_Shashu"_s,  u"form_Maker"_s,
@@ -101,7 +103,7 @@ class TestDialogKeys : public QObject {
     {
         const Kind k = kind(window);
         auto w = k.make(context);
-        w->Set_DBName(path);
+        w->Set_DBName(db::DatabaseHandle::file(path));
         w->Set_OBject_Information(k.id, k.parent, k.cls);
         if (!(id.isEmpty() ? w->Add_Proc() : w->Update_Proc(id)))
             return nullptr;
@@ -129,9 +131,9 @@ private Q_SLOTS:
             "  VALUES ('品川500あ1001', '顧客所有', 3, 2, 2);"_s);
         shell::settings() = shell::Settings{};
         shell::Default_Config();
-        shell::configData().DB_Path_DataFile = path;
         Make_Object_Collection();
         context = DataFileContext{};
+        context.database = mv::db::DatabaseHandle::file(path);
     }
     void cleanup()
     {
@@ -156,12 +158,12 @@ private Q_SLOTS:
         QFETCH(QString, dialog);
         std::unique_ptr<QWidget> shown;
         form_Refer_Dialog owner(context);
-        owner.Open_Dialog(u"車両"_s, path);
+        owner.Open_Dialog(u"車両"_s, db::DatabaseHandle::file(path));
         if (kEditWindows.contains(dialog)) {
             shown = opened(dialog);
         } else if (dialog.startsWith(u"selection ")) {
             auto d = std::make_unique<form_Refer_Dialog>(context);
-            d->Open_Dialog(dialog.mid(10), path);
+            d->Open_Dialog(dialog.mid(10), db::DatabaseHandle::file(path));
             shown = std::move(d);
         } else if (dialog == u"object selection") {
             auto d = std::make_unique<form_OBjSel_Dialog>(context);
@@ -185,7 +187,7 @@ private Q_SLOTS:
             shown = std::move(d);
         } else {
             auto d = std::make_unique<form_Ref_InsSpec>();
-            QVERIFY(d->Window_Refresh(u"2"_s, path));
+            QVERIFY(d->Window_Refresh(u"2"_s, db::DatabaseHandle::file(path)));
             shown = std::move(d);
         }
         QVERIFY(shown);

@@ -106,7 +106,7 @@ class TestEditClass : public QObject {
     datafile::EditClass editClass()
     {
         datafile::EditClass edit(context);
-        edit.DBName = file->path;
+        edit.DBName = db::DatabaseHandle::file(file->path);
         return edit;
     }
 
@@ -134,7 +134,7 @@ private Q_SLOTS:
             click(d, "cmd_Cancel");
             return 0;
         });
-        QCOMPARE(edit.Add_Function(kCustomer, kCustomer, QString()), std::int16_t(0));
+        QCOMPARE(edit.Add_Function(kCustomer, datafile::Family::Customer, QString()), std::int16_t(0));
         QCOMPARE(edit.DataID(), QStringLiteral("2")); // the counter handed out, not to be used
         QCOMPARE(file->customers(), 1);
 
@@ -145,7 +145,7 @@ private Q_SLOTS:
             click(d, "cmd_OK");
             return 0;
         });
-        QCOMPARE(edit.Add_Function(kCustomer, kCustomer, QString()), std::int16_t(-1));
+        QCOMPARE(edit.Add_Function(kCustomer, datafile::Family::Customer, QString()), std::int16_t(-1));
         QCOMPARE(edit.DataID(), QStringLiteral("3"));
         QCOMPARE(edit.DataName(), QStringLiteral("山田太郎"));
         QCOMPARE(edit.DataNext(), QStringLiteral("ﾔﾏﾀﾞﾀﾛｳ"));
@@ -166,7 +166,7 @@ private Q_SLOTS:
             click(d, "cmd_OK");
             return 0;
         });
-        QCOMPARE(edit.Update_Function(kCustomer, kCustomer, QString(), QStringLiteral("2")), std::int16_t(-1));
+        QCOMPARE(edit.Update_Function(kCustomer, datafile::Family::Customer, QString(), QStringLiteral("2")), std::int16_t(-1));
         QCOMPARE(caption, QStringLiteral("顧客の編集"));
         QCOMPARE(edit.DataID(), QStringLiteral("2"));
         QCOMPARE(edit.DataName(), QStringLiteral("佐藤花子"));
@@ -190,7 +190,7 @@ private Q_SLOTS:
             click(d, "cmd_OK");
             return 0;
         });
-        QCOMPARE(edit.Update_Function_Schedule(kCustomer, kCustomer, QString(), QStringLiteral("2")), std::int16_t(-1));
+        QCOMPARE(edit.Update_Function_Schedule(kCustomer, datafile::Family::Customer, QString(), QStringLiteral("2")), std::int16_t(-1));
         QCOMPARE(edit.DataName(), QStringLiteral("佐藤花江"));
         QCOMPARE(file->value(QStringLiteral("SELECT 顧客_名前 FROM T_顧客 WHERE 顧客_ＩＤ = 2")).toString(),
                  QStringLiteral("佐藤花江"));
@@ -215,7 +215,7 @@ private Q_SLOTS:
             click(d, "cmd_Cancel");
             return 0;
         });
-        QCOMPARE(edit.Update_Function(kCustomer, kCustomer, QString(), QStringLiteral("2")), std::int16_t(0));
+        QCOMPARE(edit.Update_Function(kCustomer, datafile::Family::Customer, QString(), QStringLiteral("2")), std::int16_t(0));
         QCOMPARE(openWhileShown, std::int16_t(-1));
         QVERIFY(!first); // unloaded
         QCOMPARE(shell::Is_Window_Open(QStringLiteral("FORM_顧客")), std::int16_t(0));
@@ -229,7 +229,7 @@ private Q_SLOTS:
             click(d, "cmd_Cancel");
             return 0;
         });
-        QCOMPARE(edit.Update_Function(kCustomer, kCustomer, QString(), QStringLiteral("2")), std::int16_t(0));
+        QCOMPARE(edit.Update_Function(kCustomer, datafile::Family::Customer, QString(), QStringLiteral("2")), std::int16_t(0));
         QCOMPARE(before, std::int16_t(0));
         QCOMPARE(memo, QStringLiteral("もとのメモ"));
         QCOMPARE(name, QStringLiteral("佐藤花子"));
@@ -242,7 +242,7 @@ private Q_SLOTS:
         file->addDocument(kCustomer, 2, QStringLiteral("免許証"));
         auto edit = editClass();
         tp->messages.script(Answer::No);
-        QCOMPARE(edit.Delete_Function(kCustomer, kCustomer, QString(), QStringLiteral("2")), std::int16_t(0));
+        QCOMPARE(edit.Delete_Function(kCustomer, datafile::Family::Customer, QString(), QStringLiteral("2")), std::int16_t(0));
         QCOMPARE(edit.DataID(), QStringLiteral("2"));
         QCOMPARE(tp->messages.shown.size(), 1);
         const auto& question = tp->messages.shown.first();
@@ -265,7 +265,7 @@ private Q_SLOTS:
         file->addDocument(QStringLiteral("ディーラー"), 2, QStringLiteral("別の種類"));
         auto edit = editClass();
         tp->messages.script(Answer::Yes);
-        QCOMPARE(edit.Delete_Function(kCustomer, kCustomer, QString(), QStringLiteral("2")), std::int16_t(-1));
+        QCOMPARE(edit.Delete_Function(kCustomer, datafile::Family::Customer, QString(), QStringLiteral("2")), std::int16_t(-1));
         QCOMPARE(file->count(QStringLiteral("SELECT count(*) FROM T_顧客 WHERE 顧客_ＩＤ = 2")), 0);
         QCOMPARE(file->documentsOf(kCustomer, 2), 0);
         QCOMPARE(file->documentsOf(kCustomer, 3), 1);
@@ -283,7 +283,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, id);
         auto edit = editClass();
-        QCOMPARE(edit.Delete_Function(kCustomer, kCustomer, QString(), id), std::int16_t(0));
+        QCOMPARE(edit.Delete_Function(kCustomer, datafile::Family::Customer, QString(), id), std::int16_t(0));
         QCOMPARE(tp->messages.texts(), QStringList{QStringLiteral("このデータは削除できません。")});
         QCOMPARE(tp->messages.shown.first().icon, Icon::Exclamation);
         QCOMPARE(tp->messages.shown.first().title, QStringLiteral("メッセージ"));
@@ -305,7 +305,7 @@ private Q_SLOTS:
         file->exec(link);
         auto edit = editClass();
         tp->messages.script(Answer::Yes);
-        QCOMPARE(edit.Delete_Function(kCustomer, kCustomer, QString(), QStringLiteral("2")), std::int16_t(0));
+        QCOMPARE(edit.Delete_Function(kCustomer, datafile::Family::Customer, QString(), QStringLiteral("2")), std::int16_t(0));
         QCOMPARE(tp->messages.shown.size(), 2);
         const auto& refusal = tp->messages.shown.at(1);
         QCOMPARE(refusal.text, QStringLiteral("この顧客は他の情報と関連付けされているため削除できません。\r\n"
@@ -325,7 +325,7 @@ private Q_SLOTS:
             click(d, "cmd_OK");
             return 0;
         });
-        QCOMPARE(edit.Add_Function(kCustomer, kCustomer, QString()), std::int16_t(0));
+        QCOMPARE(edit.Add_Function(kCustomer, datafile::Family::Customer, QString()), std::int16_t(0));
         QCOMPARE(tp->messages.texts(), QStringList{QStringLiteral("この顧客は既に同じものが登録されているため､登録できません。\r\n"
                                                                   "顧客を確認してください。")});
         QCOMPARE(file->value(QStringLiteral("SELECT 顧客_名前 FROM T_顧客 WHERE 顧客_ＩＤ = 2")).toString(),
@@ -348,9 +348,9 @@ private Q_SLOTS:
         QFETCH(int, number);
         auto edit = editClass();
         if (missingFile)
-            edit.DBName = file->dir.filePath(QStringLiteral("nothing-here.mdb"));
-        const std::int16_t result = add ? edit.Add_Function(kCustomer, kCustomer, QString())
-                                        : edit.Update_Function(kCustomer, kCustomer, QString(), QStringLiteral("42"));
+            edit.DBName = db::DatabaseHandle::file(file->dir.filePath(QStringLiteral("nothing-here.mdb")));
+        const std::int16_t result = add ? edit.Add_Function(kCustomer, datafile::Family::Customer, QString())
+                                        : edit.Update_Function(kCustomer, datafile::Family::Customer, QString(), QStringLiteral("42"));
         QCOMPARE(result, std::int16_t(0));
         QVERIFY(tp->modal.ran.isEmpty());
         QCOMPARE(tp->messages.shown.size(), 1);
@@ -385,11 +385,11 @@ private Q_SLOTS:
         const QString id = QStringLiteral("2");
         std::int16_t result = -1;
         if (operation == u"update" || operation == u"ok")
-            result = edit.Update_Function(kCustomer, kCustomer, QString(), id);
+            result = edit.Update_Function(kCustomer, datafile::Family::Customer, QString(), id);
         else if (operation == u"schedule")
-            result = edit.Update_Function_Schedule(kCustomer, kCustomer, QString(), id);
+            result = edit.Update_Function_Schedule(kCustomer, datafile::Family::Customer, QString(), id);
         else
-            result = edit.Delete_Function(kCustomer, kCustomer, QString(), id);
+            result = edit.Delete_Function(kCustomer, datafile::Family::Customer, QString(), id);
         QCOMPARE(result, std::int16_t(0));
         QCOMPARE(tp->modal.ran.size(), operation == u"ok" ? 1 : 0);
         QCOMPARE(tp->messages.shown.size(), 1);
@@ -426,17 +426,17 @@ private Q_SLOTS:
             }
             return 0;
         });
-        QCOMPARE(edit.Add_Function(kCustomer, kCustomer, QString()), std::int16_t(result));
+        QCOMPARE(edit.Add_Function(kCustomer, datafile::Family::Customer, QString()), std::int16_t(result));
         QCOMPARE(tp->messages.texts(), messages);
         QCOMPARE(file->customers(), result == -1 ? 2 : 1);
     }
 
     void aFamilyWithoutAWindowDoesNothing()
     {
-        QVERIFY(datafile::EditClass::hasEditWindow(kCustomer));
-        QVERIFY(!datafile::EditClass::hasEditWindow(QStringLiteral("作業")));
+        QVERIFY(datafile::EditClass::hasEditWindow(datafile::Family::Customer));
+        QVERIFY(!datafile::EditClass::hasEditWindow(datafile::Family::Task));
         auto edit = editClass();
-        QCOMPARE(edit.Add_Function(QStringLiteral("作業テンプレート"), QStringLiteral("作業"), QString()), std::int16_t(0));
+        QCOMPARE(edit.Add_Function(QStringLiteral("作業テンプレート"), datafile::Family::Task, QString()), std::int16_t(0));
         QVERIFY(tp->modal.ran.isEmpty());
         QVERIFY(tp->messages.shown.isEmpty());
     }

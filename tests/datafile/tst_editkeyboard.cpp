@@ -40,27 +40,29 @@ using Maker = std::function<std::unique_ptr<datafile::EditWindow>(const datafile
 
 struct Kind {
     Maker make;
-    QString id, parent, cls;
+    QString id;
+    datafile::Family parent;
+    QString cls;
 };
 
 Kind kind(const QString& window)
 {
     if (window == u"form_Kokyaku")
-        return {[](const datafile::DataFileContext& c) { return std::make_unique<datafile::form_Kokyaku>(c); }, u"顧客"_s, u"顧客"_s, {}};
+        return {[](const datafile::DataFileContext& c) { return std::make_unique<datafile::form_Kokyaku>(c); }, u"顧客"_s, datafile::Family::Customer, {}};
     if (window == u"form_Sharyou")
-        return {[](const datafile::DataFileContext& c) { return std::make_unique<datafile::form_Sharyou>(c); }, u"在庫車両"_s, u"車両"_s, u"在庫"_s};
+        return {[](const datafile::DataFileContext& c) { return std::make_unique<datafile::form_Sharyou>(c); }, u"在庫車両"_s, datafile::Family::Vehicle, u"在庫"_s};
     if (window == u"form_Shashu")
-        return {[](const datafile::DataFileContext& c) { return std::make_unique<datafile::form_Shashu>(c); }, u"車種"_s, u"車種"_s, {}};
+        return {[](const datafile::DataFileContext& c) { return std::make_unique<datafile::form_Shashu>(c); }, u"車種"_s, datafile::Family::VehicleType, {}};
     if (window == u"form_Maker")
-        return {[](const datafile::DataFileContext& c) { return std::make_unique<datafile::form_Maker>(c); }, u"メーカー"_s, u"メーカー"_s, {}};
+        return {[](const datafile::DataFileContext& c) { return std::make_unique<datafile::form_Maker>(c); }, u"メーカー"_s, datafile::Family::Maker, {}};
     if (window == u"form_Company")
-        return {[](const datafile::DataFileContext& c) { return std::make_unique<datafile::form_Company>(c); }, u"ディーラー"_s, u"取引先"_s,
+        return {[](const datafile::DataFileContext& c) { return std::make_unique<datafile::form_Company>(c); }, u"ディーラー"_s, datafile::Family::Partner,
                 u"ディーラー"_s};
     if (window == u"form_Insurance")
-        return {[](const datafile::DataFileContext& c) { return std::make_unique<datafile::form_Insurance>(c); }, u"保険"_s, u"保険"_s, {}};
+        return {[](const datafile::DataFileContext& c) { return std::make_unique<datafile::form_Insurance>(c); }, u"保険"_s, datafile::Family::Insurance, {}};
     if (window == u"form_InsKind")
-        return {[](const datafile::DataFileContext& c) { return std::make_unique<datafile::form_InsKind>(c); }, u"保険種類"_s, u"保険種類"_s, {}};
-    return {[](const datafile::DataFileContext& c) { return std::make_unique<datafile::form_ServiceMan>(c); }, u"従業員"_s, u"従業員"_s, {}};
+        return {[](const datafile::DataFileContext& c) { return std::make_unique<datafile::form_InsKind>(c); }, u"保険種類"_s, datafile::Family::InsuranceKind, {}};
+    return {[](const datafile::DataFileContext& c) { return std::make_unique<datafile::form_ServiceMan>(c); }, u"従業員"_s, datafile::Family::Employee, {}};
 }
 
 // The objectNames focus visits from `first`, pressing Tab until it comes back.
@@ -93,7 +95,7 @@ class TestEditKeyboard : public QObject {
     {
         const Kind k = kind(window);
         auto w = k.make(context);
-        w->Set_DBName(path);
+        w->Set_DBName(db::DatabaseHandle::file(path));
         w->Set_OBject_Information(k.id, k.parent, k.cls);
         if (!w->Add_Proc())
             return nullptr;

@@ -140,8 +140,8 @@ class TestInsurance : public QObject {
             return 0;
         });
         datafile::EditClass ec(context);
-        ec.DBName = file->path;
-        return id.isEmpty() ? ec.Add_Function(kind, kind, {}) : ec.Update_Function(kind, kind, {}, id);
+        ec.DBName = db::DatabaseHandle::file(file->path);
+        return id.isEmpty() ? ec.Add_Function(kind, datafile::Family::Insurance, {}) : ec.Update_Function(kind, datafile::Family::Insurance, {}, id);
     }
     // The line editor, when shown, takes these texts and confirms.
     void scriptLine(const QString& name, const QString& price)
@@ -331,8 +331,8 @@ private slots:
         file->exec(u"INSERT INTO T_データドキュメント (内容, パス, オブジェクト_ＩＤ, テーブル_ＩＤ) VALUES "
                    "('証券', '/d/p.pdf', '保険', 2), ('顧客の', '/d/c.pdf', '顧客', 2)"_s);
         datafile::EditClass ec(context);
-        ec.DBName = file->path;
-        QCOMPARE(int(ec.Delete_Function(u"保険"_s, u"保険"_s, {}, u"2"_s)), -1);
+        ec.DBName = db::DatabaseHandle::file(file->path);
+        QCOMPARE(int(ec.Delete_Function(u"保険"_s, datafile::Family::Insurance, {}, u"2"_s)), -1);
         QCOMPARE(tp->messages.texts(), QStringList{u"保険＝ P-0001 を削除してもいいですか？"_s});
         QVERIFY(file->rows(u"SELECT * FROM T_保険 WHERE 保険_ＩＤ = 2"_s).isEmpty());
         QVERIFY(file->lines(2).isEmpty());

@@ -105,8 +105,8 @@ class TestKokyaku : public QObject {
     std::unique_ptr<datafile::form_Kokyaku> open(const QString& id)
     {
         auto w = std::make_unique<datafile::form_Kokyaku>(context);
-        w->Set_DBName(file->path);
-        w->Set_OBject_Information(kCustomer, kCustomer, QString());
+        w->Set_DBName(db::DatabaseHandle::file(file->path));
+        w->Set_OBject_Information(kCustomer, datafile::Family::Customer, QString());
         const bool inHand = id.isEmpty() ? w->Add_Proc() : w->Update_Proc(id);
         return inHand ? std::move(w) : nullptr;
     }
@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(items(child<QComboBox>(w, "cmb_Kokyaku_Kubunn")), QStringList({"個人", "会社"}));
         QCOMPARE(items(child<QComboBox>(w, "cmb_Kokyaku_Lank")), QStringList({"Ａ", "Ｂ", "Ｃ"}));
         // Nothing is open before Set_DBName.
-        QVERIFY(!w.dbName().size());
+        QVERIFY(w.dbName().isNull());
     }
 
     void inputModes_data()
@@ -259,7 +259,7 @@ private Q_SLOTS:
     void newCustomerStoresWhatWasTyped()
     {
         datafile::EditClass edit(context);
-        edit.DBName = file->path;
+        edit.DBName = db::DatabaseHandle::file(file->path);
         QString caption;
         bool printShown = true;
         tp->modal.on(QStringLiteral("form_Kokyaku"), [&](QDialog& d) {
@@ -287,7 +287,7 @@ private Q_SLOTS:
             click(d, "cmd_OK");
             return 0;
         });
-        QCOMPARE(edit.Add_Function(kCustomer, kCustomer, QString()), std::int16_t(-1));
+        QCOMPARE(edit.Add_Function(kCustomer, datafile::Family::Customer, QString()), std::int16_t(-1));
         QCOMPARE(caption, QStringLiteral("顧客の追加"));
         QVERIFY(!printShown); // a record is printed only once it is saved
         const auto row = file->customer(2);
@@ -314,7 +314,7 @@ private Q_SLOTS:
         shell::settings().data.Def_Kubunn_Count = std::int16_t(classCount);
         tp->clock.set(2027, 1, 4, 8, 30);
         datafile::EditClass edit(context);
-        edit.DBName = file->path;
+        edit.DBName = db::DatabaseHandle::file(file->path);
         QString shownClass, shownRank, shownCreated, shownUpdated;
         tp->modal.on(QStringLiteral("form_Kokyaku"), [&](QDialog& d) {
             shownClass = child<QComboBox>(d, "cmb_Kokyaku_Kubunn")->currentText();
@@ -325,7 +325,7 @@ private Q_SLOTS:
             click(d, "cmd_OK");
             return 0;
         });
-        QCOMPARE(edit.Add_Function(kCustomer, kCustomer, QString()), std::int16_t(-1));
+        QCOMPARE(edit.Add_Function(kCustomer, datafile::Family::Customer, QString()), std::int16_t(-1));
         QCOMPARE(shownClass, storedClass);
         QCOMPARE(shownRank, QStringLiteral(" "));
         QCOMPARE(shownCreated, QStringLiteral("2027/1/4"));
@@ -340,7 +340,7 @@ private Q_SLOTS:
     void aMissingNameIsRefusedAndTheWindowStaysOpen()
     {
         datafile::EditClass edit(context);
-        edit.DBName = file->path;
+        edit.DBName = db::DatabaseHandle::file(file->path);
         QStringList afterRefusal;
         bool stayedOpen = false;
         bool nameFocused = false;
@@ -358,7 +358,7 @@ private Q_SLOTS:
             click(d, "cmd_OK");
             return 0;
         });
-        QCOMPARE(edit.Add_Function(kCustomer, kCustomer, QString()), std::int16_t(-1));
+        QCOMPARE(edit.Add_Function(kCustomer, datafile::Family::Customer, QString()), std::int16_t(-1));
         QCOMPARE(afterRefusal, QStringList{QStringLiteral("氏名が指定されていません。")});
         QCOMPARE(tp->messages.shown.first().icon, Icon::Exclamation);
         QCOMPARE(tp->messages.shown.first().title, QStringLiteral("メッセージ"));

@@ -56,30 +56,30 @@ RecordEditor standInEditor(EditorScript& script)
 {
     RecordEditor e;
     e.available = [](Family parent) { return parent != Family::None && parent != Family::Task; };
-    auto run = [&script](const QString& db, const QVariant& id) {
+    auto run = [&script](const mv::db::DatabaseHandle& db, const QVariant& id) {
         if (script.result == -1 && !script.sql.isEmpty())
-            mv::db::Database::open(db).execute(script.sql, script.sql.contains(u'?') ? QVariantList{id} : QVariantList{});
+            db.open().execute(script.sql, script.sql.contains(u'?') ? QVariantList{id} : QVariantList{});
     };
-    e.add = [&script, run](const QString& db, const QString& id, Family family, const QString& cls,
+    e.add = [&script, run](const mv::db::DatabaseHandle& db, const QString& id, Family family, const QString& cls,
                            QString& dataID) {
         const QString& parent = familyWord(family);
         script.calls << QStringLiteral("add %1/%2/%3").arg(id, parent, cls);
         run(db, {});
         // The engine's counter of the row just added (an abandoned add uses one too).
-        dataID = mv::db::Database::open(db)
+        dataID = db.open()
                      .firstRow(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {QStringLiteral("T_") + parent})
                      ->value(0)
                      .toString();
         return script.result;
     };
-    e.update = [&script, run](const QString& db, const QString& id, Family family, const QString& cls,
+    e.update = [&script, run](const mv::db::DatabaseHandle& db, const QString& id, Family family, const QString& cls,
                               const QString& sID) {
         const QString& parent = familyWord(family);
         script.calls << QStringLiteral("update %1/%2/%3/%4").arg(id, parent, cls, sID);
         run(db, sID.toLongLong());
         return script.result;
     };
-    e.remove = [&script, run](const QString& db, const QString& id, Family family, const QString& cls,
+    e.remove = [&script, run](const mv::db::DatabaseHandle& db, const QString& id, Family family, const QString& cls,
                               const QString& sID) {
         const QString& parent = familyWord(family);
         script.calls << QStringLiteral("delete %1/%2/%3/%4").arg(id, parent, cls, sID);
@@ -165,12 +165,12 @@ private slots:
             "  VALUES ('品川500あ1001', '在庫', 1, 2, '2019-04-01', '2026-10-31'),"
             "         ('品川500あ1002', '在庫', 1, 2, NULL, '2027-01-05');"));
         mv::shell::Default_Config();
-        mv::shell::configData().DB_Path_DataFile = path;
         Make_Object_Collection();
         script = EditorScript{};
         beeps = 0;
         auto none = [](form_List_Window&) {};
         context = DataFileContext{};
+        context.database = mv::db::DatabaseHandle::file(path);
         context.recordEditor = standInEditor(script);
         context.openSearch = none;
         context.openNarrowing = none;

@@ -112,13 +112,15 @@ void click(QWidget& w, const char* button)
 
 // The data kinds as the registry gives them: ID, Parent, Class.
 struct Kind {
-    QString id, parent, cls;
+    QString id;
+    datafile::Family parent = datafile::Family::None;
+    QString cls;
 };
-const Kind kType{QStringLiteral("車種"), QStringLiteral("車種"), {}};
-const Kind kMaker{QStringLiteral("メーカー"), QStringLiteral("メーカー"), {}};
-const Kind kDealer{QStringLiteral("ディーラー"), QStringLiteral("取引先"), QStringLiteral("ディーラー")};
-const Kind kInsurer{QStringLiteral("損保会社"), QStringLiteral("取引先"), QStringLiteral("損保会社")};
-const Kind kEmployee{QStringLiteral("従業員"), QStringLiteral("従業員"), {}};
+const Kind kType{QStringLiteral("車種"), datafile::Family::VehicleType, {}};
+const Kind kMaker{QStringLiteral("メーカー"), datafile::Family::Maker, {}};
+const Kind kDealer{QStringLiteral("ディーラー"), datafile::Family::Partner, QStringLiteral("ディーラー")};
+const Kind kInsurer{QStringLiteral("損保会社"), datafile::Family::Partner, QStringLiteral("損保会社")};
+const Kind kEmployee{QStringLiteral("従業員"), datafile::Family::Employee, {}};
 
 Kind kindNamed(const QString& id)
 {
@@ -157,14 +159,14 @@ class TestMasters : public QObject {
     datafile::EditClass editClass() const
     {
         datafile::EditClass edit(context);
-        edit.DBName = file->path;
+        edit.DBName = db::DatabaseHandle::file(file->path);
         return edit;
     }
 
     // Runs an add of `kind` with `act` done on the shown window.
     std::int16_t add(datafile::EditClass& edit, const Kind& kind, std::function<void(QDialog&)> act)
     {
-        tp->modal.on(formName(kind.parent, context), [act](QDialog& d) {
+        tp->modal.on(formName(datafile::familyWord(kind.parent), context), [act](QDialog& d) {
             d.show();
             act(d);
             return 0;
@@ -174,7 +176,7 @@ class TestMasters : public QObject {
     std::int16_t update(datafile::EditClass& edit, const Kind& kind, const QString& id,
                         std::function<void(QDialog&)> act)
     {
-        tp->modal.on(formName(kind.parent, context), [act](QDialog& d) {
+        tp->modal.on(formName(datafile::familyWord(kind.parent), context), [act](QDialog& d) {
             d.show();
             act(d);
             return 0;
@@ -687,8 +689,8 @@ private Q_SLOTS:
                                   "VALUES (2, '総合自動車保険', 3)"));
         file->exec(QStringLiteral("INSERT INTO T_従業員 (従業員_ＩＤ, 従業員_名前) VALUES (2, '佐藤一郎')"));
         const Kind k = kindNamed(kind);
-        const QString table = QStringLiteral("T_") + k.parent;
-        const QString key = k.parent + QStringLiteral("_ＩＤ");
+        const QString table = QStringLiteral("T_") + datafile::familyWord(k.parent);
+        const QString key = datafile::familyWord(k.parent) + QStringLiteral("_ＩＤ");
         const qint64 before = file->count(table);
 
         auto edit = editClass();
@@ -724,7 +726,7 @@ private Q_SLOTS:
         auto edit = editClass();
         QCOMPARE(edit.Delete_Function(k.id, k.parent, k.cls, QStringLiteral("1")), std::int16_t(0));
         QCOMPARE(tp->messages.texts(), QStringList{QStringLiteral("このデータは削除できません。")});
-        QCOMPARE(file->count(QStringLiteral("T_") + k.parent), 1);
+        QCOMPARE(file->count(QStringLiteral("T_") + datafile::familyWord(k.parent)), 1);
     }
 
     // ---- partners ------------------------------------------------------------------------------
@@ -809,7 +811,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, category);
         datafile::form_Company w(context);
-        w.Set_OBject_Information(category, QStringLiteral("取引先"), category);
+        w.Set_OBject_Information(category, datafile::Family::Partner, category);
         w.show();
         auto* idLabel = child<QLabel>(w, QStringLiteral("lbl_Company_ID"));
         QCOMPARE(idLabel->text(), category + QStringLiteral("ＩＤ"));

@@ -104,7 +104,7 @@ private slots:
             "  ('品川500あ1001', '顧客所有', 2, 2), ('品川500あ1002', '在庫', 1, 2);"));
         mv::shell::settings() = mv::shell::Settings{};
         mv::shell::Default_Config();
-        mv::shell::configData().DB_Path_DataFile = dataPath;
+        context.database = mv::db::DatabaseHandle::file(dataPath);
         Make_Object_Collection();
     }
 

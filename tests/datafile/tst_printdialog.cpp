@@ -42,11 +42,12 @@ struct PrintFixture {
     QString dataPath = dir.filePath(QStringLiteral("data.mdb"));
     mv::shell::Settings saved = mv::shell::settings();
 
+    mv::db::DatabaseHandle handle() const { return mv::db::DatabaseHandle::file(dataPath); }
+
     PrintFixture()
     {
         mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), dataPath);
         auto& s = mv::shell::settings();
-        s.data.DB_Path_DataFile = dataPath;
         s.data.Owner_Company = QStringLiteral("モーターベール自動車");
         s.data.Owner_Post_No = QStringLiteral("100-0005");
         s.data.Owner_Address1 = QStringLiteral("東京都千代田区丸の内1-9-1");
@@ -179,23 +180,23 @@ private slots:
         const qint64 v3 = f.vehicle(a, QStringLiteral("横浜 500 な 99-01"));
 
         List customers(f.dataPath, customerList);
-        BuiltRequest r = buildRequest("Kokyaku_List", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &customers.data}, {});
+        BuiltRequest r = buildRequest("Kokyaku_List", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &customers.data, false, f.handle()}, {});
         QCOMPARE(r.failure, BuiltRequest::Failure::None);
         QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} <>  1"));
         QCOMPARE(r.request.reportFile, mv::shell::settings().paths.Report_Kokyaku_List);
-        QCOMPARE(r.request.dataFile, f.dataPath);
+        QCOMPARE(r.request.dataFile, f.handle());
         QCOMPARE(r.request.formulas, (QStringList{"Company= 'モーターベール自動車'", "Object= '顧客'"}));
 
         List narrowed(f.dataPath, QStringLiteral("SELECT * FROM T_車両 WHERE 車両_ＩＤ <> 1 AND 車両_車両番号 LIKE '横浜%' "
                                                  "ORDER BY 車両_車両番号"));
-        r = buildRequest("Sharyou_List", {"顧客所有車両", mv::datafile::Family::Vehicle, "顧客所有", Mode::List, "", &narrowed.data}, {});
+        r = buildRequest("Sharyou_List", {"顧客所有車両", mv::datafile::Family::Vehicle, "顧客所有", Mode::List, "", &narrowed.data, false, f.handle()}, {});
         QCOMPARE(r.request.selectionFormula,
                  QStringLiteral("{Q_車両_印刷.車両_ＩＤ} =  %1 or {Q_車両_印刷.車両_ＩＤ} =  %2").arg(v1).arg(v3));
         QVERIFY(!r.request.ids);
 
         f.db().execute(QStringLiteral("INSERT INTO T_取引先 (取引先_区分, 取引先_名前) VALUES ('ディーラー', 'A'), ('銀行', 'B')"));
         List dealers(f.dataPath, QStringLiteral("SELECT * FROM T_取引先 WHERE 取引先_ＩＤ <> 1 AND 取引先_区分 = 'ディーラー'"));
-        r = buildRequest("Company_List", {"ディーラー", mv::datafile::Family::Partner, "ディーラー", Mode::List, "", &dealers.data}, {});
+        r = buildRequest("Company_List", {"ディーラー", mv::datafile::Family::Partner, "ディーラー", Mode::List, "", &dealers.data, false, f.handle()}, {});
         QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_取引先_印刷.取引先_区分} = \"ディーラー\""));
         QCOMPARE(r.request.formulas, (QStringList{"Company= 'モーターベール自動車'", "Object= 'ディーラー'"}));
     }
@@ -231,7 +232,7 @@ private slots:
         QCOMPARE(narrowed.data.rowCount(), 2);
         const qint64 first = narrowed.data.valueAt(0, 0).toLongLong();
         const qint64 second = narrowed.data.valueAt(1, 0).toLongLong();
-        PrintCaller caller{table, Family(family), table == u"取引先" ? "ディーラー" : "", Mode::List, "", &narrowed.data, true};
+        PrintCaller caller{table, Family(family), table == u"取引先" ? "ディーラー" : "", Mode::List, "", &narrowed.data, true, f.handle()};
         BuiltRequest r = buildRequest(tag, caller, {});
         QCOMPARE(r.failure, BuiltRequest::Failure::None);
         QCOMPARE(r.request.selectionFormula,
@@ -251,7 +252,7 @@ private slots:
         const QString category = QStringLiteral("\"ABC\"商会");
         f.db().execute(QStringLiteral("INSERT INTO T_取引先 (取引先_区分, 取引先_名前) VALUES (?, '甲'), ('ABC', '乙')"), {category});
         List partners(f.dataPath, QStringLiteral("SELECT * FROM T_取引先 WHERE 取引先_ＩＤ <> 1 AND 取引先_区分 = '\"ABC\"商会'"));
-        const BuiltRequest r = buildRequest("Company_List", {category, Family::Partner, category, Mode::List, "", &partners.data}, {});
+        const BuiltRequest r = buildRequest("Company_List", {category, Family::Partner, category, Mode::List, "", &partners.data, false, f.handle()}, {});
         QCOMPARE(r.failure, BuiltRequest::Failure::None);
         QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_取引先_印刷.取引先_区分} = \"\"\"ABC\"\"商会\""));
         auto prepared = mv::report::prepare(r.request);
@@ -270,7 +271,7 @@ private slots:
         List customers(f.dataPath, customerList);
         form_Print_Dialog dialog;
         dialog.show();
-        dialog.Open_Dialog_List("顧客", "顧客", "", &customers.data, &customers.grid);
+        dialog.Open_Dialog_List("顧客", Family::Customer, "", &customers.data, &customers.grid);
         auto* boxes = dialog.findChild<QCheckBox*>("chk_Postcode_Frame");
         QVERIFY(boxes);
         QCOMPARE(boxes->text(), QStringLiteral("郵便番号の枠を印刷する（普通紙）"));
@@ -285,7 +286,7 @@ private slots:
         dialog.Timer1_Timer();
 
         dialog.show();
-        dialog.Open_Dialog_List("顧客", "顧客", "", &customers.data, &customers.grid);
+        dialog.Open_Dialog_List("顧客", Family::Customer, "", &customers.data, &customers.grid);
         QVERIFY(boxes->isEnabled());
         boxes->click();
         dialog.cmd_OK_Click();
@@ -295,7 +296,7 @@ private slots:
 
         // Kept for the run, and never applied to a list.
         dialog.show();
-        dialog.Open_Dialog_List("顧客", "顧客", "", &customers.data, &customers.grid);
+        dialog.Open_Dialog_List("顧客", Family::Customer, "", &customers.data, &customers.grid);
         QVERIFY(boxes->isChecked());
         dialog.findChild<QRadioButton*>("opt_Reports(0)")->click();
         QVERIFY(!boxes->isEnabled());
@@ -314,7 +315,7 @@ private slots:
                                       "SELECT printf('横浜 %03d', i), '顧客所有', ? FROM n"),
                        {owner});
         List vehicles(f.dataPath, QStringLiteral("SELECT * FROM T_車両 WHERE 車両_ＩＤ <> 1 ORDER BY 車両_車両番号"));
-        const BuiltRequest r = buildRequest("Sharyou_List", {"車両", mv::datafile::Family::Vehicle, "", Mode::List, "", &vehicles.data}, {});
+        const BuiltRequest r = buildRequest("Sharyou_List", {"車両", mv::datafile::Family::Vehicle, "", Mode::List, "", &vehicles.data, false, f.handle()}, {});
         QCOMPARE(r.failure, BuiltRequest::Failure::None);
         QVERIFY(r.request.selectionFormula.isEmpty());
         QVERIFY(r.request.ids);
@@ -334,7 +335,7 @@ private slots:
             ids << f.customer(QString::fromUtf8(reading), QString::fromUtf8(reading));
         List customers(f.dataPath, customerList);
         customers.select({0, 2, 3});
-        const BuiltRequest r = buildRequest("Kokyaku_Letter", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &customers.data},
+        const BuiltRequest r = buildRequest("Kokyaku_Letter", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &customers.data, false, f.handle()},
                                             customers.selected());
         QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} =  %1 or {Q_顧客_印刷.顧客_ＩＤ} =  %2 or "
                                                             "{Q_顧客_印刷.顧客_ＩＤ} =  %3")
@@ -354,13 +355,13 @@ private slots:
         const qint64 v = f.vehicle(owner, QStringLiteral("横浜 300 さ 12-34"));
         mv::db::RecordSource edit(f.dataPath, QStringLiteral("SELECT * FROM T_車両 WHERE 車両_ＩＤ = %1").arg(v));
         edit.refresh();
-        BuiltRequest r = buildRequest("Kokyaku_Letter", {"顧客所有車両", mv::datafile::Family::Vehicle, "顧客所有", Mode::Edit, QString::number(v), &edit}, {});
+        BuiltRequest r = buildRequest("Kokyaku_Letter", {"顧客所有車両", mv::datafile::Family::Vehicle, "顧客所有", Mode::Edit, QString::number(v), &edit, false, f.handle()}, {});
         QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ}= %1").arg(owner));
         QCOMPARE(r.request.reportFile, mv::shell::settings().paths.Report_Kokyaku_Letter);
 
         f.db().execute(QStringLiteral("UPDATE T_車両 SET 車両_顧客_ＩＤ = 1 WHERE 車両_ＩＤ = ?"), {v});
         edit.refresh();
-        r = buildRequest("Kokyaku_Letter", {"在庫車両", mv::datafile::Family::Vehicle, "在庫", Mode::Edit, QString::number(v), &edit}, {});
+        r = buildRequest("Kokyaku_Letter", {"在庫車両", mv::datafile::Family::Vehicle, "在庫", Mode::Edit, QString::number(v), &edit, false, f.handle()}, {});
         QCOMPARE(r.failure, BuiltRequest::Failure::NoPrintData);
     }
 
@@ -370,7 +371,7 @@ private slots:
     {
         PrintFixture f;
         const qint64 c = f.customer(QStringLiteral("O'Neil"), QStringLiteral("ｵﾆｰﾙ"));
-        BuiltRequest r = buildRequest("Kokyaku_Detail_1", {"顧客", mv::datafile::Family::Customer, "", Mode::Edit, QString::number(c), nullptr}, {});
+        BuiltRequest r = buildRequest("Kokyaku_Detail_1", {"顧客", mv::datafile::Family::Customer, "", Mode::Edit, QString::number(c), nullptr, false, f.handle()}, {});
         QCOMPARE(r.failure, BuiltRequest::Failure::None);
         QCOMPARE(r.request.reportFile, mv::shell::settings().paths.Report_Kokyaku_Detail_a);
         QVERIFY(r.request.selectionFormula.isEmpty());
@@ -383,7 +384,7 @@ private slots:
         QCOMPARE(formulas.size(), 20);
 
         f.vehicle(c, QStringLiteral("横浜 300 さ 12-34"));
-        r = buildRequest("Kokyaku_Detail_1", {"顧客", mv::datafile::Family::Customer, "", Mode::Edit, QString::number(c), nullptr}, {});
+        r = buildRequest("Kokyaku_Detail_1", {"顧客", mv::datafile::Family::Customer, "", Mode::Edit, QString::number(c), nullptr, false, f.handle()}, {});
         QCOMPARE(r.request.reportFile, mv::shell::settings().paths.Report_Kokyaku_Detail);
         QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_車両_印刷.車両_顧客_ＩＤ}=%1").arg(c));
     }
@@ -393,7 +394,7 @@ private slots:
         PrintFixture f;
         const qint64 owner = f.customer(QStringLiteral("山田太郎"), QStringLiteral("ﾔﾏﾀﾞ"));
         const qint64 v = f.vehicle(owner, QStringLiteral("横浜 300 さ 12-34"));
-        const BuiltRequest r = buildRequest("Sharyou_Detail", {"顧客所有車両", mv::datafile::Family::Vehicle, "顧客所有", Mode::Edit, QString::number(v), nullptr}, {});
+        const BuiltRequest r = buildRequest("Sharyou_Detail", {"顧客所有車両", mv::datafile::Family::Vehicle, "顧客所有", Mode::Edit, QString::number(v), nullptr, false, f.handle()}, {});
         QCOMPARE(r.request.reportFile, mv::shell::settings().paths.Report_Sharyou_Detail_a); // not insured
         QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_車両_印刷.車両_ＩＤ}=%1").arg(v));
         const QStringList& x = r.request.formulas;
@@ -412,18 +413,18 @@ private slots:
     {
         PrintFixture f;
         List empty(f.dataPath, customerList);
-        QCOMPARE(buildRequest("Kokyaku_Detail_2", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &empty.data}, {}).failure,
+        QCOMPARE(buildRequest("Kokyaku_Detail_2", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &empty.data, false, f.handle()}, {}).failure,
                  BuiltRequest::Failure::NoPrintData);
-        QCOMPARE(buildRequest("Kokyaku_List", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &empty.data}, {}).failure,
+        QCOMPARE(buildRequest("Kokyaku_List", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &empty.data, false, f.handle()}, {}).failure,
                  BuiltRequest::Failure::NoPrintData);
 
         const qint64 a = f.customer(QStringLiteral("安藤"), QStringLiteral("ｱﾝﾄﾞｳ"));
         const qint64 b = f.customer(QStringLiteral("伊藤"), QStringLiteral("ｲﾄｳ"));
         List customers(f.dataPath, customerList);
-        QCOMPARE(buildRequest("Kokyaku_Detail_2", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &customers.data}, {}).failure,
+        QCOMPARE(buildRequest("Kokyaku_Detail_2", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &customers.data, false, f.handle()}, {}).failure,
                  BuiltRequest::Failure::NoRowSelected);
         customers.select({1, 0});
-        const BuiltRequest r = buildRequest("Kokyaku_Detail_2", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &customers.data},
+        const BuiltRequest r = buildRequest("Kokyaku_Detail_2", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &customers.data, false, f.handle()},
                                             customers.selected());
         QCOMPARE(r.request.reportFile, mv::shell::settings().paths.Report_Kokyaku_Detail_1a); // no policies
         QVERIFY(r.request.selectionFormula.isEmpty());
@@ -437,8 +438,8 @@ private slots:
     void missingDataFileIsAnError()
     {
         PrintFixture f;
-        mv::shell::settings().data.DB_Path_DataFile = f.dir.filePath(QStringLiteral("gone.mdb"));
-        const BuiltRequest r = buildRequest("Kokyaku_Detail_1", {"顧客", mv::datafile::Family::Customer, "", Mode::Edit, "2", nullptr}, {});
+        const auto gone = mv::db::DatabaseHandle::file(f.dir.filePath(QStringLiteral("gone.mdb")));
+        const BuiltRequest r = buildRequest("Kokyaku_Detail_1", {"顧客", mv::datafile::Family::Customer, "", Mode::Edit, "2", nullptr, false, gone}, {});
         QCOMPARE(r.failure, BuiltRequest::Failure::Database);
         QVERIFY(r.error.number != 0);
     }
@@ -452,7 +453,7 @@ private slots:
         List customers(f.dataPath, customerList);
         form_Print_Dialog dialog;
         dialog.show();
-        dialog.Open_Dialog_List("顧客", "顧客", "", &customers.data, &customers.grid);
+        dialog.Open_Dialog_List("顧客", Family::Customer, "", &customers.data, &customers.grid);
         QCOMPARE(mv::shell::Is_Window_Open("Print_Dialog"), std::int16_t(-1));
         QCOMPARE(dialog.onTop(), std::int16_t(-1));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("印刷の形式"));
@@ -482,12 +483,12 @@ private slots:
 
         // Preview and the third report chosen; the next print from the list finds them.
         dialog.show();
-        dialog.Open_Dialog_List("顧客", "顧客", "", &customers.data, &customers.grid);
+        dialog.Open_Dialog_List("顧客", Family::Customer, "", &customers.data, &customers.grid);
         dialog.findChild<QRadioButton*>("opt_Device(1)")->click();
         dialog.findChild<QRadioButton*>("opt_Reports(1)")->click();
         dialog.cmd_Cancel_Click();
         dialog.show();
-        dialog.Open_Dialog_List("顧客", "顧客", "", &customers.data, &customers.grid);
+        dialog.Open_Dialog_List("顧客", Family::Customer, "", &customers.data, &customers.grid);
         QCOMPARE(dialog.destination(), 1);
         QCOMPARE(dialog.reportIndex(), 1);
         QVERIFY(dialog.findChild<QRadioButton*>("opt_Reports(1)")->isChecked());
@@ -500,7 +501,7 @@ private slots:
 
         // Another kind sets the choices up afresh.
         dialog.show();
-        dialog.Open_Dialog_Edit("従業員", "従業員", "", nullptr, "2");
+        dialog.Open_Dialog_Edit("従業員", Family::Employee, "", nullptr, "2");
         QCOMPARE(dialog.destination(), 0);
         QCOMPARE(dialog.reportIndex(), 0);
         QCOMPARE(dialog.onTop(), std::int16_t(0));
@@ -518,8 +519,8 @@ private slots:
         const qint64 c = f.customer(QStringLiteral("山田太郎"), QStringLiteral("ﾔﾏﾀﾞ"));
         DataFileContext context;
         form_Kokyaku window(context);
-        window.Set_DBName(f.dataPath);
-        window.Set_OBject_Information("顧客", "顧客", "");
+        window.Set_DBName(f.handle());
+        window.Set_OBject_Information("顧客", Family::Customer, "");
         QVERIFY(window.Update_Proc(QString::number(c)));
         QStringList seen;
         f.platform.modal.on("form_Print_Dialog", [&](QDialog& d) {
@@ -543,10 +544,10 @@ private slots:
         List customers(f.dataPath, customerList);
         form_Print_Dialog open;
         open.show();
-        open.Open_Dialog_List("顧客", "顧客", "", &customers.data, &customers.grid);
+        open.Open_Dialog_List("顧客", Family::Customer, "", &customers.data, &customers.grid);
         mv::db::RecordSource record(f.dataPath, QStringLiteral("SELECT * FROM T_顧客 WHERE 顧客_ＩＤ = %1").arg(c));
         record.refresh();
-        Print_Record(nullptr, "顧客", "顧客", "", record, QString::number(c));
+        Print_Record(nullptr, "顧客", Family::Customer, "", record, QString::number(c));
         QCOMPARE(f.platform.messages.texts(), QStringList{"印刷は既に実行中のため実行できません。"});
         QCOMPARE(f.platform.modal.ran, QStringList{"form_Print_Dialog"}); // only the first
         open.cmd_Cancel_Click();
@@ -558,7 +559,7 @@ private slots:
         List customers(f.dataPath, customerList);
         form_Print_Dialog dialog;
         dialog.show();
-        dialog.Open_Dialog_List("顧客", "顧客", "", &customers.data, &customers.grid);
+        dialog.Open_Dialog_List("顧客", Family::Customer, "", &customers.data, &customers.grid);
         dialog.cmd_OK_Click(); // an empty list
         QCOMPARE(f.platform.messages.texts(), QStringList{"印刷するデータがありません。"});
         QVERIFY(dialog.isVisible());
@@ -585,7 +586,7 @@ private slots:
         f.db().execute(QStringLiteral("INSERT INTO T_取引先 (取引先_区分, 取引先_名前) VALUES ('ディーラー', 'A')"));
         partners.refresh();
         dialog.show();
-        dialog.Open_Dialog_List("ディーラー", "取引先", "ディーラー", &partners, nullptr);
+        dialog.Open_Dialog_List("ディーラー", Family::Partner, "ディーラー", &partners, nullptr);
         dialog.findChild<QRadioButton*>("opt_Reports(1)")->click(); // postcards
         dialog.cmd_OK_Click();
         dialog.Timer1_Timer();
@@ -597,9 +598,10 @@ private slots:
 
         // A data file gone missing: the database error report, and the dialog stays open.
         f.platform.messages.clear();
-        mv::shell::settings().data.DB_Path_DataFile = f.dir.filePath(QStringLiteral("gone.mdb"));
+        mv::db::RecordSource gone;
+        gone.setDatabasePath(f.dir.filePath(QStringLiteral("gone.mdb")));
         dialog.show();
-        dialog.Open_Dialog_Edit("顧客", "顧客", "", nullptr, "2");
+        dialog.Open_Dialog_Edit("顧客", Family::Customer, "", &gone, "2");
         dialog.cmd_OK_Click();
         QCOMPARE(f.platform.messages.shown.size(), 1);
         QVERIFY(dialog.isVisible());

@@ -151,10 +151,10 @@ private slots:
             "  ('品川500あ1003', '在庫', 1, 3, 2, '2026-11-01'),"
             "  ('品川500あ1004', '在庫', 1, 2, 2, NULL);"));
         mv::shell::Default_Config();
-        mv::shell::configData().DB_Path_DataFile = path;
         Make_Object_Collection();
         auto none = [](form_List_Window&) {};
         context = DataFileContext{};
+        context.database = mv::db::DatabaseHandle::file(path);
         context.openSearch = Open_List_Search;
         context.openNarrowing = Open_List_Narrowing;
         context.openPrint = none;
@@ -593,7 +593,7 @@ private slots:
         });
 
         form_Refer_Dialog refer(context);
-        refer.Open_Dialog(QStringLiteral("車両"), path);
+        refer.Open_Dialog(QStringLiteral("車両"), mv::db::DatabaseHandle::file(path));
         refer.show();
         click(refer, "cmd_Query");
         QCOMPARE(refer.dataSource().value(1).toString(), QStringLiteral("品川500あ1003"));

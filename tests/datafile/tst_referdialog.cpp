@@ -114,9 +114,9 @@ private slots:
             "  ('品川500あ1002', '顧客所有', 2, 3, 2), ('品川500あ1001', '在庫', 1, 2, 2), ('品川500あ1003', '在庫', 1, 3, 2);"
             "INSERT INTO T_従業員 (従業員_名前, 従業員_名前_フリガナ, 従業員_部署) VALUES ('鈴木一郎', 'ｽｽﾞｷｲﾁﾛｳ', NULL);"));
         mv::shell::Default_Config();
-        mv::shell::configData().DB_Path_DataFile = dataPath;
         Make_Object_Collection();
         context = DataFileContext{};
+        context.database = mv::db::DatabaseHandle::file(dataPath);
     }
 
     void cleanup()
@@ -160,7 +160,7 @@ private slots:
     {
         context.referSearch = [](form_Refer_Dialog&, std::int16_t) {};
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("在庫車両"), dataPath);
+        d.Open_Dialog(QStringLiteral("在庫車両"), mv::db::DatabaseHandle::file(dataPath));
         QCOMPARE(tabStops(d, d.grid(), 5),
                  (QStringList{"dbg_Refer", "cmd_Query", "cmd_OK", "cmd_Select", "cmd_Cancel", "dbg_Refer"}));
     }
@@ -174,7 +174,7 @@ private slots:
         QFETCH(QStringList, ids);
 
         form_Refer_Dialog d(context);
-        d.Open_Dialog(kind, dataPath);
+        d.Open_Dialog(kind, mv::db::DatabaseHandle::file(dataPath));
         QCOMPARE(d.windowTitle(), kind + QStringLiteral("の選択"));
         QCOMPARE(child<QLineEdit>(d, "txt_Selection")->text(), QStringLiteral("全てのデータを表示"));
         QVERIFY(child<QLineEdit>(d, "txt_Selection")->isReadOnly());
@@ -202,7 +202,7 @@ private slots:
     void theCustomerHelpText()
     {
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("顧客"), dataPath);
+        d.Open_Dialog(QStringLiteral("顧客"), mv::db::DatabaseHandle::file(dataPath));
         QCOMPARE(child<QPlainTextEdit>(d, "txt_Setumei")->toPlainText(),
                  QStringLiteral("選択したい顧客の顧客ＩＤまたは行をクリックして[ＯＫ]をクリックしてください。"));
     }
@@ -233,7 +233,7 @@ private slots:
         QFETCH(QString, name2);
 
         form_Refer_Dialog d(context);
-        d.Open_Dialog(kind, dataPath);
+        d.Open_Dialog(kind, mv::db::DatabaseHandle::file(dataPath));
         tp->modal.on(QStringLiteral("form_Refer_Dialog"), [&](QDialog& shown) {
             shown.show();
             if (clickedRow >= 0)
@@ -271,7 +271,7 @@ private slots:
         QFETCH(int, id);
 
         form_Refer_Dialog d(context);
-        d.Open_Dialog(kind, dataPath);
+        d.Open_Dialog(kind, mv::db::DatabaseHandle::file(dataPath));
         d.show();
         if (d.model().rowCount() > 1)
             clickRow(d, 1);
@@ -311,7 +311,7 @@ private slots:
         QFETCH(int, action);
         QFETCH(int, id);
         form_Refer_Dialog d(context);
-        d.Open_Dialog(kind, dataPath);
+        d.Open_Dialog(kind, mv::db::DatabaseHandle::file(dataPath));
         QVERIFY(mv::test::activate(d));
         QCOMPARE(QApplication::focusWidget(), d.grid());
         QTest::keyClick(d.grid(), Qt::Key_Down);
@@ -343,7 +343,7 @@ private slots:
             many += QStringLiteral(", ('あ%1')").arg(i);
         db().execute(many);
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("顧客"), dataPath);
+        d.Open_Dialog(QStringLiteral("顧客"), mv::db::DatabaseHandle::file(dataPath));
         QVERIFY(mv::test::activate(d));
         d.Find_Proc(1, Condition::like(QStringLiteral("顧客_ＩＤ"), QStringLiteral("3")));
         QVERIFY(tp->messages.shown.isEmpty());
@@ -361,7 +361,7 @@ private slots:
     {
         // What the search dialog hands over for "顧客ＩＤ" typed as 3, then 9.
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("顧客"), dataPath);
+        d.Open_Dialog(QStringLiteral("顧客"), mv::db::DatabaseHandle::file(dataPath));
         d.show();
         d.Find_Proc(1, Condition::like(QStringLiteral("顧客_ＩＤ"), QStringLiteral("3")));
         QVERIFY(tp->messages.shown.isEmpty());
@@ -380,7 +380,7 @@ private slots:
     void searchingFirstThenNext()
     {
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("顧客"), dataPath);
+        d.Open_Dialog(QStringLiteral("顧客"), mv::db::DatabaseHandle::file(dataPath));
         const Condition tou = Condition::like(QStringLiteral("顧客_名前"), QStringLiteral("*藤*"));
         d.Find_Proc(1, tou);
         QCOMPARE(d.dataSource().value(0).toInt(), 5); // 加藤
@@ -394,7 +394,7 @@ private slots:
     void searchingAnEmptyList()
     {
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("保険"), dataPath);
+        d.Open_Dialog(QStringLiteral("保険"), mv::db::DatabaseHandle::file(dataPath));
         d.Find_Proc(1, Condition::like(QStringLiteral("保険_ＩＤ"), QStringLiteral("2")));
         expectOneMessage(QStringLiteral("検索するデータがありません。"));
     }
@@ -402,7 +402,7 @@ private slots:
     void narrowingThenOk()
     {
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("在庫車両"), dataPath);
+        d.Open_Dialog(QStringLiteral("在庫車両"), mv::db::DatabaseHandle::file(dataPath));
         d.show();
         d.Select_Proc(1, Condition::like(QStringLiteral("車種_名前"), QStringLiteral("プリ*")), QStringLiteral("車種=プリ*"));
         QCOMPARE(child<QLineEdit>(d, "txt_Selection")->text(), QStringLiteral("車種=プリ*"));
@@ -421,7 +421,7 @@ private slots:
     void narrowingToNothingThenOk()
     {
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("車両"), dataPath);
+        d.Open_Dialog(QStringLiteral("車両"), mv::db::DatabaseHandle::file(dataPath));
         d.show();
         d.Select_Proc(1, Condition::like(QStringLiteral("車種_名前"), QStringLiteral("ない*")), QStringLiteral("車種=ない*"));
         QCOMPARE(column(d, 1), QStringList{});
@@ -439,7 +439,7 @@ private slots:
                                   QStringLiteral("車両番号=*1002"));
         };
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("車両"), dataPath);
+        d.Open_Dialog(QStringLiteral("車両"), mv::db::DatabaseHandle::file(dataPath));
         d.show();
         QVERIFY(child(d, "cmd_Query")->isEnabled());
         QVERIFY(child(d, "cmd_Select")->isEnabled());
@@ -459,7 +459,7 @@ private slots:
             "INSERT INTO T_作業 (ＩＤ, 状態フラグ, 内容, 関連１_名前) VALUES"
             "  (50, 99, '車検の案内', '顧客：'), (51, 0, '納車', NULL), (52, 99, 'オイル交換', NULL);"));
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("作業テンプレート"), schedulePath);
+        d.Open_Dialog(QStringLiteral("作業テンプレート"), mv::db::DatabaseHandle::file(schedulePath));
         QCOMPARE(captions(d).join(u','), QStringLiteral("ＩＤ,作業内容,対象データ,関連１データ,関連２データ,メモ"));
         QCOMPARE(column(d, 1), (QStringList{"オイル交換", "車検の案内"}));
         d.dataSource().moveTo(1);
@@ -477,7 +477,7 @@ private slots:
         f.write("this is not a database file at all, just some bytes");
         f.close();
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("顧客"), broken);
+        d.Open_Dialog(QStringLiteral("顧客"), mv::db::DatabaseHandle::file(broken));
         QCOMPARE(tp->messages.shown.size(), 1);
         QVERIFY(tp->messages.shown[0].text.startsWith(QStringLiteral("データアクセスオブジェクトでエラーが発生しました。\r\n")));
         tp->messages.clear();

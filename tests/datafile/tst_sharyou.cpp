@@ -195,7 +195,7 @@ class TestSharyou : public QObject {
     datafile::EditClass editClass() const
     {
         datafile::EditClass edit(context);
-        edit.DBName = file->path;
+        edit.DBName = db::DatabaseHandle::file(file->path);
         return edit;
     }
     // Adds a vehicle of `kind` with `act` done on the shown window.
@@ -206,7 +206,7 @@ class TestSharyou : public QObject {
             act(d);
             return 0;
         });
-        return edit.Add_Function(kind.id, QStringLiteral("車両"), kind.cls);
+        return edit.Add_Function(kind.id, datafile::Family::Vehicle, kind.cls);
     }
     std::int16_t update(datafile::EditClass& edit, const Kind& kind, const QString& id,
                         std::function<void(QDialog&)> act)
@@ -216,13 +216,13 @@ class TestSharyou : public QObject {
             act(d);
             return 0;
         });
-        return edit.Update_Function(kind.id, QStringLiteral("車両"), kind.cls, id);
+        return edit.Update_Function(kind.id, datafile::Family::Vehicle, kind.cls, id);
     }
     std::unique_ptr<datafile::form_Sharyou> open(const QString& id, const Kind& kind = kAll)
     {
         auto w = std::make_unique<datafile::form_Sharyou>(context);
-        w->Set_DBName(file->path);
-        w->Set_OBject_Information(kind.id, QStringLiteral("車両"), kind.cls);
+        w->Set_DBName(db::DatabaseHandle::file(file->path));
+        w->Set_OBject_Information(kind.id, datafile::Family::Vehicle, kind.cls);
         const bool inHand = id.isEmpty() ? w->Add_Proc() : w->Update_Proc(id);
         return inHand ? std::move(w) : nullptr;
     }
@@ -320,7 +320,7 @@ private Q_SLOTS:
         datafile::form_Sharyou w(context);
         QCOMPARE(w.windowTitle(), QStringLiteral("車両情報"));
         QCOMPARE(w.property("Tag").toString(), QStringLiteral("FORM_車両"));
-        QVERIFY(w.dbName().isEmpty()); // nothing opens before Set_DBName
+        QVERIFY(w.dbName().isNull()); // nothing opens before Set_DBName
         auto* tabs = child<QTabWidget>(w, QStringLiteral("SSTab1"));
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i)
@@ -841,7 +841,7 @@ private Q_SLOTS:
         file->fillVehicle();
         file->exec(QStringLiteral("INSERT INTO T_車両 (車両_ＩＤ, 車両_車両番号, 車両_区分) VALUES (3, '足立 500 ま 3-3', '在庫')"));
         auto edit = editClass();
-        QCOMPARE(edit.Delete_Function(kStock.id, QStringLiteral("車両"), kStock.cls, QStringLiteral("2")), std::int16_t(0));
+        QCOMPARE(edit.Delete_Function(kStock.id, datafile::Family::Vehicle, kStock.cls, QStringLiteral("2")), std::int16_t(0));
         QCOMPARE(tp->messages.texts(),
                  QStringList({"在庫車両＝ 品川 300 あ 12-34 を削除してもいいですか？",
                               "この在庫車両は他の情報と関連付けされているため削除できません。\r\n"
@@ -850,12 +850,12 @@ private Q_SLOTS:
 
         tp->messages.clear();
         tp->messages.script(Answer::No);
-        QCOMPARE(edit.Delete_Function(kAll.id, QStringLiteral("車両"), kAll.cls, QStringLiteral("3")), std::int16_t(0));
-        QCOMPARE(edit.Delete_Function(kAll.id, QStringLiteral("車両"), kAll.cls, QStringLiteral("3")), std::int16_t(-1));
+        QCOMPARE(edit.Delete_Function(kAll.id, datafile::Family::Vehicle, kAll.cls, QStringLiteral("3")), std::int16_t(0));
+        QCOMPARE(edit.Delete_Function(kAll.id, datafile::Family::Vehicle, kAll.cls, QStringLiteral("3")), std::int16_t(-1));
         QCOMPARE(tp->messages.texts().first(), QStringLiteral("車両＝ 足立 500 ま 3-3 を削除してもいいですか？"));
         QCOMPARE(file->vehicles(), 2);
         tp->messages.clear();
-        QCOMPARE(edit.Delete_Function(kAll.id, QStringLiteral("車両"), kAll.cls, QStringLiteral("1")), std::int16_t(0));
+        QCOMPARE(edit.Delete_Function(kAll.id, datafile::Family::Vehicle, kAll.cls, QStringLiteral("1")), std::int16_t(0));
         QCOMPARE(tp->messages.texts(), QStringList{QStringLiteral("このデータは削除できません。")});
     }
 
@@ -874,8 +874,8 @@ private Q_SLOTS:
         QCOMPARE(result, std::int16_t(-1));
 
         datafile::form_Kokyaku customer(context);
-        customer.Set_DBName(file->path);
-        customer.Set_OBject_Information(QStringLiteral("顧客"), QStringLiteral("顧客"), QString());
+        customer.Set_DBName(db::DatabaseHandle::file(file->path));
+        customer.Set_OBject_Information(QStringLiteral("顧客"), datafile::Family::Customer, QString());
         QVERIFY(customer.Update_Proc(QStringLiteral("2")));
         QAbstractItemModel* vehicles = child<QTableView>(customer, QStringLiteral("dbg_Sharyou"))->model();
         QCOMPARE(vehicles->rowCount(), 1);

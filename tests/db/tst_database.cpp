@@ -3,6 +3,9 @@
 
 #include "DbFixture.h"
 
+#include "db/DatabaseHandle.h"
+#include "db/Result.h"
+
 #include "db/Error.h"
 #include "db/RecordSource.h"
 #include "db/Transaction.h"
@@ -118,6 +121,46 @@ private slots:
         QCOMPARE(a.connection(), b.connection());
         QVERIFY(Database::openPrivate(fixture.path).connection() != a.connection());
 
+    }
+
+    // A handle names a database; opening it is opening the file, sharing its connection,
+    // and a missing file fails as the file's own open does.
+    void aHandleOpensTheDatabaseItNames()
+    {
+        DbFixture fixture;
+        const DatabaseHandle handle = DatabaseHandle::file(fixture.path);
+        QCOMPARE(handle.engine(), DatabaseHandle::Engine::SqliteFile);
+        QVERIFY(handle.exists());
+        QCOMPARE(handle.filePath(), fixture.path);
+        QCOMPARE(handle.open().connection(), Database::open(fixture.path).connection());
+        QVERIFY(handle.openPrivate().connection() != handle.open().connection());
+
+        const DatabaseHandle none = DatabaseHandle::file(QString());
+        QVERIFY(none.isNull());
+        QVERIFY(!none.exists());
+        QCOMPARE(none, DatabaseHandle());
+
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("無い.mdb"));
+        QVERIFY(!DatabaseHandle::file(missing).exists());
+        const auto error = errorOf([&] { DatabaseHandle::file(missing).open(); });
+        QVERIFY(error);
+        QCOMPARE(error->number, 14); // SQLITE_CANTOPEN
+        QVERIFY(!QFile::exists(missing));
+    }
+
+    // A store's work as a result: its value, or the engine's error in place of the throw.
+    void attemptTurnsTheEngineErrorIntoAResult()
+    {
+        DbFixture fixture;
+        const Database db = Database::open(fixture.path);
+        const Result<int> counted = attempt([&] { return db.firstRow(QStringLiteral("SELECT 41 + 1"))->value(0).toInt(); });
+        QVERIFY(counted.ok());
+        QCOMPARE(*counted, 42);
+        const Result<void> refused = attempt([&] { db.snapshot(QStringLiteral("DELETE FROM T_車種")); });
+        QVERIFY(!refused.ok());
+        QVERIFY(refused.error().number != 0);
+        QCOMPARE(fixture.count(QStringLiteral("T_車種")), 3);
     }
 
     void closingTheLastSourceLetsGoOfTheFile()

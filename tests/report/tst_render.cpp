@@ -58,7 +58,7 @@ private slots:
         mv::test::ReportFixture f;
         for (int i = 1; i <= 60; ++i)
             f.addCustomer(QStringLiteral("客%1").arg(i, 3, 10, QChar(u'0')));
-        Request r{f.dataPath, f.writeLayout("list.mvr", listLayout), QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} <>  1"),
+        Request r{mv::db::DatabaseHandle::file(f.dataPath), f.writeLayout("list.mvr", listLayout), QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} <>  1"),
                   {QStringLiteral("Company= 'オブライエン's モータース'")}, {}};
         auto doc = prepared(r);
         QVERIFY(doc);
@@ -184,7 +184,7 @@ private slots:
         const QString layout = f.writeLayout("list.mvr", listLayout);
         QVERIFY(!run({f.dataPath, layout, QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} =  %1").arg(ids[0]), {}, {}},
                      Destination::Printer, 3, QStringLiteral("顧客一覧リストの印刷")));
-        Request byIds{f.dataPath, layout, {}, {}, IdSelection{QStringLiteral("Q_顧客_印刷"), QStringLiteral("顧客_ＩＤ"), {ids[3], ids[4]}}};
+        Request byIds{mv::db::DatabaseHandle::file(f.dataPath), layout, {}, {}, IdSelection{QStringLiteral("Q_顧客_印刷"), QStringLiteral("顧客_ＩＤ"), {ids[3], ids[4]}}};
         QVERIFY(!run(byIds, Destination::Preview, 1, QStringLiteral("顧客一覧リストの印刷")));
         QCOMPARE(print.outputs.size(), 2);
         const auto& printed = print.outputs[0];

@@ -40,7 +40,6 @@ public:
         tp.clock.set(now);
         shell::settings() = shell::Settings{};
         auto& d = shell::settings().data;
-        d.DB_Path_Schedule = db.path();
         d.SchSaveDates = 30;
         db.db().executeScript(QStringLiteral("DELETE FROM T_チェックリスト; DELETE FROM T_ドキュメント; DELETE FROM T_作業;"));
     }
@@ -89,7 +88,9 @@ public:
 
     form_Schedule& open()
     {
-        window = std::make_unique<form_Schedule>();
+        ScheduleContext context;
+        context.database = db::DatabaseHandle::file(db.path());
+        window = std::make_unique<form_Schedule>(context);
         m_next = tp.clock.now().addSecs(1);
         return *window;
     }

@@ -59,7 +59,6 @@ public:
     {
         tp.clock.set(2026, 6, 10, 9, 55);
         shell::settings() = shell::Settings{};
-        shell::settings().data.DB_Path_Schedule = db.path();
         shell::settings().data.SpbMinite = 15;
         db.db().executeScript(QStringLiteral("DELETE FROM T_チェックリスト; DELETE FROM T_ドキュメント; DELETE FROM T_作業;"));
         // A stored task planned from 10 June 10:00 to 12 June 12:00 with two checklist
@@ -110,7 +109,7 @@ public:
     std::unique_ptr<form_RegularSchedule_Dialog> open(qint32 rule = 0)
     {
         load();
-        auto dialog = std::make_unique<form_RegularSchedule_Dialog>();
+        auto dialog = std::make_unique<form_RegularSchedule_Dialog>(db::DatabaseHandle::file(db.path()));
         if (rule)
             dialog->Update_Proc(task, checkLists, documents, rule);
         else
@@ -334,7 +333,7 @@ private slots:
     {
         Fixture f;
         f.load();
-        form_Work_Dialog editor;
+        form_Work_Dialog editor(db::DatabaseHandle::file(f.db.path()));
         editor.Update_Proc(0, f.task);
         editor.show();
         auto* button = control<QPushButton>(editor, "cmdRegular");
@@ -381,7 +380,7 @@ private slots:
         QVERIFY(Query_Work_By_Id(rs, f.master()));
         QVERIFY(Read_Work_Proc(master, rs).ok());
 
-        form_Work_Dialog editor;
+        form_Work_Dialog editor(db::DatabaseHandle::file(f.db.path()));
         editor.Update_Proc(0, master);
         editor.show();
         editor.iRetValue = 7; // left as it is

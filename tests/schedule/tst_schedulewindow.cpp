@@ -71,7 +71,6 @@ public:
         tp.clock.set(now);
         shell::settings() = shell::Settings{};
         auto& d = shell::settings().data;
-        d.DB_Path_Schedule = db.path();
         d.SchSaveDates = 30;
         d.SpbMinite = 5;
         // The template's sample tasks are not part of these days.
@@ -83,12 +82,20 @@ public:
         shell::settings() = shell::Settings{};
     }
 
-    form_Schedule& open(ScheduleContext links = {})
+    ScheduleContext context() const
+    {
+        ScheduleContext links;
+        links.database = db::DatabaseHandle::file(db.path());
+        return links;
+    }
+
+    form_Schedule& open(ScheduleContext links)
     {
         window = std::make_unique<form_Schedule>(std::move(links));
         window->show();
         return *window;
     }
+    form_Schedule& open() { return open(context()); }
     form_Schedule& w() { return *window; }
 
     qint32 insert(const Task& t)
@@ -280,7 +287,7 @@ void TestScheduleWindow::opensOnToday()
     QCOMPARE(w.rowHeight(0), twipsToPixels(400, w.logicalDpiY()));
 
     // The factory's window deletes itself on close.
-    std::unique_ptr<QWidget> made(makeScheduleWindow(ScheduleContext{}));
+    std::unique_ptr<QWidget> made(makeScheduleWindow(f.context()));
     QVERIFY(made->testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(qobject_cast<form_Schedule*>(made.get()));
 }
@@ -341,7 +348,7 @@ void TestScheduleWindow::keyboardInReadingOrder()
     Fixture f;
     f.insert({QStringLiteral("点検"), state::NotStarted, QDate(2026, 6, 10), QTime(9, 0), QDate(2026, 6, 10), QTime(10, 0)});
     int adds = 0;
-    ScheduleContext context;
+    ScheduleContext context = f.context();
     context.addTask = [&](QWidget*, const QDate&) {
         ++adds;
         return TaskEditorResult{};
@@ -517,7 +524,7 @@ void TestScheduleWindow::addFollowsTheDayAndEditorLinks()
 
     QList<QDate> addedOn;
     QList<qint32> opened;
-    ScheduleContext links;
+    ScheduleContext links = f.context();
     links.addTask = [&](QWidget*, const QDate& date) {
         addedOn << date;
         const qint32 id = f.insert({"added", 0, date, {10, 0}, date, {10, 30}});

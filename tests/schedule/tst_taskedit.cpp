@@ -478,14 +478,14 @@ private slots:
         const LinkedReader read = [&](const QString& k, qint32 id) -> LinkedRead {
             reads << QStringLiteral("%1:%2").arg(k).arg(id);
             if (k == "車両" && id == 20)
-                return {LinkedRecord{.name = "品川500あ1234", .second = "アクア", .ownerId = 30}, {}};
+                return LinkedRead(LinkedRecord{.name = "品川500あ1234", .second = "アクア", .ownerId = 30});
             if (k == "車両" && id == 21)
-                return {LinkedRecord{.name = "在庫車", .ownerId = 1}, {}};
+                return LinkedRead(LinkedRecord{.name = "在庫車", .ownerId = 1});
             if (k == "保険" && id == 40)
-                return {LinkedRecord{.name = "P-1", .second = "自動車保険", .ownerId = 30, .vehicleId = 20}, {}};
+                return LinkedRead(LinkedRecord{.name = "P-1", .second = "自動車保険", .ownerId = 30, .vehicleId = 20});
             if (k == "顧客" && id == 30)
-                return {LinkedRecord{"鈴木一郎", "スズキイチロウ"}, {}};
-            return {};
+                return LinkedRead(LinkedRecord{"鈴木一郎", "スズキイチロウ"});
+            return LinkedRead(std::nullopt);
         };
         TaskEdit edit;
         edit.Add_Proc(0, QDate(2026, 6, 12));

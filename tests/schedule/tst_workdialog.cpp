@@ -84,10 +84,11 @@ struct FakeDataFile {
     DataFileAccess access()
     {
         DataFileAccess a;
+        a.database = db::DatabaseHandle::file(QStringLiteral("/nonexistent/data.mdb"));
         a.isKind = [](const QString& kind) {
             return QStringList{"顧客", "車両", "保険", "従業員", "作業テンプレート"}.contains(kind);
         };
-        a.refer = [this](QWidget*, const QString& kind, const QString&) {
+        a.refer = [this](QWidget*, const QString& kind, const db::DatabaseHandle&) {
             calls << "refer:" + kind;
             return std::exchange(nextPick, std::nullopt);
         };
@@ -101,7 +102,7 @@ struct FakeDataFile {
         };
         a.read = [this](const QString& kind, qint32 id) {
             calls << QStringLiteral("read:%1:%2").arg(kind).arg(id);
-            return LinkedRead{};
+            return LinkedRead(std::nullopt);
         };
         return a;
     }
@@ -160,16 +161,17 @@ private:
         [&] { QVERIFY(Read_Work_Proc(w, rs).ok()); }();
         return w;
     }
+    db::DatabaseHandle schedule() const { return db::DatabaseHandle::file(m_db->path()); }
     std::unique_ptr<form_Work_Dialog> openTask(qint32 id, int operation = 0)
     {
-        auto dialog = std::make_unique<form_Work_Dialog>(m_dataFile.access());
+        auto dialog = std::make_unique<form_Work_Dialog>(schedule(), m_dataFile.access());
         dialog->Update_Proc(operation, readTask(id));
         dialog->show();
         return dialog;
     }
     std::unique_ptr<form_Work_Dialog> newTask(int operation = 0)
     {
-        auto dialog = std::make_unique<form_Work_Dialog>(m_dataFile.access());
+        auto dialog = std::make_unique<form_Work_Dialog>(schedule(), m_dataFile.access());
         dialog->Add_Proc(operation, QDate(2026, 6, 12));
         dialog->show();
         return dialog;
@@ -185,8 +187,6 @@ private slots:
         shell::settings() = shell::Settings{};
         test::setScheduleSettings();
         auto& d = shell::settings().data;
-        d.DB_Path_Schedule = m_db->path();
-        d.DB_Path_DataFile = QStringLiteral("/nonexistent/data.mdb");
         d.SpbMinite = 15;
         d.SchSaveDates = 30;
         m_db->db().executeScript(
@@ -203,6 +203,7 @@ private slots:
     void addFromTheScheduleWindow()
     {
         ScheduleContext context;
+        context.database = schedule();
         context.dataFile = m_dataFile.access();
         linkTaskEditor(context);
         form_Schedule schedule(context);
@@ -575,7 +576,7 @@ private slots:
     {
         const qint32 templ = insertTask("型の作業", 99);
         auto* schedule = new QWidget;
-        showTemplateDialog(m_dataFile.access(), schedule);
+        showTemplateDialog(this->schedule(), m_dataFile.access(), schedule);
         auto* window = schedule->findChild<form_Template_Dialog*>();
         QVERIFY(window);
         QCOMPARE(window->templates().size(), 1);
@@ -668,7 +669,7 @@ private slots:
                                           {"txtNoticeMinites", "360"}, {"txtComDate(0)", "2026/12/31(水)23:59"},
                                           {"txtMsgNotice", "通知済み"}, {"txtStatus", "取り消し"}}),
                  QStringList{});
-        form_Template_Dialog templates(m_dataFile.access());
+        form_Template_Dialog templates(schedule(), m_dataFile.access());
         QCOMPARE(test::cutTexts(templates), QStringList{});
         form_CheckList_Dialog item;
         QCOMPARE(test::cutTexts(item, {{"txtContent", QString(50, QChar(u'漢'))}}), QStringList{});
