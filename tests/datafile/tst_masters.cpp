@@ -315,7 +315,7 @@ private Q_SLOTS:
         auto w = windowOf(parent, context);
         QCOMPARE(w->windowTitle(), caption);
         QCOMPARE(w->property("Tag").toString(), QStringLiteral("FORM_") + parent);
-        QVERIFY(w->dbName().isEmpty()); // nothing opens before Set_DBName
+        QVERIFY(w->dbName().isNull()); // nothing opens before Set_DBName
         for (const QString& pair : labels) {
             const QStringList parts = pair.split(u'=');
             auto* label = child<QLabel>(*w, parts.at(0));
