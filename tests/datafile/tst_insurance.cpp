@@ -141,7 +141,11 @@ class TestInsurance : public QObject {
         });
         datafile::EditClass ec(context);
         ec.DBName = db::DatabaseHandle::file(file->path);
-        return id.isEmpty() ? ec.Add_Function(kind, datafile::Family::Insurance, {}) : ec.Update_Function(kind, datafile::Family::Insurance, {}, id);
+        // Each kind here is its own family's table word.
+        const datafile::Family family = kind == u"保険種類" ? datafile::Family::InsuranceKind
+            : kind == u"顧客"                              ? datafile::Family::Customer
+                                                            : datafile::Family::Insurance;
+        return id.isEmpty() ? ec.Add_Function(kind, family, {}) : ec.Update_Function(kind, family, {}, id);
     }
     // The line editor, when shown, takes these texts and confirms.
     void scriptLine(const QString& name, const QString& price)
