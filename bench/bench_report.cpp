@@ -154,11 +154,11 @@ int main(int argc, char** argv)
     report::Request cardsRequest{dataFile, programDir + QStringLiteral("/reports/顧客宛名.mvr"), {}, owner,
                                  report::IdSelection{QStringLiteral("Q_顧客_印刷"), QStringLiteral("顧客_ＩＤ"), ids}};
     auto prepared = report::prepare(cardsRequest);
-    if (auto* error = std::get_if<report::EngineError>(&prepared)) {
+    if (const auto* error = prepared.ok() ? nullptr : &prepared.error()) {
         std::fprintf(stderr, "%s\n", qPrintable(error->text));
         return 1;
     }
-    if (auto error = platform::writePdf(*std::get<std::shared_ptr<report::Document>>(prepared),
+    if (auto error = platform::writePdf(*prepared.value(),
                                         QDir(folder).filePath(QStringLiteral("postcards.pdf")))) {
         std::fprintf(stderr, "%s\n", qPrintable(*error));
         return 1;
@@ -171,11 +171,11 @@ int main(int argc, char** argv)
                                     QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} <>  1"),
                                     {QStringLiteral("Company= 'モーターベール自動車'")}, {}};
     auto overview = report::prepare(overviewRequest);
-    if (auto* error = std::get_if<report::EngineError>(&overview)) {
+    if (const auto* error = overview.ok() ? nullptr : &overview.error()) {
         std::fprintf(stderr, "%s\n", qPrintable(error->text));
         return 1;
     }
-    auto document = std::get<std::shared_ptr<report::Document>>(overview);
+    auto document = overview.value();
     {
         // The preview draws the page it shows: the first one, at the screen's resolution.
         QImage page(QSize(1123, 794), QImage::Format_RGB32);
@@ -212,7 +212,7 @@ int main(int argc, char** argv)
                 "Kokyaku_Koushinn_Date= '2026/6/10/'"};
             auto detail = report::prepare({dataFile, programDir + QStringLiteral("/reports/顧客明細.mvr"),
                                            QStringLiteral("{Q_車両_印刷.車両_顧客_ＩＤ}=%1").arg(id), formulas, {}});
-            if (auto* d = std::get_if<std::shared_ptr<report::Document>>(&detail))
+            if (auto* d = detail.ok() ? &detail.value() : nullptr)
                 platform::writePdf(**d, QDir(folder).filePath(QStringLiteral("detail.pdf")));
         }
     }
@@ -224,7 +224,7 @@ int main(int argc, char** argv)
         shown.start();
         auto again = report::prepare(overviewRequest);
         platform::printDialogs().preview(nullptr, QStringLiteral("顧客一覧リストの印刷"),
-                                         std::get<std::shared_ptr<report::Document>>(again));
+                                         again.value());
         QCoreApplication::processEvents();
         std::printf("window_ms: %lld\n", static_cast<long long>(shown.elapsed()));
         std::fflush(stdout);

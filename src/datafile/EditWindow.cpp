@@ -9,6 +9,7 @@
 #include "platform/Twips.h"
 #include "db/Dates.h"
 #include "db/Error.h"
+#include "db/Result.h"
 #include "db/Transaction.h"
 #include "platform/Platform.h"
 #include "shell/Config.h"
@@ -437,13 +438,10 @@ void EditWindow::Set_IMEMode()
 
 bool EditWindow::runStep(const std::function<void()>& step)
 {
-    try {
-        step();
-        return true;
-    } catch (const db::Exception& e) {
-        reportError(e.error());
-        return false;
-    }
+    const auto done = db::attempt(step);
+    if (!done)
+        reportError(done.error());
+    return done.ok();
 }
 
 void EditWindow::report(const EditRefusal& refusal)

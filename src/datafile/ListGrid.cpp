@@ -2,6 +2,7 @@
 
 #include "db/Condition.h"
 #include "db/RecordSource.h"
+#include "db/Result.h"
 #include "shell/Messages.h"
 
 #include "platform/Twips.h"
@@ -46,12 +47,9 @@ ListGridSync::ListGridSync(QTableView& grid, db::RecordModel& model, std::functi
             [this](const QModelIndex& current) {
                 if (m_syncing || !current.isValid() || current.row() == m_model.currentRow())
                     return;
-                try {
-                    m_model.setCurrentRow(current.row());
-                } catch (const db::Exception& e) {
-                    if (m_onError)
-                        m_onError(e.error());
-                }
+                const auto stood = db::attempt([&] { m_model.setCurrentRow(current.row()); });
+                if (!stood && m_onError)
+                    m_onError(stood.error());
             });
 }
 
@@ -91,16 +89,19 @@ bool findInList(QWidget* owner, db::RecordSource& data, std::int16_t action, con
         return false;
     }
     const int remembered = data.position();
-    try {
-        const bool found = action == 1 ? data.findFirst(condition) : data.findNext(condition);
-        if (found)
+    const auto found = db::attempt([&] {
+        if (action == 1 ? data.findFirst(condition) : data.findNext(condition))
             return true;
         if (remembered >= 0 && data.position() != remembered)
             data.moveTo(remembered);
-    } catch (const db::Exception& e) {
-        onError(e.error());
+        return false;
+    });
+    if (!found) {
+        onError(found.error());
         return false;
     }
+    if (*found)
+        return true;
     shell::xMsg_Not_Found(owner);
     return false;
 }

@@ -78,8 +78,8 @@ void form_List_Window::Open_Window(const QString& sObjID)
     setWindowTitle(m_list.id());
     shell::Set_Window_Tag(this, m_list.id() + QStringLiteral("List"));
     m_selection->setText(kAllData);
-    if (const ListRun run = m_list.showAll(); run.error)
-        reportError(*run.error);
+    if (const ListRun run = m_list.showAll(); !run)
+        reportError(run.error());
 
     sizeListColumns(*m_grid, m_list.model());
     syncGridToSource(m_list.model().currentRow());
@@ -337,8 +337,8 @@ void form_List_Window::Select_Proc(std::int16_t iQry_Action, const db::Condition
                                    const QString& sQry_Text)
 {
     Q_UNUSED(iQry_Action);
-    if (const ListRun run = m_list.narrow(sQry_Condition); run.error)
-        reportError(*run.error);
+    if (const ListRun run = m_list.narrow(sQry_Condition); !run)
+        reportError(run.error());
     m_selection->setText(sQry_Text);
 }
 

@@ -116,8 +116,8 @@ void form_Refer_Dialog::Open_Dialog(const QString& sObjID, const db::DatabaseHan
     const bool searchable = bool(m_context.referSearch);
     m_query->setEnabled(searchable);
     m_select->setEnabled(searchable);
-    if (const ListRun run = m_list.showAll(); run.error)
-        reportError(*run.error);
+    if (const ListRun run = m_list.showAll(); !run)
+        reportError(run.error());
     sizeListColumns(*m_grid, m_list.model());
     m_sync->syncGridToSource(m_list.model().currentRow());
 }
@@ -171,8 +171,8 @@ void form_Refer_Dialog::Select_Proc(std::int16_t iQry_Action, const db::Conditio
                                     const QString& sQry_Text)
 {
     Q_UNUSED(iQry_Action);
-    if (const ListRun run = m_list.narrow(sQry_Condition); run.error)
-        reportError(*run.error);
+    if (const ListRun run = m_list.narrow(sQry_Condition); !run)
+        reportError(run.error());
     m_selection->setText(sQry_Text);
 }
 

@@ -131,17 +131,15 @@ ListRun Set_List_Query(const QString& id, Family parent, const QString& cls, db:
     Q_UNUSED(grid); // the grid follows its data source
     const MgObj* object = cMgObjs().find(id);
     if (!object || object->GetQuery.isEmpty())
-        return {};
+        return false;
     const ListStatement statement = listStatement(object->GetQuery, parent, cls, condition);
     if (statement.isEmpty())
-        return {};
-    try {
+        return false;
+    return db::attempt([&] {
         data.setSource(statement.sql, statement.values);
         data.refresh();
-    } catch (const db::Exception& e) {
-        return {false, e.error()};
-    }
-    return {true, std::nullopt};
+        return true;
+    });
 }
 
 KindList::KindList(const QString& sourceName)

@@ -77,13 +77,9 @@ void Make_Object_Collection();
 // cMgObjs().contains(id)).
 std::int16_t Find_Object(const QString& id);
 
-// What running a kind's list gave: done, or not; an engine error comes with it for the
-// window to report (a kind with no list fails without one).
-struct ListRun {
-    bool ok = false;
-    std::optional<db::Error> error;
-    explicit operator bool() const { return ok; }
-};
+// What running a kind's list gave: true when it ran, false for a kind with no list (there
+// is nothing to report then), or the engine error for the window to report.
+using ListRun = db::Result<bool>;
 
 // Replaces the grid's columns by those of the kind's family, then runs Set_List_Query
 // with no narrowing.

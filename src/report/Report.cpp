@@ -518,7 +518,7 @@ QStringList templateColumns(const Layout& layout)
 
 } // namespace
 
-std::variant<std::shared_ptr<Document>, EngineError> prepare(const Request& request)
+db::Result<std::shared_ptr<Document>, EngineError> prepare(const Request& request)
 {
     auto loaded = loadLayout(request.reportFile);
     if (auto* error = std::get_if<LayoutError>(&loaded))
@@ -603,10 +603,10 @@ std::variant<std::shared_ptr<Document>, EngineError> prepare(const Request& requ
 std::optional<EngineError> run(const Request& request, Destination destination, int copies, const QString& title,
                                QWidget* parent)
 {
-    auto prepared = prepare(request);
-    if (auto* error = std::get_if<EngineError>(&prepared))
-        return *error;
-    auto document = std::get<std::shared_ptr<Document>>(prepared);
+    const auto prepared = prepare(request);
+    if (!prepared)
+        return prepared.error();
+    const std::shared_ptr<Document> document = prepared.value();
     if (destination == Destination::Printer) {
         if (auto error = platform::printDialogs().print(*document, copies, title))
             return EngineError{*error};

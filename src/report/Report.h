@@ -7,6 +7,7 @@
 #include "report/Selection.h"
 
 #include "db/DatabaseHandle.h"
+#include "db/Result.h"
 #include "db/Row.h"
 #include "platform/PrintDialogs.h"
 
@@ -94,7 +95,7 @@ private:
 };
 
 // Reads the layout, checks the selection against it and the data file, and reads the rows.
-std::variant<std::shared_ptr<Document>, EngineError> prepare(const Request& request);
+db::Result<std::shared_ptr<Document>, EngineError> prepare(const Request& request);
 
 // Runs a request to the printer (through the print seam, with `copies`) or to the preview
 // window titled `title`. The error, or nothing.

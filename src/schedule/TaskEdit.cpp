@@ -487,9 +487,9 @@ void TaskEdit::removeDocument(const QString& key)
 
 // ---- links ---------------------------------------------------------------------------------
 
-std::optional<db::Error> TaskEdit::chooseLink(int slot, const QString& kind, qint32 id, const QString& name,
-                                              const QString& second, std::array<QString, 4>& boxes,
-                                              const LinkedReader& read)
+db::Result<void> TaskEdit::chooseLink(int slot, const QString& kind, qint32 id, const QString& name,
+                                      const QString& second, std::array<QString, 4>& boxes,
+                                      const LinkedReader& read)
 {
     const auto put = [&](int s, const QString& k, qint32 n, const QString& first, const QString& next) {
         const QString text = Add_Next_Name(Make_Object_Name(k, first), next);
@@ -499,7 +499,7 @@ std::optional<db::Error> TaskEdit::chooseLink(int slot, const QString& kind, qin
     };
     put(slot, kind, id, name, second);
     if (slot != 0 || !read)
-        return std::nullopt;
+        return {};
 
     const QString customer = QStringLiteral("顧客");
     const QString vehicle = QStringLiteral("車両");
@@ -516,7 +516,7 @@ std::optional<db::Error> TaskEdit::chooseLink(int slot, const QString& kind, qin
         }
         return -1;
     };
-    std::optional<db::Error> error;
+    db::Result<void> done;
     const auto setRelated = [&](const QString& k, qint32 n) {
         const int s = relatedSlot(k);
         // The placeholder (ID 1) is "none": a stock vehicle has no owner to name.
@@ -524,23 +524,23 @@ std::optional<db::Error> TaskEdit::chooseLink(int slot, const QString& kind, qin
             return;
         const LinkedRead found = read(k, n);
         if (!found)
-            error = found.error();
+            done = found.error();
         else if (*found)
             put(s, k, n, (*found)->name, (*found)->second);
     };
     if (kind != vehicle && kind != QStringLiteral("保険"))
-        return std::nullopt;
+        return {};
     if (relatedSlot(customer) < 0)
-        return std::nullopt;
+        return {};
     const LinkedRead target = read(kind, id);
     if (!target)
         return target.error();
     if (!*target)
-        return std::nullopt;
+        return {};
     setRelated(customer, (*target)->ownerId);
-    if (kind != vehicle && !error)
+    if (kind != vehicle && done)
         setRelated(vehicle, (*target)->vehicleId);
-    return error;
+    return done;
 }
 
 void TaskEdit::chooseCharge(qint32 id, const QString& name, const QString& second)

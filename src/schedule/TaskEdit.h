@@ -108,9 +108,8 @@ public:
     // second. For slot 0 the related slots are filled from the target (a vehicle's owner,
     // a policy's holder and vehicle). `boxes` are the four link boxes as shown; the slots
     // that change get their new text there. An engine error of the reader comes back.
-    std::optional<db::Error> chooseLink(int slot, const QString& kind, qint32 id, const QString& name,
-                                        const QString& second, std::array<QString, 4>& boxes,
-                                        const LinkedReader& read);
+    db::Result<void> chooseLink(int slot, const QString& kind, qint32 id, const QString& name,
+                                const QString& second, std::array<QString, 4>& boxes, const LinkedReader& read);
     // The person in charge chosen from the employees.
     void chooseCharge(qint32 id, const QString& name, const QString& second);
     // After the record was saved in its edit window: the slot's (or charge's) text again.

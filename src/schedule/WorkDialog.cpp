@@ -695,12 +695,12 @@ void form_Work_Dialog::cmdObjSel_Click(int index)
     std::array<QString, 4> boxes;
     for (int i = 0; i < 4; ++i)
         boxes[i] = m_objNames[i]->text();
-    const std::optional<db::Error> error =
+    const db::Result<void> linked =
         m_edit.chooseLink(index, picked->kind, picked->id, picked->name, picked->second, boxes, m_dataFile.read);
     for (int i = 0; i < 4; ++i)
         m_objNames[i]->setText(boxes[i]);
-    if (error)
-        shell::Report_DB_Error(*error, picked->kind, this);
+    if (!linked)
+        shell::Report_DB_Error(linked.error(), picked->kind, this);
 }
 
 void form_Work_Dialog::cmdObjView_Click(int index)

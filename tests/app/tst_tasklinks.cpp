@@ -63,7 +63,7 @@ private slots:
         schedule::TaskEdit edit;
         edit.Add_Proc(0, QDate(2026, 6, 10));
         std::array<QString, 4> boxes;
-        QVERIFY(!edit.chooseLink(0, QStringLiteral("保険"), 2, QStringLiteral("P-0001"), QString(), boxes, access.read));
+        QVERIFY(edit.chooseLink(0, QStringLiteral("保険"), 2, QStringLiteral("P-0001"), QString(), boxes, access.read).ok());
         QCOMPARE(boxes[1], QStringLiteral("顧客： 山田太郎 （ヤマダタロウ）"));
         QCOMPARE(boxes[2], QStringLiteral("車両： 品川 300 あ 12-34"));
         QCOMPARE(edit.task.関連1_ID, 2);
@@ -73,7 +73,7 @@ private slots:
         schedule::TaskEdit stock;
         stock.Add_Proc(0, QDate(2026, 6, 10));
         boxes = {};
-        QVERIFY(!stock.chooseLink(0, QStringLiteral("車両"), 5, QStringLiteral("在庫 1"), QString(), boxes, access.read));
+        QVERIFY(stock.chooseLink(0, QStringLiteral("車両"), 5, QStringLiteral("在庫 1"), QString(), boxes, access.read).ok());
         QVERIFY(boxes[1].isEmpty());
         QVERIFY(boxes[2].isEmpty());
     }

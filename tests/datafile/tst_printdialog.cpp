@@ -256,9 +256,9 @@ private slots:
         QCOMPARE(r.failure, BuiltRequest::Failure::None);
         QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_取引先_印刷.取引先_区分} = \"\"\"ABC\"\"商会\""));
         auto prepared = mv::report::prepare(r.request);
-        const auto* error = std::get_if<mv::report::EngineError>(&prepared);
+        const auto* error = prepared.ok() ? nullptr : &prepared.error();
         QVERIFY2(!error, qPrintable(error ? error->text : QString()));
-        auto doc = std::get<std::shared_ptr<mv::report::Document>>(prepared);
+        auto doc = prepared.value();
         QCOMPARE(doc->rowCount(), 1);
     }
 

@@ -20,6 +20,12 @@ using namespace mv::datafile;
 
 namespace {
 
+// The list ran: no engine error, and the kind has a list.
+bool ran(const ListRun& run)
+{
+    return run.ok() && *run;
+}
+
 QString flag(bool f)
 {
     return f ? QStringLiteral("Y") : QStringLiteral("N");
@@ -237,7 +243,7 @@ private slots:
             mv::db::RecordSource source;
             source.setDatabasePath(dbPath);
             mv::db::RecordModel grid(source);
-            QVERIFY2(Set_List_Columns(o.ID, o.Parent, o.Class, grid, source), qPrintable(o.ID));
+            QVERIFY2(ran(Set_List_Columns(o.ID, o.Parent, o.Class, grid, source)), qPrintable(o.ID));
             QCOMPARE(grid.columnCount(), listColumns(o.Parent, o.Class).size());
             for (const auto& spec : grid.columnSpecs())
                 QVERIFY2(source.columns().indexOf(spec.field) >= 0, qPrintable(o.ID + u' ' + spec.field));
@@ -291,13 +297,13 @@ private slots:
         mv::db::RecordSource source;
         source.setDatabasePath(data.path);
         mv::db::RecordModel grid(source);
-        QVERIFY(Set_List_Columns(odd, Family::Partner, odd, grid, source));
+        QVERIFY(ran(Set_List_Columns(odd, Family::Partner, odd, grid, source)));
         QCOMPARE(source.rowCount(), 1);
         QCOMPARE(source.value(QStringView(u"取引先_名前")).toString(), QStringLiteral("当たり"));
         QCOMPARE(grid.headerData(1, Qt::Horizontal).toString(), odd);
 
         const auto hostile = mv::db::Condition::like(QStringLiteral("取引先_名前"), QStringLiteral("x' OR '1'='1"));
-        QVERIFY(Set_List_Query(odd, Family::Partner, odd, grid, source, hostile));
+        QVERIFY(ran(Set_List_Query(odd, Family::Partner, odd, grid, source, hostile)));
         QCOMPARE(source.rowCount(), 0);
         QVERIFY(tp.messages.shown.isEmpty());
     }
@@ -310,17 +316,16 @@ private slots:
         mv::db::RecordModel grid(source);
         // The engine's error comes back for the window to report.
         const ListRun run = Set_List_Columns(QStringLiteral("顧客"), Family::Customer, {}, grid, source);
-        QVERIFY(!run);
-        QVERIFY(run.error);
+        QVERIFY(!run.ok());
         QVERIFY(tp.messages.shown.isEmpty());
-        mv::shell::Report_DB_Error(*run.error, QStringLiteral("顧客"));
+        mv::shell::Report_DB_Error(run.error(), QStringLiteral("顧客"));
         QCOMPARE(tp.messages.shown.size(), 1);
         QVERIFY(tp.messages.shown[0].text.startsWith(QStringLiteral("データアクセスオブジェクトでエラーが発生しました。\r\n")));
         // Unknown kinds and folders are never listed (and never run).
         for (const ListRun& never : {Set_List_Query(QStringLiteral("車両構成情報"), Family::None, {}, grid, source),
                                      Set_List_Query(QStringLiteral("どこにもない"), Family::Customer, {}, grid, source)}) {
-            QVERIFY(!never);
-            QVERIFY(!never.error);
+            QVERIFY(never.ok());
+            QVERIFY(!*never);
         }
         QCOMPARE(tp.messages.shown.size(), 1);
     }
@@ -361,7 +366,7 @@ private slots:
         mv::db::RecordSource source;
         source.setDatabasePath(data.path);
         mv::db::RecordModel grid(source);
-        QVERIFY(Set_List_Columns(QStringLiteral("顧客"), Family::Customer, {}, grid, source));
+        QVERIFY(ran(Set_List_Columns(QStringLiteral("顧客"), Family::Customer, {}, grid, source)));
         QStringList order;
         for (int r = 0; r < source.rowCount(); ++r)
             order << source.valueAt(r, 2).toString();

@@ -24,11 +24,11 @@ QString squeezed(QString text)
 std::shared_ptr<Document> prepared(const Request& request)
 {
     auto result = prepare(request);
-    if (auto* error = std::get_if<EngineError>(&result)) {
+    if (const auto* error = result.ok() ? nullptr : &result.error()) {
         qWarning("%s", qPrintable(error->text));
         return nullptr;
     }
-    return std::get<std::shared_ptr<Document>>(result);
+    return result.value();
 }
 
 const char* const listLayout = R"(paper A4 portrait
@@ -166,7 +166,7 @@ private slots:
         const QString path = layout.isEmpty() ? QString() : f.writeLayout("e.mvr", layout);
         const QString data = missingData ? f.dir.filePath("gone.mdb") : f.dataPath;
         auto result = prepare({mv::db::DatabaseHandle::file(data), path, selection, {}, {}});
-        const auto* error = std::get_if<EngineError>(&result);
+        const auto* error = result.ok() ? nullptr : &result.error();
         QVERIFY(error);
         QVERIFY2(error->text.contains(message), qPrintable(error->text));
     }

@@ -297,9 +297,9 @@ private slots:
         if (selection.contains(u"%1"))
             selection = selection.arg(id);
         auto result = prepare({mv::db::DatabaseHandle::file(shop.dataPath), layoutPath(layout), selection, formulas, {}});
-        const auto* error = std::get_if<EngineError>(&result);
+        const auto* error = result.ok() ? nullptr : &result.error();
         QVERIFY2(!error, qPrintable(error ? error->text : QString()));
-        auto doc = std::get<std::shared_ptr<Document>>(result);
+        auto doc = result.value();
         const QString pdf = shop.dir.filePath("out.pdf");
         QVERIFY(!mv::platform::writePdf(*doc, pdf));
         QVERIFY2(mv::test::pdfPageSize(pdf).startsWith(pageSize), qPrintable(mv::test::pdfPageSize(pdf)));
@@ -335,9 +335,9 @@ private slots:
         for (QString& f : formulas)
             f += QStringLiteral(" '") + Longest::formulaValue(f.chopped(1)) + u'\'';
         auto result = prepare({mv::db::DatabaseHandle::file(data.dataPath), layoutPath(file), QString(), formulas, {}});
-        const auto* error = std::get_if<EngineError>(&result);
+        const auto* error = result.ok() ? nullptr : &result.error();
         QVERIFY2(!error, qPrintable(error ? error->text : QString()));
-        auto doc = std::get<std::shared_ptr<Document>>(result);
+        auto doc = result.value();
         QVERIFY(!mv::platform::writePdf(*doc, data.dir.filePath("longest.pdf")));
         QVERIFY(doc->drawnTexts().size() > 5);
         QStringList small;
@@ -379,8 +379,8 @@ private slots:
         const qint64 id = data.addCustomer(name, {}, QStringLiteral("231-0023"), QStringLiteral("神奈川県"), QStringLiteral("横浜市中区"));
         data.db().execute(QStringLiteral("UPDATE T_顧客 SET 顧客_区分 = ?, 顧客_名前１ = ? WHERE 顧客_ＩＤ = ?"), {kind, person, id});
         auto result = prepare({mv::db::DatabaseHandle::file(data.dataPath), layoutPath("顧客宛名.mvr"), QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} = %1").arg(id), owner, {}});
-        QVERIFY(std::holds_alternative<std::shared_ptr<Document>>(result));
-        auto doc = std::get<std::shared_ptr<Document>>(result);
+        QVERIFY(result.ok());
+        auto doc = result.value();
         const QString pdf = data.dir.filePath("card.pdf");
         QVERIFY(!mv::platform::writePdf(*doc, pdf));
         QCOMPARE(mv::test::pdfPages(pdf), 1);
@@ -412,8 +412,8 @@ private slots:
         Shop shop;
         for (const bool plain : {false, true}) {
             auto result = prepare({mv::db::DatabaseHandle::file(shop.dataPath), layoutPath(file), selection, owner, {}, plain});
-            QVERIFY(std::holds_alternative<std::shared_ptr<Document>>(result));
-            auto doc = std::get<std::shared_ptr<Document>>(result);
+            QVERIFY(result.ok());
+            auto doc = result.value();
             // 10 px per mm: the first box stands 44 to 49.7 mm from the left, 12 to 20 mm from the top.
             QImage page(1000, 1480, QImage::Format_RGB32);
             page.setDotsPerMeterX(10000);
@@ -455,8 +455,8 @@ private slots:
         const qint64 second = shop.addCustomer(QStringLiteral("田中花子"), QStringLiteral("ﾀﾅｶﾊﾅｺ"), QStringLiteral("150-0001"),
                                                QStringLiteral("東京都"), QStringLiteral("渋谷区神宮前5-6-7"));
         auto result = prepare({mv::db::DatabaseHandle::file(shop.dataPath), layoutPath("顧客宛名.mvr"), QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} <>  1"), owner, {}});
-        QVERIFY(std::holds_alternative<std::shared_ptr<Document>>(result));
-        auto doc = std::get<std::shared_ptr<Document>>(result);
+        QVERIFY(result.ok());
+        auto doc = result.value();
         QCOMPARE(doc->pageCount(), 2); // the placeholder (ID 1) has no card
         const QString pdf = shop.dir.filePath("cards.pdf");
         QVERIFY(!mv::platform::writePdf(*doc, pdf));
@@ -483,8 +483,8 @@ private slots:
         Shop shop;
         auto result = prepare({mv::db::DatabaseHandle::file(shop.dataPath), layoutPath("取引先宛名.mvr"),
                                QStringLiteral("{Q_取引先_印刷.取引先_区分} = \"ディーラー\""), owner, {}});
-        QVERIFY(std::holds_alternative<std::shared_ptr<Document>>(result));
-        auto doc = std::get<std::shared_ptr<Document>>(result);
+        QVERIFY(result.ok());
+        auto doc = result.value();
         const QString pdf = shop.dir.filePath("partners.pdf");
         QVERIFY(!mv::platform::writePdf(*doc, pdf));
         QCOMPARE(mv::test::pdfPages(pdf), 2);

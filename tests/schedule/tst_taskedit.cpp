@@ -285,8 +285,8 @@ private slots:
         TaskEdit edit;
         edit.Add_Proc(0, QDate(2026, 6, 12));
         std::array<QString, 4> boxes;
-        QVERIFY(!edit.chooseLink(0, QStringLiteral("顧客"), 12, QStringLiteral("山田太郎"), QStringLiteral("ヤマダタロウ"),
-                                 boxes, {}));
+        QVERIFY(edit.chooseLink(0, QStringLiteral("顧客"), 12, QStringLiteral("山田太郎"), QStringLiteral("ヤマダタロウ"),
+                                 boxes, {}).ok());
         QCOMPARE(boxes[0], QStringLiteral("顧客： 山田太郎 （ヤマダタロウ）"));
         edit.chooseCharge(5, QStringLiteral("佐藤"), QStringLiteral("整備"));
         TaskInput in = inputOf(edit);
@@ -492,7 +492,7 @@ private slots:
         std::array<QString, 4> boxes{QString(), related1, related2, QString()};
         const QString chosenKind = kind == "在庫" ? QStringLiteral("車両") : kind;
         const qint32 id = kind == "保険" ? 40 : kind == "在庫" ? 21 : kind == "顧客" ? 30 : 20;
-        QVERIFY(!edit.chooseLink(0, chosenKind, id, "名前", "", boxes, read));
+        QVERIFY(edit.chooseLink(0, chosenKind, id, "名前", "", boxes, read).ok());
         QCOMPARE(boxes[1], expected1);
         QCOMPARE(boxes[2], expected2);
         if (!expected2.isEmpty() && expected2 != related2) {

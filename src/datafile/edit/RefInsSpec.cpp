@@ -1,5 +1,7 @@
 #include "datafile/edit/RefInsSpec.h"
 
+#include "db/Result.h"
+
 #include "platform/Twips.h"
 #include "shell/DbErrors.h"
 #include "shell/DialogParts.h"
@@ -78,10 +80,8 @@ bool form_Ref_InsSpec::Window_Refresh(const QString& sInsKind, const db::Databas
     dat_InsSpec_Ref.setSource(QStringLiteral("SELECT *  FROM T_損保種目 WHERE (T_損保種目.損保種目_保険種類_ＩＤ  = ?) "
                                              "ORDER BY 損保種目_ＩＤ;"),
                               {ok ? QVariant(kind) : QVariant(sInsKind)});
-    try {
-        dat_InsSpec_Ref.refresh();
-    } catch (const db::Exception& e) {
-        shell::Report_DB_Error(e.error(), QStringLiteral("損保種目"), this);
+    if (const auto read = db::attempt([this] { dat_InsSpec_Ref.refresh(); }); !read) {
+        shell::Report_DB_Error(read.error(), QStringLiteral("損保種目"), this);
         return false;
     }
     // Like the system's grid, the first row is the current one from the start.

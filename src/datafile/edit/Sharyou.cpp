@@ -6,6 +6,7 @@
 #include "datafile/Registry.h"
 #include "db/Dates.h"
 #include "db/JapaneseCollation.h"
+#include "db/Result.h"
 #include "platform/Platform.h"
 #include "shell/DbErrors.h"
 #include "shell/Messages.h"
@@ -125,11 +126,8 @@ void listAllPartners(form_Refer_Dialog& dialog)
     db::RecordSource& data = dialog.dataSource();
     const ListStatement all = listStatement(queries::partner, Family::Partner, QString());
     data.setSource(all.sql, all.values);
-    try {
-        data.refresh();
-    } catch (const db::Exception& e) {
-        shell::Report_DB_Error(e.error(), kDealer, &dialog);
-    }
+    if (const auto read = db::attempt([&] { data.refresh(); }); !read)
+        shell::Report_DB_Error(read.error(), kDealer, &dialog);
 }
 
 } // namespace

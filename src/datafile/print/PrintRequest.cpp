@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/Dates.h"
 #include "db/RecordSource.h"
+#include "db/Result.h"
 #include "shell/Config.h"
 #include "shell/Utilities.h"
 
@@ -49,6 +50,8 @@ public:
     BuiltRequest build(const QString& tag);
 
 private:
+    // Fills the request for `tag`; throws Fail or the engine's exception.
+    void fill(const QString& tag);
     db::Database& database()
     {
         if (!m_db.isOpen())
@@ -295,106 +298,113 @@ private:
     BuiltRequest m_built;
 };
 
-BuiltRequest Builder::build(const QString& tag)
+void Builder::fill(const QString& tag)
 {
     const shell::IniPaths& paths = shell::settings().paths;
     report::Request& r = m_built.request;
     r.dataFile = m_caller.database;
     const bool edit = m_caller.mode == Mode::Edit;
-    try {
-        if (tag == u"Kokyaku_Detail_1" || tag == u"Kokyaku_Detail_2") {
-            const bool vehicles = tag == u"Kokyaku_Detail_1";
-            const QString query = vehicles ? QStringLiteral("Q_車両_印刷") : QStringLiteral("Q_保険_印刷");
-            const QString key = vehicles ? QStringLiteral("車両_顧客_ＩＤ") : QStringLiteral("保険_契約者_ＩＤ");
-            const QString id = detailId(query, key, QStringLiteral("顧客_ＩＤ"), u'{' + query + u'.' + key + QStringLiteral("}="));
-            const bool any = vehicles ? has(QStringLiteral("T_車両"), QStringLiteral("車両_顧客_ＩＤ"), id)
-                                      : has(QStringLiteral("T_保険"), QStringLiteral("保険_契約者_ＩＤ"), id);
-            r.reportFile = vehicles ? (any ? paths.Report_Kokyaku_Detail : paths.Report_Kokyaku_Detail_a)
-                                    : (any ? paths.Report_Kokyaku_Detail_1 : paths.Report_Kokyaku_Detail_1a);
-            if (!any)
-                r.selectionFormula.clear();
+    if (tag == u"Kokyaku_Detail_1" || tag == u"Kokyaku_Detail_2") {
+        const bool vehicles = tag == u"Kokyaku_Detail_1";
+        const QString query = vehicles ? QStringLiteral("Q_車両_印刷") : QStringLiteral("Q_保険_印刷");
+        const QString key = vehicles ? QStringLiteral("車両_顧客_ＩＤ") : QStringLiteral("保険_契約者_ＩＤ");
+        const QString id = detailId(query, key, QStringLiteral("顧客_ＩＤ"), u'{' + query + u'.' + key + QStringLiteral("}="));
+        const bool any = vehicles ? has(QStringLiteral("T_車両"), QStringLiteral("車両_顧客_ＩＤ"), id)
+                                  : has(QStringLiteral("T_保険"), QStringLiteral("保険_契約者_ＩＤ"), id);
+        r.reportFile = vehicles ? (any ? paths.Report_Kokyaku_Detail : paths.Report_Kokyaku_Detail_a)
+                                : (any ? paths.Report_Kokyaku_Detail_1 : paths.Report_Kokyaku_Detail_1a);
+        if (!any)
+            r.selectionFormula.clear();
+        common();
+        customer(id);
+    } else if (tag == u"Kokyaku_List") {
+        r.reportFile = paths.Report_Kokyaku_List;
+        manyRows(QStringLiteral("Q_顧客_印刷"), QStringLiteral("顧客_ＩＤ"), QStringLiteral("顧客_ＩＤ"));
+        common();
+    } else if (tag == u"Kokyaku_Letter") {
+        r.reportFile = paths.Report_Kokyaku_Letter;
+        // A customer's own postcard; a vehicle's or policy's goes to its owner.
+        const QString& ownerColumn = familyInfo(m_caller.family).ownerColumn;
+        const QString customerColumn = ownerColumn.isEmpty() ? QStringLiteral("顧客_ＩＤ") : ownerColumn;
+        if (edit) {
+            if (!m_caller.data || !m_caller.data->hasCurrent())
+                throw Fail{Failure::NoPrintData};
+            const qint64 customerId = data().value(column(customerColumn)).toLongLong();
+            if (customerId == 1) // a stock vehicle: nobody to write to
+                throw Fail{Failure::NoPrintData};
+            r.selectionFormula = QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ}=") + Str(customerId);
+        } else {
+            manyRows(QStringLiteral("Q_顧客_印刷"), QStringLiteral("顧客_ＩＤ"), customerColumn,
+                     customerColumn != u"顧客_ＩＤ");
+        }
+        owner();
+    } else if (tag == u"Sharyou_Detail") {
+        const QString id = detailId(QStringLiteral("Q_保険_印刷"), QStringLiteral("保険_車両_ＩＤ"), QStringLiteral("車両_ＩＤ"),
+                                    QStringLiteral("{Q_保険_印刷.保険_車両_ＩＤ}="));
+        if (has(QStringLiteral("T_保険"), QStringLiteral("保険_車両_ＩＤ"), id)) {
+            r.reportFile = paths.Report_Sharyou_Detail;
+        } else {
+            r.reportFile = paths.Report_Sharyou_Detail_a;
+            r.selectionFormula = QStringLiteral("{Q_車両_印刷.車両_ＩＤ}=") + id;
+        }
+        common();
+        vehicle(id);
+    } else if (tag == u"Sharyou_List") {
+        r.reportFile = paths.Report_Sharyou_List;
+        manyRows(QStringLiteral("Q_車両_印刷"), QStringLiteral("車両_ＩＤ"), QStringLiteral("車両_ＩＤ"));
+        common();
+    } else if (tag == u"Insurance_Detail") {
+        const QString id = detailId(QStringLiteral("Q_保険明細_印刷"), QStringLiteral("保険明細_保険_ＩＤ"),
+                                    QStringLiteral("保険_ＩＤ"), QStringLiteral("{Q_保険明細_印刷.保険明細_保険_ＩＤ}="));
+        if (has(QStringLiteral("T_保険明細"), QStringLiteral("保険明細_保険_ＩＤ"), id)) {
+            r.reportFile = paths.Report_Insurance_Detail;
+        } else {
+            r.reportFile = paths.Report_Insurance_Detail_a;
+            r.selectionFormula = QStringLiteral("{Q_保険_印刷.保険_ＩＤ}=") + id;
+        }
+        common();
+        policy(id);
+    } else if (tag == u"Insurance_List") {
+        r.reportFile = paths.Report_Insurance_List;
+        manyRows(QStringLiteral("Q_保険_印刷"), QStringLiteral("保険_ＩＤ"), QStringLiteral("保険_ＩＤ"));
+        common();
+    } else if (tag.startsWith(u"Company_") || tag.startsWith(u"ServiceMan_")) {
+        const bool company = tag.startsWith(u"Company_");
+        const QString query = company ? QStringLiteral("Q_取引先_印刷") : QStringLiteral("Q_従業員_印刷");
+        const QString key = company ? QStringLiteral("取引先_ＩＤ") : QStringLiteral("従業員_ＩＤ");
+        const QString kind = tag.mid(tag.indexOf(u'_') + 1);
+        if (kind == u"Detail") {
+            r.reportFile = company ? paths.Report_Company_Detail : paths.Report_ServiceMan_Detail;
+            detailId(query, key, key, u'{' + query + u'.' + key + QStringLiteral("}="));
             common();
-            customer(id);
-        } else if (tag == u"Kokyaku_List") {
-            r.reportFile = paths.Report_Kokyaku_List;
-            manyRows(QStringLiteral("Q_顧客_印刷"), QStringLiteral("顧客_ＩＤ"), QStringLiteral("顧客_ＩＤ"));
+        } else if (kind == u"List") {
+            r.reportFile = company ? paths.Report_Company_List : paths.Report_ServiceMan_List;
+            manyRows(query, key, key);
             common();
-        } else if (tag == u"Kokyaku_Letter") {
-            r.reportFile = paths.Report_Kokyaku_Letter;
-            // A customer's own postcard; a vehicle's or policy's goes to its owner.
-            const QString& ownerColumn = familyInfo(m_caller.family).ownerColumn;
-            const QString customerColumn = ownerColumn.isEmpty() ? QStringLiteral("顧客_ＩＤ") : ownerColumn;
-            if (edit) {
-                if (!m_caller.data || !m_caller.data->hasCurrent())
-                    throw Fail{Failure::NoPrintData};
-                const qint64 customerId = data().value(column(customerColumn)).toLongLong();
-                if (customerId == 1) // a stock vehicle: nobody to write to
-                    throw Fail{Failure::NoPrintData};
-                r.selectionFormula = QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ}=") + Str(customerId);
-            } else {
-                manyRows(QStringLiteral("Q_顧客_印刷"), QStringLiteral("顧客_ＩＤ"), customerColumn,
-                         customerColumn != u"顧客_ＩＤ");
-            }
-            owner();
-        } else if (tag == u"Sharyou_Detail") {
-            const QString id = detailId(QStringLiteral("Q_保険_印刷"), QStringLiteral("保険_車両_ＩＤ"), QStringLiteral("車両_ＩＤ"),
-                                        QStringLiteral("{Q_保険_印刷.保険_車両_ＩＤ}="));
-            if (has(QStringLiteral("T_保険"), QStringLiteral("保険_車両_ＩＤ"), id)) {
-                r.reportFile = paths.Report_Sharyou_Detail;
-            } else {
-                r.reportFile = paths.Report_Sharyou_Detail_a;
-                r.selectionFormula = QStringLiteral("{Q_車両_印刷.車両_ＩＤ}=") + id;
-            }
-            common();
-            vehicle(id);
-        } else if (tag == u"Sharyou_List") {
-            r.reportFile = paths.Report_Sharyou_List;
-            manyRows(QStringLiteral("Q_車両_印刷"), QStringLiteral("車両_ＩＤ"), QStringLiteral("車両_ＩＤ"));
-            common();
-        } else if (tag == u"Insurance_Detail") {
-            const QString id = detailId(QStringLiteral("Q_保険明細_印刷"), QStringLiteral("保険明細_保険_ＩＤ"),
-                                        QStringLiteral("保険_ＩＤ"), QStringLiteral("{Q_保険明細_印刷.保険明細_保険_ＩＤ}="));
-            if (has(QStringLiteral("T_保険明細"), QStringLiteral("保険明細_保険_ＩＤ"), id)) {
-                r.reportFile = paths.Report_Insurance_Detail;
-            } else {
-                r.reportFile = paths.Report_Insurance_Detail_a;
-                r.selectionFormula = QStringLiteral("{Q_保険_印刷.保険_ＩＤ}=") + id;
-            }
-            common();
-            policy(id);
-        } else if (tag == u"Insurance_List") {
-            r.reportFile = paths.Report_Insurance_List;
-            manyRows(QStringLiteral("Q_保険_印刷"), QStringLiteral("保険_ＩＤ"), QStringLiteral("保険_ＩＤ"));
-            common();
-        } else if (tag.startsWith(u"Company_") || tag.startsWith(u"ServiceMan_")) {
-            const bool company = tag.startsWith(u"Company_");
-            const QString query = company ? QStringLiteral("Q_取引先_印刷") : QStringLiteral("Q_従業員_印刷");
-            const QString key = company ? QStringLiteral("取引先_ＩＤ") : QStringLiteral("従業員_ＩＤ");
-            const QString kind = tag.mid(tag.indexOf(u'_') + 1);
-            if (kind == u"Detail") {
-                r.reportFile = company ? paths.Report_Company_Detail : paths.Report_ServiceMan_Detail;
-                detailId(query, key, key, u'{' + query + u'.' + key + QStringLiteral("}="));
-                common();
-            } else if (kind == u"List") {
-                r.reportFile = company ? paths.Report_Company_List : paths.Report_ServiceMan_List;
+        } else {
+            r.reportFile = company ? paths.Report_Company_Letter : paths.Report_ServiceMan_Letter;
+            if (edit)
+                r.selectionFormula = u'{' + query + u'.' + key + QStringLiteral("}=") + m_caller.dataId;
+            else
                 manyRows(query, key, key);
-                common();
-            } else {
-                r.reportFile = company ? paths.Report_Company_Letter : paths.Report_ServiceMan_Letter;
-                if (edit)
-                    r.selectionFormula = u'{' + query + u'.' + key + QStringLiteral("}=") + m_caller.dataId;
-                else
-                    manyRows(query, key, key);
-                owner();
-            }
+            owner();
+        }
+    }
+}
+
+BuiltRequest Builder::build(const QString& tag)
+{
+    // A rule that finds nothing to print stops the build by throwing Fail; an engine
+    // error comes back as a result.
+    try {
+        if (const auto filled = db::attempt([&] { fill(tag); }); !filled) {
+            m_built = BuiltRequest{};
+            m_built.failure = Failure::Database;
+            m_built.error = filled.error();
         }
     } catch (const Fail& f) {
         m_built = BuiltRequest{};
         m_built.failure = f.failure;
-    } catch (const db::Exception& e) {
-        m_built = BuiltRequest{};
-        m_built.failure = Failure::Database;
-        m_built.error = e.error();
     }
     return m_built;
 }
