@@ -230,11 +230,7 @@ db::Result<bool> Record_Exists(const db::DatabaseHandle& database, Family family
     // The key column is the list's first column.
     const QString sql = QStringLiteral("SELECT 1 FROM T_") + info.word + QStringLiteral(" WHERE ")
         + info.columns.first().field + QStringLiteral(" = ?;");
-    try {
-        return database.open().firstRow(sql, {key}).has_value();
-    } catch (const db::Exception& e) {
-        return e.error();
-    }
+    return db::attempt([&] { return database.open().firstRow(sql, {key}).has_value(); });
 }
 
 db::Result<std::optional<KindRecord>> Read_Kind_Record(const db::DatabaseHandle& database, const QString& kind,
@@ -245,7 +241,7 @@ db::Result<std::optional<KindRecord>> Read_Kind_Record(const db::DatabaseHandle&
         return std::optional<KindRecord>();
     const QString sql = object->GetQuery + QStringLiteral(" WHERE (") + familyWord(object->Parent)
         + QStringLiteral("_ＩＤ = ?);");
-    try {
+    return db::attempt([&]() -> std::optional<KindRecord> {
         const auto row = database.open().firstRow(sql, {id});
         if (!row)
             return std::optional<KindRecord>();
@@ -258,9 +254,7 @@ db::Result<std::optional<KindRecord>> Read_Kind_Record(const db::DatabaseHandle&
                                         .second = text(object->GetField2),
                                         .ownerId = text(family.ownerColumn).toInt(),
                                         .vehicleId = text(family.vehicleColumn).toInt()});
-    } catch (const db::Exception& e) {
-        return e.error();
-    }
+    });
 }
 
 } // namespace mv::datafile
