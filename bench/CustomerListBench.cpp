@@ -2,8 +2,8 @@
 
 #include "DataGenerator.h"
 
-#include "datafile/Registry.h"
-#include "shell/Config.h"
+#include "datafile/core/Registry.h"
+#include "shell/core/Config.h"
 
 #include <QCoreApplication>
 

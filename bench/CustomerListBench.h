@@ -2,7 +2,7 @@
 // What the customer-list benchmarks share: a generated data file with the list's columns
 // and statement, the plain-SQLite run they are compared with, and their figures.
 
-#include "datafile/Family.h"
+#include "datafile/core/Family.h"
 #include "db/RecordModel.h"
 
 #include <QElapsedTimer>

@@ -10,7 +10,7 @@
 
 #include "CustomerListBench.h"
 
-#include "datafile/ListExport.h"
+#include "datafile/core/ListExport.h"
 #include "db/RecordModel.h"
 #include "db/RecordSource.h"
 

@@ -12,11 +12,11 @@
 
 #include "db/Database.h"
 #include "db/RecordSource.h"
-#include "platform/Platform.h"
-#include "schedule/Announcements.h"
-#include "schedule/RegularSchedules.h"
-#include "schedule/TaskStore.h"
-#include "shell/Config.h"
+#include "platform/core/Platform.h"
+#include "schedule/core/Announcements.h"
+#include "schedule/core/RegularSchedules.h"
+#include "schedule/core/TaskStore.h"
+#include "shell/core/Config.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

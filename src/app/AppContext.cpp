@@ -9,15 +9,14 @@
 #include "datafile/ObjSelDialog.h"
 #include "datafile/QryDialog.h"
 #include "datafile/ReferDialog.h"
-#include "datafile/Registry.h"
+#include "datafile/core/Registry.h"
 #include "datafile/print/PrintDialog.h"
 #include "db/DatabaseHandle.h"
-#include "platform/Platform.h"
-#include "schedule/CalendarDialog.h"
+#include "platform/core/Platform.h"
 #include "schedule/ScheduleWindow.h"
 #include "schedule/WorkDialog.h"
-#include "shell/Config.h"
-#include "shell/OptionDialog.h"
+#include "shell/core/Config.h"
+#include "app/OptionDialog.h"
 
 #include <QCoreApplication>
 
@@ -103,15 +102,13 @@ void buildAppContext(AppContext& context)
     // What the data-file windows reach outside themselves, for the whole run.
     datafile::DataFileContext& dataFile = context.dataFile;
     dataFile.recordEditor = datafile::editClassEditor(dataFile);
-    dataFile.runOptions = shell::runOptionDialog;
+    dataFile.runOptions = runOptionDialog;
     // Search and narrowing for the list windows and the selection dialog.
     dataFile.openSearch = datafile::Open_List_Search;
     dataFile.openNarrowing = datafile::Open_List_Narrowing;
     dataFile.referSearch = datafile::Run_Refer_Search;
     // The list windows' print dialog (the edit windows open it themselves).
     dataFile.openPrint = datafile::Open_List_Print;
-    // The data file's edit windows pick dates with the work schedule's calendar.
-    dataFile.calendarPicker = schedule::Open_Calender_Modal;
 
     context.mainWindow = defaultLinks();
     // The windows work on the databases the settings name when they open; the settings
@@ -122,7 +119,7 @@ void buildAppContext(AppContext& context)
     };
 
     // What the schedule window reaches outside itself.
-    context.schedule.runOptions = shell::runOptionDialog;
+    context.schedule.runOptions = runOptionDialog;
     context.schedule.dataFile = dataFileAccess(dataFile);
     schedule::linkTaskEditor(context.schedule);
     context.mainWindow.makeSchedule = [&context] {

@@ -1,7 +1,7 @@
-#include "shell/AppDialog.h"
+#include "app/AppDialog.h"
 
-#include "platform/Platform.h"
-#include "shell/Config.h"
+#include "platform/core/Platform.h"
+#include "shell/core/Config.h"
 #include "shell/DialogParts.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
@@ -15,7 +15,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace mv::shell {
+namespace mv::app {
+
+// Built from the shell's dialog parts, over the settings the shell keeps.
+using namespace shell;
 
 form_App_Dialog::form_App_Dialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
@@ -163,4 +166,4 @@ void form_App_Dialog::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-} // namespace mv::shell
+} // namespace mv::app

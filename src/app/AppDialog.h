@@ -10,7 +10,7 @@
 
 class QLineEdit;
 
-namespace mv::shell {
+namespace mv::app {
 
 // One association as the options dialog holds it; Key is unique within its list.
 struct App {
@@ -55,4 +55,4 @@ private:
     bool m_done = false;
 };
 
-} // namespace mv::shell
+} // namespace mv::app

@@ -1,7 +1,7 @@
 #include "AutoBackup.h"
 
-#include "platform/Platform.h"
-#include "shell/Config.h"
+#include "platform/core/Platform.h"
+#include "shell/core/Config.h"
 #include "shell/Messages.h"
 
 #include <QFileInfo>

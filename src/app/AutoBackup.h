@@ -4,7 +4,7 @@
 // once; a failure at the end never holds the end up: it is kept and shown at the next
 // start.
 
-#include "app/Backups.h"
+#include "app/core/Backups.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "BackupDialog.h"
 
-#include "Backups.h"
-#include "FileCopy.h"
+#include "app/core/Backups.h"
+#include "app/core/FileCopy.h"
 #include "shell/Windows.h"
 
-#include "platform/Platform.h"
-#include "shell/Config.h"
+#include "platform/core/Platform.h"
+#include "shell/core/Config.h"
 #include "shell/DialogParts.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"

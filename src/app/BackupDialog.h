@@ -2,7 +2,7 @@
 // form_Backup: copies a database file to a backup file, or a backup file back
 // over the database file.
 
-#include "app/Backups.h"
+#include "app/core/Backups.h"
 
 #include <QDialog>
 

@@ -1,12 +1,13 @@
 #include "EnvironmentDialog.h"
 
-#include "Backups.h"
-#include "FileCopy.h"
+#include "app/core/Backups.h"
+#include "app/core/FileCopy.h"
 #include "shell/Windows.h"
 
-#include "platform/Platform.h"
-#include "schedule/NewScheduleDatabase.h"
-#include "shell/Config.h"
+#include "platform/core/Platform.h"
+#include "schedule/core/NewScheduleDatabase.h"
+#include "shell/core/Config.h"
+#include "shell/LoadConfig.h"
 #include "shell/DialogParts.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"

@@ -3,8 +3,9 @@
 #include "AboutWindow.h"
 #include "Pictures.h"
 
-#include "platform/Platform.h"
-#include "shell/Config.h"
+#include "platform/core/Platform.h"
+#include "shell/core/Config.h"
+#include "shell/LoadConfig.h"
 #include "shell/DialogParts.h"
 #include "shell/Messages.h"
 #include "shell/Sounds.h"

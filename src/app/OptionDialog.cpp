@@ -1,14 +1,15 @@
-#include "shell/OptionDialog.h"
+#include "app/OptionDialog.h"
 
 #include "db/DayFraction.h"
 #include "shell/DialogParts.h"
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "platform/Twips.h"
-#include "shell/Config.h"
+#include "shell/core/Config.h"
+#include "shell/LoadConfig.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
-#include "shell/Utilities.h"
+#include "shell/core/Utilities.h"
 #include "shell/Windows.h"
 
 #include <QApplication>
@@ -30,7 +31,10 @@
 #include <algorithm>
 #include <cmath>
 
-namespace mv::shell {
+namespace mv::app {
+
+// Built from the shell's dialog parts, over the settings the shell keeps.
+using namespace shell;
 namespace {
 
 constexpr int kMaxApps = 30;
@@ -555,4 +559,4 @@ void runOptionDialog(QWidget* parent)
     platform::runModal(dialog);
 }
 
-} // namespace mv::shell
+} // namespace mv::app

@@ -3,7 +3,7 @@
 // defaults, customer classes and ranks, application associations). Reads the
 // settings file when it loads and writes the whole file on OK.
 
-#include "shell/AppDialog.h"
+#include "app/AppDialog.h"
 
 #include <QDialog>
 #include <QTime>
@@ -20,7 +20,7 @@ class QTabWidget;
 class QTreeWidget;
 class QWidget;
 
-namespace mv::shell {
+namespace mv::app {
 
 class form_Option_Dialog : public QDialog {
     Q_OBJECT
@@ -90,4 +90,4 @@ private:
 // and schedule windows.
 void runOptionDialog(QWidget* parent);
 
-} // namespace mv::shell
+} // namespace mv::app

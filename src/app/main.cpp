@@ -1,12 +1,12 @@
 #include "app/AppContext.h"
 #include "app/AutoBackup.h"
-#include "app/CommandLine.h"
+#include "app/core/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/StartUpWindow.h"
 
 #include "platform/AppLook.h"
 #include "platform/RealPlatform.h"
-#include "shell/Config.h"
+#include "shell/core/Config.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

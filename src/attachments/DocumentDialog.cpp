@@ -1,11 +1,11 @@
-#include "docs/DocumentDialog.h"
+#include "attachments/DocumentDialog.h"
 
-#include "platform/Platform.h"
-#include "shell/Config.h"
+#include "platform/core/Platform.h"
+#include "shell/core/Config.h"
 #include "shell/DialogParts.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
-#include "shell/Utilities.h"
+#include "shell/core/Utilities.h"
 #include "shell/Windows.h"
 
 #include <QCloseEvent>
@@ -21,7 +21,7 @@
 
 #include <cmath>
 
-namespace mv::docs {
+namespace mv::attachments {
 namespace {
 
 int twips(const QWidget& w, int value)
@@ -200,4 +200,4 @@ void form_Document_Dialog::reject()
     cmdCancel_Click();
 }
 
-} // namespace mv::docs
+} // namespace mv::attachments

@@ -15,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-namespace mv::docs {
+namespace mv::attachments {
 
 class form_Document_Dialog : public QDialog {
     Q_OBJECT
@@ -48,4 +48,4 @@ private:
     bool m_finished = false;
 };
 
-} // namespace mv::docs
+} // namespace mv::attachments

@@ -1,14 +1,14 @@
-#include "docs/DocumentOpen.h"
+#include "attachments/DocumentOpen.h"
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "shell/Messages.h"
-#include "shell/Utilities.h"
+#include "shell/core/Utilities.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace mv::docs {
+namespace mv::attachments {
 namespace {
 
 // A program named without a folder is looked up on the PATH, as the process start does.
@@ -73,4 +73,4 @@ bool Open_Document(const QString& path, QWidget* parent)
     return false;
 }
 
-} // namespace mv::docs
+} // namespace mv::attachments

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace mv::docs {
+namespace mv::attachments {
 
 struct OpenResult {
     enum class Outcome {
@@ -30,4 +30,4 @@ OpenResult openDocument(const QString& path);
 // the program was started.
 bool Open_Document(const QString& path, QWidget* parent);
 
-} // namespace mv::docs
+} // namespace mv::attachments

@@ -1,8 +1,8 @@
-#include "docs/DocumentPanel.h"
+#include "attachments/DocumentPanel.h"
 
-#include "docs/DocumentDialog.h"
-#include "docs/DocumentOpen.h"
-#include "platform/Platform.h"
+#include "attachments/DocumentDialog.h"
+#include "attachments/DocumentOpen.h"
+#include "platform/core/Platform.h"
 #include "platform/Twips.h"
 #include "shell/DialogParts.h"
 #include "shell/Messages.h"
@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace mv::docs {
+namespace mv::attachments {
 namespace {
 
 enum Command { Update = 0, Add = 1, Delete = 2, Open = 3 };
@@ -164,4 +164,4 @@ void DocumentPanel::remove(const QString& key, const QString& content)
     showList();
 }
 
-} // namespace mv::docs
+} // namespace mv::attachments

@@ -15,7 +15,7 @@
 class QPushButton;
 class QTreeWidget;
 
-namespace mv::docs {
+namespace mv::attachments {
 
 struct DocumentRow {
     QString key; // the owner's key of the row
@@ -83,4 +83,4 @@ private:
     std::array<int, 4> m_order{}; // button indexes in the order they stand
 };
 
-} // namespace mv::docs
+} // namespace mv::attachments

@@ -1,9 +1,9 @@
 #include "CalendarDialog.h"
 
-#include "Calendar.h"
+#include "calendar/core/Calendar.h"
 #include "MonthCalendar.h"
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "shell/DialogParts.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
@@ -24,7 +24,7 @@
 
 #include <functional>
 
-namespace mv::schedule {
+namespace mv::calendar {
 namespace {
 
 const QString kCaptionViewer = QStringLiteral("カレンダー");
@@ -354,4 +354,4 @@ void Open_Calender_Modeless(const QDate& dInDate)
     viewer.activateWindow();
 }
 
-} // namespace mv::schedule
+} // namespace mv::calendar

@@ -17,7 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace mv::schedule {
+namespace mv::calendar {
 
 class MonthCalendar;
 
@@ -94,4 +94,4 @@ std::int16_t Open_Calender_Modal(const QDate& dInDate, QDate& dOutDate);
 // open) and returns at once.
 void Open_Calender_Modeless(const QDate& dInDate);
 
-} // namespace mv::schedule
+} // namespace mv::calendar

@@ -1,10 +1,10 @@
-#include "schedule/MonthCalendar.h"
+#include "calendar/MonthCalendar.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
 
-namespace mv::schedule {
+namespace mv::calendar {
 namespace {
 
 constexpr const char* kCellProperty = "calendarCell";
@@ -129,4 +129,4 @@ bool MonthCalendar::eventFilter(QObject* watched, QEvent* event)
     return QFrame::eventFilter(watched, event);
 }
 
-} // namespace mv::schedule
+} // namespace mv::calendar

@@ -5,7 +5,7 @@
 // day in blue, carries the selection colour on one cell and says which cell was clicked;
 // what a click means is its owner's.
 
-#include "schedule/Calendar.h"
+#include "calendar/core/Calendar.h"
 
 #include <QColor>
 #include <QFrame>
@@ -15,7 +15,7 @@
 
 class QLabel;
 
-namespace mv::schedule {
+namespace mv::calendar {
 
 class MonthCalendar : public QFrame {
     Q_OBJECT
@@ -65,4 +65,4 @@ private:
     int m_selected = -1;
 };
 
-} // namespace mv::schedule
+} // namespace mv::calendar

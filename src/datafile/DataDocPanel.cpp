@@ -9,13 +9,13 @@ DataDocPanel::DataDocPanel(DataDocuments& documents, QWidget* parent)
       m_documents(documents)
 {
     setObjectName(QStringLiteral("pnl_DataDoc"));
-    m_panel = new docs::DocumentPanel({.list = QStringLiteral("lvwDataDoc"),
+    m_panel = new attachments::DocumentPanel({.list = QStringLiteral("lvwDataDoc"),
                                        .buttons = QStringLiteral("cmdDataDoc(%1)"),
                                        .updateCaption = QStringLiteral("変更"),
                                        .contentTwips = 3000,
                                        .pathTwips = 6000,
                                        .buttonsBeside = true},
-                                      {.rows = [this] { return docs::rowsOf(m_documents.documents()); },
+                                      {.rows = [this] { return attachments::rowsOf(m_documents.documents()); },
                                        .add = [this](const QString& content, const QString& path) {
                                            return m_documents.add(content, path);
                                        },

@@ -5,7 +5,7 @@
 // them with the record; Cancel drops them.
 
 #include "datafile/core/DataDocuments.h"
-#include "docs/DocumentPanel.h"
+#include "attachments/DocumentPanel.h"
 
 #include <QWidget>
 
@@ -30,7 +30,7 @@ public:
 
 private:
     DataDocuments& m_documents;
-    docs::DocumentPanel* m_panel = nullptr;
+    attachments::DocumentPanel* m_panel = nullptr;
 };
 
 } // namespace mv::datafile

@@ -1,15 +1,14 @@
 #pragma once
 // What the data-file windows reach outside themselves: the edit protocol, the dialogs
-// that live in other parts of the program (options, the work schedule's calendar, print),
+// that live in other parts of the program (options, print),
 // the search dialog and the system beep. main() builds one for the
 // run; each window receives it when it is made and hands it to the windows it makes
 // (data-file window -> list windows and search dialog, EditClass -> edit windows ->
 // selection dialogs). A link that is not set leaves its command disabled.
 
-#include "datafile/Family.h"
+#include "datafile/core/Family.h"
 #include "db/DatabaseHandle.h"
 
-#include <QDate>
 #include <QString>
 
 #include <cstdint>
@@ -37,10 +36,6 @@ struct RecordEditor {
         remove;
 };
 
-// Shows a modal date picker on dInDate and waits: 0 when a date was chosen (dOutDate
-// holds it), anything else when it was cancelled (dOutDate left as it was).
-using CalendarPicker = std::function<std::int16_t(const QDate& dInDate, QDate& dOutDate)>;
-
 struct DataFileContext {
     // The data file every window of it reads and writes. The program sets it from the
     // settings when it opens the data-file or schedule window (the settings cannot change
@@ -57,18 +52,9 @@ struct DataFileContext {
     std::function<void(form_List_Window& list)> openPrint;
     // The system beep of a copy that has nothing to copy; empty = QApplication::beep().
     std::function<void()> beep;
-    // The "Ｃ" buttons' date picker (the work schedule's calendar).
-    CalendarPicker calendarPicker;
     // The selection dialog's 検索 / 絞り込み: run a search dialog modal for the dialog's
     // kind with action 1 or 2.
     std::function<void(form_Refer_Dialog& owner, std::int16_t action)> referSearch;
-
-    // Open_Calender_Modal through the picker; without one nothing opens and the answer
-    // is "cancelled" (1).
-    std::int16_t Open_Calender_Modal(const QDate& dInDate, QDate& dOutDate) const
-    {
-        return calendarPicker ? calendarPicker(dInDate, dOutDate) : std::int16_t(1);
-    }
 };
 
 // The program's editor: EditClass, whose edit windows receive `context`. The context

@@ -10,7 +10,7 @@
 #include "datafile/edit/ServiceMan.h"
 #include "datafile/edit/Sharyou.h"
 #include "datafile/edit/Shashu.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 #include <QPointer>
 

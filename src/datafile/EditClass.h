@@ -5,7 +5,7 @@
 // family table names for the kind's family, hands it the database and the kind, runs the operation, shows the
 // window modally, collects the result and disposes of the window.
 
-#include "datafile/Family.h"
+#include "datafile/core/Family.h"
 #include "db/DatabaseHandle.h"
 
 #include <QString>

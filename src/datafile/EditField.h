@@ -6,7 +6,7 @@
 // window numbers them, row by row, left pair before right pair; a field's own buttons
 // ("選択", "Ｃ") come right after it.
 
-#include "datafile/Family.h"
+#include "datafile/core/Family.h"
 #include "shell/DialogParts.h"
 #include "shell/ImeMode.h"
 

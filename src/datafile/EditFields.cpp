@@ -4,13 +4,14 @@
 
 #include "datafile/EditWindow.h"
 
+#include "calendar/CalendarDialog.h"
 #include "datafile/DataDocPanel.h"
 #include "datafile/DataFileContext.h"
 #include "db/Dates.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "shell/DialogParts.h"
 #include "shell/TextLimit.h"
-#include "shell/Utilities.h"
+#include "shell/core/Utilities.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -270,8 +271,6 @@ std::vector<QWidget*> EditWindow::buildDate(const Field& field, QGridLayout* gri
     }
     QPushButton* pick = shell::plainButton(field.button, QStringLiteral("Ｃ"));
     pick->setFixedWidth(pick->fontMetrics().horizontalAdvance(QStringLiteral("Ｃ")) + 20);
-    // The picker belongs to the work schedule; without it the button has nothing to open.
-    pick->setEnabled(bool(m_context.calendarPicker));
     // A date typed by hand shows its era once the field is left; text that is no
     // date leaves the era empty (the check at OK names it).
     connect(date, &QLineEdit::editingFinished, this, [date, era] {
@@ -283,7 +282,7 @@ std::vector<QWidget*> EditWindow::buildDate(const Field& field, QGridLayout* gri
     });
     connect(pick, &QPushButton::clicked, this, [this, date, era] {
         QDate picked;
-        if (m_context.Open_Calender_Modal(platform::clock().today(), picked) != 0 || !picked.isValid())
+        if (calendar::Open_Calender_Modal(platform::clock().today(), picked) != 0 || !picked.isValid())
             return;
         date->setText(db::dates::toDisplay(picked));
         era->setText(db::dates::toEra(picked));

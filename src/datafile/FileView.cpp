@@ -2,7 +2,7 @@
 
 #include "datafile/ManageListWindow.h"
 #include "datafile/Pictures.h"
-#include "datafile/Registry.h"
+#include "datafile/core/Registry.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

@@ -5,7 +5,7 @@
 // search dialog, print through the print dialog, copy to the clipboard. Tag: kind ID +
 // "List".
 
-#include "datafile/Registry.h"
+#include "datafile/core/Registry.h"
 #include "db/Condition.h"
 #include "db/Error.h"
 

@@ -4,7 +4,7 @@
 #include "datafile/FileView.h"
 #include "datafile/ListWindow.h"
 #include "datafile/Pictures.h"
-#include "datafile/Registry.h"
+#include "datafile/core/Registry.h"
 #include "platform/Twips.h"
 #include "shell/Windows.h"
 

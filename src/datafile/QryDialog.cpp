@@ -1,15 +1,16 @@
 #include "datafile/QryDialog.h"
 
+#include "calendar/CalendarDialog.h"
 #include "datafile/DataFileContext.h"
 #include "datafile/ListWindow.h"
 #include "datafile/ReferDialog.h"
 #include "platform/Twips.h"
 #include "db/Dates.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "shell/DialogParts.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
-#include "shell/Utilities.h"
+#include "shell/core/Utilities.h"
 #include "shell/Windows.h"
 
 #include <QCloseEvent>
@@ -107,7 +108,6 @@ form_Qry_Dialog::form_Qry_Dialog(const DataFileContext& context, QWidget* parent
     for (int i = 0; i < 2; ++i) {
         QPushButton* b = shell::plainButton(QStringLiteral("cmd_Date(%1)").arg(i), QStringLiteral("Ｃ"));
         b->setFixedWidth(platform::twipsX(*this, 300));
-        b->setEnabled(bool(m_context.calendarPicker));
         connect(b, &QPushButton::clicked, this, [this, i] { cmd_Date_Click(i); });
         m_cmdDate[i] = b;
     }
@@ -306,7 +306,7 @@ void form_Qry_Dialog::opt_Item_Click(int index)
 void form_Qry_Dialog::cmd_Date_Click(int index)
 {
     QDate chosen;
-    if (m_context.Open_Calender_Modal(platform::clock().today(), chosen) == 0 && chosen.isValid())
+    if (calendar::Open_Calender_Modal(platform::clock().today(), chosen) == 0 && chosen.isValid())
         (index == 0 ? m_txtDate1 : m_txtDate2)->setText(db::dates::toDisplay(chosen));
 }
 

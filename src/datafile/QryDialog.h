@@ -8,7 +8,7 @@
 // makes a new one, calls Open_Dialog_Modul and shows it modal. Either owner answers
 // Find_Proc and Select_Proc.
 
-#include "datafile/Family.h"
+#include "datafile/core/Family.h"
 #include "db/Condition.h"
 
 #include <QDialog>

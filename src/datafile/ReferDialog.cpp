@@ -2,14 +2,14 @@
 
 #include "datafile/DataFileContext.h"
 #include "datafile/ListGrid.h"
-#include "datafile/Registry.h"
+#include "datafile/core/Registry.h"
 #include "platform/Twips.h"
 #include "db/RecordModel.h"
 #include "db/RecordSource.h"
 #include "shell/DialogParts.h"
 #include "shell/DbErrors.h"
 #include "shell/Messages.h"
-#include "shell/Utilities.h"
+#include "shell/core/Utilities.h"
 #include "shell/Windows.h"
 
 #include <QCloseEvent>

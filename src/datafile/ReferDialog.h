@@ -10,7 +10,7 @@
 //     if (dialog.iRef_Action == -1) ... dialog.iRef_Object1, sRef_Object1, sRef_Object2
 // Data-file kinds are opened on the data file, "作業テンプレート" on the work schedule.
 
-#include "datafile/Registry.h"
+#include "datafile/core/Registry.h"
 #include "db/Condition.h"
 #include "db/Error.h"
 

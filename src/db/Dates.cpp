@@ -1,6 +1,6 @@
 #include "Dates.h"
 #include "DayFraction.h"
-#include "platform/Width.h"
+#include "platform/core/Width.h"
 
 #include <QRegularExpression>
 

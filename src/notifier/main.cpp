@@ -20,7 +20,7 @@
 #include "notifier/NotifierWindow.h"
 #include "platform/RealPlatform.h"
 #include "shell/Messages.h"
-#include "shell/Notifier.h"
+#include "shell/core/Notifier.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "PrintDialogs.h"
 
-#include "Platform.h"
+#include "platform/core/Platform.h"
 
 #include <QComboBox>
 #include <QDir>

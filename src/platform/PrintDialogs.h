@@ -3,7 +3,7 @@
 // preview window. What is printed is a PageSource, which paints one page at a time, so
 // that a preview draws only the page it shows.
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 #include <QSizeF>
 #include <QString>

@@ -2,7 +2,7 @@
 // The real implementations of the seams: the system clock, Qt's message boxes and file
 // dialogs, detached processes, sound, the help window, the executable's folder, printing.
 
-#include "Platform.h"
+#include "platform/core/Platform.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "db/Database.h"
 #include "db/Dates.h"
 #include "db/Error.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>

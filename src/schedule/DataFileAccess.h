@@ -5,7 +5,7 @@
 // application context; a link that is not given leaves its command without effect.
 
 #include "db/DatabaseHandle.h"
-#include "schedule/TaskEdit.h"
+#include "schedule/core/TaskEdit.h"
 
 #include <QString>
 

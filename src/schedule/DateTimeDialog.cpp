@@ -1,19 +1,19 @@
 #include "DateTimeDialog.h"
 
-#include "CalendarDialog.h"
+#include "calendar/CalendarDialog.h"
 #include "SpinButton.h"
-#include "TaskStore.h"
-#include "TypedDateTime.h"
+#include "schedule/core/TaskStore.h"
+#include "schedule/core/TypedDateTime.h"
 
 #include "db/Dates.h"
-#include "platform/Platform.h"
-#include "schedule/TaskTexts.h"
-#include "shell/Config.h"
+#include "platform/core/Platform.h"
+#include "schedule/core/TaskTexts.h"
+#include "shell/core/Config.h"
 #include "shell/DialogParts.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
-#include "shell/Utilities.h"
+#include "shell/core/Utilities.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -225,7 +225,7 @@ void form_DateTime_Dialog::lockTypedControls(bool locked)
 void form_DateTime_Dialog::pickDate()
 {
     QDate picked;
-    if (Open_Calender_Modal(platform::clock().today(), picked) != 0)
+    if (calendar::Open_Calender_Modal(platform::clock().today(), picked) != 0)
         return;
     m_dates[Set] = picked;
     m_setDate->setText(db::dates::toScheduleDisplay(picked));

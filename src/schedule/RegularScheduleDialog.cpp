@@ -1,16 +1,16 @@
 #include "schedule/RegularScheduleDialog.h"
 
-#include "platform/Platform.h"
-#include "schedule/CalendarDialog.h"
+#include "platform/core/Platform.h"
+#include "calendar/CalendarDialog.h"
 #include "schedule/SpinButton.h"
 #include "schedule/StoreMessages.h"
-#include "schedule/TaskStore.h"
-#include "schedule/TaskTexts.h"
-#include "shell/Config.h"
+#include "schedule/core/TaskStore.h"
+#include "schedule/core/TaskTexts.h"
+#include "shell/core/Config.h"
 #include "shell/DialogParts.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
-#include "shell/Utilities.h"
+#include "shell/core/Utilities.h"
 #include "shell/Windows.h"
 
 #include <QCheckBox>
@@ -357,7 +357,7 @@ void form_RegularSchedule_Dialog::spin(QLineEdit* box, int maximum, int step, in
 void form_RegularSchedule_Dialog::cmdTermCalender_Click(int index)
 {
     QDate picked;
-    if (Open_Calender_Modal(platform::clock().today(), picked) != 0)
+    if (calendar::Open_Calender_Modal(platform::clock().today(), picked) != 0)
         return;
     m_termDate[index]->setText(Format_Full_Date(picked));
     if (index == 0)

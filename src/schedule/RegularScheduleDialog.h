@@ -9,7 +9,7 @@
 // transaction (RegularEdit); the caller's objects are not changed.
 
 #include "db/RecordSource.h"
-#include "schedule/RegularEdit.h"
+#include "schedule/core/RegularEdit.h"
 
 #include <QDialog>
 

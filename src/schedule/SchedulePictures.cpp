@@ -1,6 +1,6 @@
 #include "schedule/SchedulePictures.h"
 
-#include "schedule/Records.h"
+#include "schedule/core/Records.h"
 
 #include <QHash>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // state marks and the selection mark of the grid (16 by 16 pixels), the month buttons of
 // the calendar and the window's icon.
 
-#include "schedule/ScheduleGrid.h"
+#include "schedule/core/ScheduleGrid.h"
 
 #include <QIcon>
 #include <QPixmap>

@@ -1,16 +1,16 @@
 #include "schedule/ScheduleWindow.h"
 
 #include "db/Dates.h"
-#include "platform/Platform.h"
-#include "schedule/Calendar.h"
-#include "schedule/CalendarDialog.h"
+#include "platform/core/Platform.h"
+#include "calendar/core/Calendar.h"
+#include "calendar/CalendarDialog.h"
 #include "schedule/DateTimeDialog.h"
-#include "schedule/MonthCalendar.h"
+#include "calendar/MonthCalendar.h"
 #include "schedule/SchedulePictures.h"
 #include "schedule/StoreMessages.h"
-#include "schedule/TaskStore.h"
-#include "schedule/TaskTexts.h"
-#include "shell/Config.h"
+#include "schedule/core/TaskStore.h"
+#include "schedule/core/TaskTexts.h"
+#include "shell/core/Config.h"
 #include "shell/DbErrors.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
@@ -322,17 +322,17 @@ QWidget* form_Schedule::buildCalendarPanel()
     layout->addLayout(monthRow);
 
     // The month: weekday headings over 6 rows of 7 days, Sunday first.
-    MonthCalendar::Look look;
+    calendar::MonthCalendar::Look look;
     look.cellMinimum = QSize(28, 22);
     look.spacing = 2;
     look.margin = 4;
     look.headingHeight = 0;
-    m_calendar = new MonthCalendar(look);
+    m_calendar = new calendar::MonthCalendar(look);
     auto* calendar = m_calendar;
     calendar->setObjectName(QStringLiteral("fraCalendar"));
     calendar->setFrameShape(QFrame::StyledPanel);
     calendar->setFrameShadow(QFrame::Sunken);
-    connect(m_calendar, &MonthCalendar::dayClicked, this, &form_Schedule::clickDay);
+    connect(m_calendar, &calendar::MonthCalendar::dayClicked, this, &form_Schedule::clickDay);
     layout->addWidget(calendar);
 
     auto frame = [&](const QString& caption) {
@@ -494,7 +494,7 @@ void form_Schedule::gridClicked(int row, int column)
 
 void form_Schedule::Calender_Setting(const QDate& iDspDate)
 {
-    const CalendarMonth month = CalendarMonth::of(iDspDate);
+    const calendar::CalendarMonth month = calendar::CalendarMonth::of(iDspDate);
     m_calendar->drawMonth(month);
     if (month.contains(m_today))
         m_calendar->markToday(m_today.day());
@@ -508,14 +508,14 @@ void form_Schedule::markCalendarDays()
 {
     if (!m_displayed.isValid())
         return;
-    const CalendarMonth month = CalendarMonth::of(m_displayed);
+    const calendar::CalendarMonth month = calendar::CalendarMonth::of(m_displayed);
     showStoreErrors(daysWithTasks(m_datSchedule.databaseHandle(), month.year(), month.month(), m_markedDays), this);
     m_calendar->setBoldDays(m_markedDays);
 }
 
 void form_Schedule::clickDay(int cell)
 {
-    const int day = CalendarMonth::of(m_displayed).dayAt(cell);
+    const int day = calendar::CalendarMonth::of(m_displayed).dayAt(cell);
     if (day <= 0)
         return;
     m_displayed = QDate(m_displayed.year(), m_displayed.month(), day);
@@ -525,7 +525,7 @@ void form_Schedule::clickDay(int cell)
 
 void form_Schedule::moveMonth(int step)
 {
-    const CalendarMonth month = CalendarMonth::of(m_displayed).addMonths(step);
+    const calendar::CalendarMonth month = calendar::CalendarMonth::of(m_displayed).addMonths(step);
     m_displayed = month.contains(m_today) ? m_today : month.date(1);
     Calender_Setting(m_displayed);
     Schedule_Update_Proc();

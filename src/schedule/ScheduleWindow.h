@@ -9,11 +9,11 @@
 // ScheduleContext it is made with; a command whose window is not given stays disabled.
 
 #include "db/RecordSource.h"
-#include "schedule/Announcements.h"
+#include "schedule/core/Announcements.h"
 #include "schedule/DataFileAccess.h"
-#include "schedule/DayList.h"
-#include "schedule/RegularSchedules.h"
-#include "schedule/ScheduleGrid.h"
+#include "schedule/core/DayList.h"
+#include "schedule/core/RegularSchedules.h"
+#include "schedule/core/ScheduleGrid.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -33,9 +33,11 @@ class QTableWidget;
 class QTimer;
 class QToolButton;
 
-namespace mv::schedule {
-
+namespace mv::calendar {
 class MonthCalendar;
+}
+
+namespace mv::schedule {
 
 // What the task editor hands back: iRetValue -1 when it saved, and after an add the new
 // task's ＩＤ as text.
@@ -173,7 +175,7 @@ private:
     class FixedColumns;
     FixedColumns* m_fixedColumns = nullptr;
     QLabel* m_month = nullptr;
-    MonthCalendar* m_calendar = nullptr;
+    calendar::MonthCalendar* m_calendar = nullptr;
     std::array<QPushButton*, 5> m_cmdEdit{};
     std::array<QRadioButton*, 2> m_optView{};
     QTimer* m_timer = nullptr;

@@ -3,7 +3,7 @@
 // came back with, shown as the system reports database errors (Report_DB_Error with the
 // record kind's word), in the order they were met.
 
-#include "schedule/TaskStore.h"
+#include "schedule/core/TaskStore.h"
 
 class QWidget;
 

@@ -1,11 +1,11 @@
 #include "schedule/TemplateDialog.h"
 
 #include "schedule/StoreMessages.h"
-#include "schedule/TaskEdit.h"
+#include "schedule/core/TaskEdit.h"
 #include "schedule/WorkDialog.h"
 
-#include "platform/Platform.h"
-#include "shell/Config.h"
+#include "platform/core/Platform.h"
+#include "shell/core/Config.h"
 #include "shell/DialogParts.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"

@@ -6,7 +6,7 @@
 
 #include "db/RecordSource.h"
 #include "schedule/DataFileAccess.h"
-#include "schedule/RegularSchedules.h"
+#include "schedule/core/RegularSchedules.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "schedule/WorkDialog.h"
 
-#include "schedule/CalendarDialog.h"
+#include "calendar/CalendarDialog.h"
 #include "schedule/CheckListDialog.h"
 #include "schedule/RegularScheduleDialog.h"
 #include "schedule/SchedulePictures.h"
@@ -10,15 +10,15 @@
 #include "schedule/TemplateDialog.h"
 
 #include "db/Dates.h"
-#include "platform/Platform.h"
-#include "schedule/TaskTexts.h"
-#include "shell/Config.h"
+#include "platform/core/Platform.h"
+#include "schedule/core/TaskTexts.h"
+#include "shell/core/Config.h"
 #include "shell/DbErrors.h"
 #include "shell/DialogParts.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
 #include "shell/TextLimit.h"
-#include "shell/Utilities.h"
+#include "shell/core/Utilities.h"
 #include "shell/Windows.h"
 
 #include <QAction>
@@ -376,12 +376,12 @@ QWidget* form_Work_Dialog::buildDocumentsPage()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("pageDocuments"));
     auto* layout = new QVBoxLayout(page);
-    m_documents = new docs::DocumentPanel({.list = QStringLiteral("lvwDocument"),
+    m_documents = new attachments::DocumentPanel({.list = QStringLiteral("lvwDocument"),
                                            .buttons = QStringLiteral("cmdDocument(%1)"),
                                            .updateCaption = QStringLiteral("編集"),
                                            .contentTwips = 2000,
                                            .pathTwips = 4000},
-                                          {.rows = [this] { return docs::rowsOf(m_edit.documents); },
+                                          {.rows = [this] { return attachments::rowsOf(m_edit.documents); },
                                            .add = [this](const QString& content, const QString& path) {
                                                return m_edit.addDocument(content, path);
                                            },
@@ -599,7 +599,7 @@ void form_Work_Dialog::cmdSetCalender_Click(int index)
     if (index != 1)
         return;
     QDate picked;
-    if (Open_Calender_Modal(platform::clock().today(), picked) != 0)
+    if (calendar::Open_Calender_Modal(platform::clock().today(), picked) != 0)
         return;
     m_setDate[1]->setText(Format_Full_Date(picked));
     m_edit.task.完了予定_日付 = picked;

@@ -10,9 +10,9 @@
 // documents are written in one transaction (TaskEdit).
 
 #include "db/RecordSource.h"
-#include "docs/DocumentPanel.h"
+#include "attachments/DocumentPanel.h"
 #include "schedule/DataFileAccess.h"
-#include "schedule/TaskEdit.h"
+#include "schedule/core/TaskEdit.h"
 
 #include <QDialog>
 
@@ -147,7 +147,7 @@ private:
     std::array<QLineEdit*, 2> m_comDate{};
     QLineEdit* m_place = nullptr;
 
-    docs::DocumentPanel* m_documents = nullptr;
+    attachments::DocumentPanel* m_documents = nullptr;
     QPlainTextEdit* m_memo = nullptr;
 
     QTreeWidget* m_checkList = nullptr;

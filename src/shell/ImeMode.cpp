@@ -1,6 +1,6 @@
 #include "ImeMode.h"
 
-#include "Config.h"
+#include "shell/core/Config.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
 // The settings procedures the rest of the program calls: they read and write through
 // ConfigFile and show its messages.
 
-#include "shell/Config.h"
+#include "shell/LoadConfig.h"
 
-#include "platform/Platform.h"
-#include "shell/ConfigFile.h"
+#include "platform/core/Platform.h"
+#include "shell/core/ConfigFile.h"
 
 namespace mv::shell {
 namespace {

@@ -4,7 +4,7 @@
 // general helper for a window's own messages. All go through the MessageBoxes
 // seam; the result of an xMsg_ box is never used.
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 #include <QString>
 

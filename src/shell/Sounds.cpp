@@ -1,7 +1,7 @@
 #include "Sounds.h"
 
-#include "Config.h"
-#include "platform/Platform.h"
+#include "shell/core/Config.h"
+#include "platform/core/Platform.h"
 
 namespace mv::shell {
 

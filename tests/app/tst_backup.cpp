@@ -2,9 +2,9 @@
 // generation a restore takes of the databases it overwrites.
 
 #include "app/BackupDialog.h"
-#include "app/Backups.h"
-#include "app/FileCopy.h"
-#include "shell/Config.h"
+#include "app/core/Backups.h"
+#include "app/core/FileCopy.h"
+#include "shell/core/Config.h"
 #include "support/FileSizeLimit.h"
 #include "support/Keyboard.h"
 #include "support/TestMain.h"

@@ -1,7 +1,7 @@
 // The package's menu entry and the one --install-desktop-entry writes for a build tree
 // name and describe the program alike.
 
-#include "app/CommandLine.h"
+#include "app/core/CommandLine.h"
 
 #include "support/TestMain.h"
 

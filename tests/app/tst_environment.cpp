@@ -2,7 +2,8 @@
 
 #include "app/EnvironmentDialog.h"
 #include "db/Database.h"
-#include "shell/Config.h"
+#include "shell/core/Config.h"
+#include "shell/LoadConfig.h"
 #include "support/Keyboard.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"

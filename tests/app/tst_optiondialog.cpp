@@ -1,9 +1,10 @@
 // The options dialog and the association dialog, driven through their controls;
 // what OK stores is read back from the settings file.
 
-#include "shell/AppDialog.h"
-#include "shell/Config.h"
-#include "shell/OptionDialog.h"
+#include "app/AppDialog.h"
+#include "shell/core/Config.h"
+#include "shell/LoadConfig.h"
+#include "app/OptionDialog.h"
 #include "support/Keyboard.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
@@ -26,6 +27,7 @@
 
 using namespace mv;
 using namespace mv::shell;
+using namespace mv::app;
 using namespace Qt::StringLiterals;
 using MsgIcon = platform::MessageBoxes::Icon;
 using MsgAnswer = platform::MessageBoxes::Answer;

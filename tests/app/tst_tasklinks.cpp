@@ -4,10 +4,10 @@
 // meanwhile told as not found without an edit window.
 
 #include "app/AppContext.h"
-#include "datafile/Registry.h"
+#include "datafile/core/Registry.h"
 #include "db/Database.h"
-#include "schedule/TaskEdit.h"
-#include "shell/Config.h"
+#include "schedule/core/TaskEdit.h"
+#include "shell/core/Config.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"

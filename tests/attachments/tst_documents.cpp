@@ -1,9 +1,9 @@
 // Opening a document with its associated program, and the dialog in which a document is
 // typed: what is started (program and arguments, never a shell line) and what is refused.
 
-#include "docs/DocumentDialog.h"
-#include "docs/DocumentOpen.h"
-#include "shell/Config.h"
+#include "attachments/DocumentDialog.h"
+#include "attachments/DocumentOpen.h"
+#include "shell/core/Config.h"
 #include "support/Keyboard.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
@@ -18,7 +18,7 @@
 
 using namespace mv;
 using namespace Qt::StringLiterals;
-using Outcome = docs::OpenResult::Outcome;
+using Outcome = attachments::OpenResult::Outcome;
 
 namespace {
 
@@ -81,7 +81,7 @@ private slots:
         test::TestPlatform tp;
         Files files;
         const QString path = files.file(name);
-        QVERIFY(docs::Open_Document(path, nullptr));
+        QVERIFY(attachments::Open_Document(path, nullptr));
         QCOMPARE(tp.processes.started.size(), 1);
         QCOMPARE(tp.processes.started.first().program, files.viewer);
         QCOMPARE(tp.processes.started.first().arguments, QStringList{path});
@@ -93,7 +93,7 @@ private slots:
         test::TestPlatform tp;
         Files files;
         const QString tool = files.file(u"tool.EXE"_s);
-        QCOMPARE(docs::openDocument(tool).outcome, Outcome::Started);
+        QCOMPARE(attachments::openDocument(tool).outcome, Outcome::Started);
         QCOMPARE(tp.processes.started.first().program, tool);
         QVERIFY(tp.processes.started.first().arguments.isEmpty());
     }
@@ -104,27 +104,27 @@ private slots:
         Files files;
 
         // No association for the extension.
-        QVERIFY(!docs::Open_Document(files.file(u"a.doc"_s), nullptr));
+        QVERIFY(!attachments::Open_Document(files.file(u"a.doc"_s), nullptr));
         QCOMPARE(tp.messages.texts(), QStringList{kNotAssociated});
         QCOMPARE(tp.messages.shown.first().icon, platform::MessageBoxes::Icon::Exclamation);
 
         // The document's file has gone.
         tp.messages.clear();
         const QString missing = files.dir.filePath(u"消えた.pdf"_s);
-        QVERIFY(!docs::Open_Document(missing, nullptr));
+        QVERIFY(!attachments::Open_Document(missing, nullptr));
         QCOMPARE(tp.messages.texts(), QStringList{u"指定したファイルが見つかりません。\r\n"_s + missing});
 
         // The associated program has gone.
         tp.messages.clear();
         shell::settings().data.App_Path[1] = files.dir.filePath(u"no-such-viewer"_s);
-        const auto result = docs::openDocument(files.file(u"a.pdf"_s));
+        const auto result = attachments::openDocument(files.file(u"a.pdf"_s));
         QCOMPARE(result.outcome, Outcome::StartFailed);
         QCOMPARE(result.number, 53);
-        QVERIFY(docs::Open_Document(files.file(u"a.txt"_s), nullptr)); // the other one still works
+        QVERIFY(attachments::Open_Document(files.file(u"a.txt"_s), nullptr)); // the other one still works
 
         // The start itself fails.
         tp.processes.failNext = platform::Processes::Failure{5, u"起動できません"_s};
-        QVERIFY(!docs::Open_Document(files.file(u"b.txt"_s), nullptr));
+        QVERIFY(!attachments::Open_Document(files.file(u"b.txt"_s), nullptr));
         QCOMPARE(tp.messages.texts(), QStringList{u"アプリケーションの起動に失敗しました。\r\nNumber: 5\r\n"
                                                   u"Description: 起動できません\r\nSource: Motorvale"_s});
         QCOMPARE(tp.processes.started.size(), 2); // the two that worked, nothing else
@@ -134,7 +134,7 @@ private slots:
     {
         test::TestPlatform tp;
         Files files;
-        docs::form_Document_Dialog dialog;
+        attachments::form_Document_Dialog dialog;
         QCOMPARE(dialog.windowTitle(), u"ドキュメントの登録"_s);
         auto* list = dialog.findChild<QTreeWidget*>(u"lvwApp"_s);
         QCOMPARE(list->topLevelItemCount(), 2);
@@ -165,7 +165,7 @@ private slots:
     {
         test::TestPlatform tp;
         Files files;
-        docs::form_Document_Dialog dialog;
+        attachments::form_Document_Dialog dialog;
         auto* refer = dialog.findChild<QPushButton*>(u"cmdRefer"_s);
         tp.files.script(u"/d/スキャン.pdf"_s);
         QTest::mouseClick(refer, Qt::LeftButton);
@@ -182,7 +182,7 @@ private slots:
         test::TestPlatform tp;
         Files files;
         // Enter in a text box submits nothing; Esc cancels.
-        docs::form_Document_Dialog dialog;
+        attachments::form_Document_Dialog dialog;
         dialog.show();
         dialog.txtPath->setText(u"/d/a.txt"_s);
         dialog.txtPath->setFocus();
@@ -194,11 +194,11 @@ private slots:
         QCOMPARE(dialog.iRetValue, std::int16_t(0));
 
         // Nor after the focus has been on a button; Enter on a focused button presses it.
-        docs::form_Document_Dialog third;
+        attachments::form_Document_Dialog third;
         QCOMPARE(test::enterFaults(third), QStringList{});
 
         // Typing past the limits keeps the first characters.
-        docs::form_Document_Dialog second;
+        attachments::form_Document_Dialog second;
         second.txtContent->insert(QString(60, u'あ'));
         QCOMPARE(second.txtContent->text(), QString(50, u'あ'));
     }

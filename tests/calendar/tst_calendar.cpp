@@ -1,13 +1,13 @@
 // Month arithmetic of the calendars, without windows: the 42-cell layout, month
 // and year steps, the year selector's items and the reading of the selectors.
 
-#include "schedule/Calendar.h"
+#include "calendar/core/Calendar.h"
 #include "support/TestMain.h"
 
 #include <QTest>
 
-using mv::schedule::CalendarMonth;
-using Outcome = mv::schedule::SelectorReading::Outcome;
+using mv::calendar::CalendarMonth;
+using Outcome = mv::calendar::SelectorReading::Outcome;
 
 class TestCalendarMonth : public QObject {
     Q_OBJECT
@@ -146,16 +146,16 @@ void TestCalendarMonth::dayClampedWhenTheMonthChanges()
     QFETCH(int, years);
     QFETCH(QDate, to);
 
-    const QDate moved = years != 0 ? mv::schedule::shiftYears(from, years) : mv::schedule::shiftMonths(from, months);
+    const QDate moved = years != 0 ? mv::calendar::shiftYears(from, years) : mv::calendar::shiftMonths(from, months);
     QCOMPARE(moved, to);
 }
 
 void TestCalendarMonth::yearSelectorItems()
 {
-    const QStringList items = mv::schedule::yearSelectorItems(QDate(2000, 3, 15));
+    const QStringList items = mv::calendar::yearSelectorItems(QDate(2000, 3, 15));
     QCOMPARE(items.size(), 21);
     QCOMPARE(items.first(), QStringLiteral("1990 -平成2年"));
-    QCOMPARE(items.at(mv::schedule::kYearSelectorSpan), QStringLiteral("2000 -平成12年"));
+    QCOMPARE(items.at(mv::calendar::kYearSelectorSpan), QStringLiteral("2000 -平成12年"));
     QCOMPARE(items.last(), QStringLiteral("2010 -平成22年"));
 }
 
@@ -176,14 +176,14 @@ void TestCalendarMonth::yearItemNamesTheEraOfFirstJanuary()
 {
     QFETCH(int, year);
     QFETCH(QString, item);
-    QCOMPARE(mv::schedule::yearSelectorItem(year), item);
+    QCOMPARE(mv::calendar::yearSelectorItem(year), item);
 }
 
 void TestCalendarMonth::dateWithWeekday()
 {
-    QCOMPARE(mv::schedule::dateWithWeekday(QDate(2000, 3, 15)), QStringLiteral("2000/3/15 (水)"));
-    QCOMPARE(mv::schedule::dateWithWeekday(QDate(2026, 6, 7)), QStringLiteral("2026/6/7 (日)"));
-    QCOMPARE(mv::schedule::dateWithWeekday(QDate()), QString());
+    QCOMPARE(mv::calendar::dateWithWeekday(QDate(2000, 3, 15)), QStringLiteral("2000/3/15 (水)"));
+    QCOMPARE(mv::calendar::dateWithWeekday(QDate(2026, 6, 7)), QStringLiteral("2026/6/7 (日)"));
+    QCOMPARE(mv::calendar::dateWithWeekday(QDate()), QString());
 }
 
 void TestCalendarMonth::selectors_data()
@@ -221,7 +221,7 @@ void TestCalendarMonth::selectors()
     QFETCH(int, year);
     QFETCH(int, month);
 
-    const auto reading = mv::schedule::readSelectors(yearText, monthText);
+    const auto reading = mv::calendar::readSelectors(yearText, monthText);
     QCOMPARE(int(reading.outcome), outcome);
     if (reading.outcome == Outcome::Month) {
         QCOMPARE(reading.year, year);

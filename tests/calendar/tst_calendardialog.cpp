@@ -1,8 +1,8 @@
 // The calendar dialog as its callers and users meet it: the picker behind the "C"
 // buttons (Open_Calender_Modal) and the month viewer (Open_Calender_Modeless).
 
-#include "schedule/Calendar.h"
-#include "schedule/CalendarDialog.h"
+#include "calendar/core/Calendar.h"
+#include "calendar/CalendarDialog.h"
 #include "support/Controls.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
@@ -17,7 +17,7 @@
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
-using mv::schedule::form_Calender;
+using mv::calendar::form_Calender;
 using mv::platform::MessageBoxes;
 
 namespace {
@@ -109,8 +109,8 @@ private slots:
 
 void TestCalendarDialog::cleanup()
 {
-    mv::schedule::Calender_Modeless_Instance().hide();
-    mv::schedule::Calender_Modal_Instance().hide();
+    mv::calendar::Calender_Modeless_Instance().hide();
+    mv::calendar::Calender_Modal_Instance().hide();
 }
 
 void TestCalendarDialog::pickerShowsTheGivenMonth()
@@ -160,7 +160,7 @@ void TestCalendarDialog::pickerShowsTheGivenMonth()
         checked = true;
     }));
     QDate out = kUntouched;
-    mv::schedule::Open_Calender_Modal(tp.clock.today(), out);
+    mv::calendar::Open_Calender_Modal(tp.clock.today(), out);
     QVERIFY(checked);
 }
 
@@ -180,9 +180,9 @@ void TestCalendarDialog::pickingReturnsTheDate()
         QTest::mouseClick(control<QPushButton>(d, "cmd_OK"), Qt::LeftButton);
     }));
     QDate out = kUntouched;
-    QCOMPARE(mv::schedule::Open_Calender_Modal(tp.clock.today(), out), std::int16_t(0));
+    QCOMPARE(mv::calendar::Open_Calender_Modal(tp.clock.today(), out), std::int16_t(0));
     QCOMPARE(out, QDate(2000, 3, 21));
-    QCOMPARE(mv::schedule::Calender_Modal_Instance().iCal_Return, std::int16_t(0));
+    QCOMPARE(mv::calendar::Calender_Modal_Instance().iCal_Return, std::int16_t(0));
     QVERIFY(tp.messages.shown.isEmpty());
 }
 
@@ -213,9 +213,9 @@ void TestCalendarDialog::cancelLeavesTheOutput()
             d.close();
     }));
     QDate out = kUntouched;
-    QCOMPARE(mv::schedule::Open_Calender_Modal(tp.clock.today(), out), std::int16_t(1));
+    QCOMPARE(mv::calendar::Open_Calender_Modal(tp.clock.today(), out), std::int16_t(1));
     QCOMPARE(out, kUntouched);
-    QVERIFY(!mv::schedule::Calender_Modal_Instance().isVisible());
+    QVERIFY(!mv::calendar::Calender_Modal_Instance().isVisible());
 }
 
 void TestCalendarDialog::okWithoutADateIsRefused()
@@ -240,7 +240,7 @@ void TestCalendarDialog::okWithoutADateIsRefused()
         closeByUser(d);
     }));
     QDate out = kUntouched;
-    QCOMPARE(mv::schedule::Open_Calender_Modal(tp.clock.today(), out), std::int16_t(0));
+    QCOMPARE(mv::calendar::Open_Calender_Modal(tp.clock.today(), out), std::int16_t(0));
     QCOMPARE(out, QDate(2026, 6, 30));
     QCOMPARE(tp.messages.shown.size(), 2);
 }
@@ -282,7 +282,7 @@ void TestCalendarDialog::pickedDateSurvivesMonthChanges()
         QTest::keyClick(&d, Qt::Key_Return); // cmd_OK is the default button
     }));
     QDate out = kUntouched;
-    QCOMPARE(mv::schedule::Open_Calender_Modal(tp.clock.today(), out), std::int16_t(0));
+    QCOMPARE(mv::calendar::Open_Calender_Modal(tp.clock.today(), out), std::int16_t(0));
     QCOMPARE(out, QDate(2001, 3, 5));
     QVERIFY(tp.messages.shown.isEmpty());
 }
@@ -328,7 +328,7 @@ void TestCalendarDialog::unreadableSelectorsKeepTheMonth()
         QCOMPARE(cell(d, firstCell)->text(), QStringLiteral("1"));
     }));
     QDate out = kUntouched;
-    mv::schedule::Open_Calender_Modal(tp.clock.today(), out);
+    mv::calendar::Open_Calender_Modal(tp.clock.today(), out);
     QCOMPARE(tp.modal.ran, QStringList{"form_Calender"});
 }
 
@@ -344,7 +344,7 @@ void TestCalendarDialog::everyUseSetsThePickerUpAgain()
         QTest::mouseClick(control<QPushButton>(d, "cmd_OK"), Qt::LeftButton);
     }));
     QDate out;
-    QCOMPARE(mv::schedule::Open_Calender_Modal(tp.clock.today(), out), std::int16_t(0));
+    QCOMPARE(mv::calendar::Open_Calender_Modal(tp.clock.today(), out), std::int16_t(0));
     QCOMPARE(out, QDate(2000, 4, 9));
 
     tp.clock.set(2026, 6, 10);
@@ -362,7 +362,7 @@ void TestCalendarDialog::everyUseSetsThePickerUpAgain()
         QTest::mouseClick(control<QPushButton>(d, "cmd_OK"), Qt::LeftButton); // refused: nothing picked
     }));
     out = kUntouched;
-    QCOMPARE(mv::schedule::Open_Calender_Modal(tp.clock.today(), out), std::int16_t(1));
+    QCOMPARE(mv::calendar::Open_Calender_Modal(tp.clock.today(), out), std::int16_t(1));
     QVERIFY(checked);
     QCOMPARE(out, kUntouched);
     QCOMPARE(tp.messages.texts(), QStringList{QStringLiteral("日付が選択されていません。")});
@@ -372,8 +372,8 @@ void TestCalendarDialog::viewer()
 {
     mv::test::TestPlatform tp;
     tp.clock.set(2026, 6, 10);
-    form_Calender& viewer = mv::schedule::Calender_Modeless_Instance();
-    mv::schedule::Open_Calender_Modeless(tp.clock.today());
+    form_Calender& viewer = mv::calendar::Calender_Modeless_Instance();
+    mv::calendar::Open_Calender_Modeless(tp.clock.today());
     QVERIFY(viewer.isVisible());
     QVERIFY(tp.modal.ran.isEmpty());
     QCOMPARE(viewer.windowTitle(), QStringLiteral("カレンダー"));
@@ -390,13 +390,13 @@ void TestCalendarDialog::viewer()
     QVERIFY(tp.messages.shown.isEmpty());
 
     // Opening it again while it shows another month sets it up again on today.
-    mv::schedule::Open_Calender_Modeless(tp.clock.today());
+    mv::calendar::Open_Calender_Modeless(tp.clock.today());
     auto* months = control<QComboBox>(viewer, "cmb_Month");
     months->setFocus();
     QTest::keyClick(months, Qt::Key_Down);
     QCOMPARE(viewer.shownMonth(), 7);
     tp.clock.set(2026, 6, 11);
-    mv::schedule::Open_Calender_Modeless(tp.clock.today());
+    mv::calendar::Open_Calender_Modeless(tp.clock.today());
     QVERIFY(viewer.isVisible());
     QCOMPARE(viewer.shownMonth(), 6);
     QCOMPARE(cellsWithText(viewer, form_Calender::todayTextColour()), QList<int>{11});
@@ -404,7 +404,7 @@ void TestCalendarDialog::viewer()
     // The user's close command and Esc close it as "終了" does.
     closeByUser(viewer);
     QVERIFY(!viewer.isVisible());
-    mv::schedule::Open_Calender_Modeless(tp.clock.today());
+    mv::calendar::Open_Calender_Modeless(tp.clock.today());
     QTest::keyClick(&viewer, Qt::Key_Escape);
     QVERIFY(!viewer.isVisible());
     QVERIFY(tp.messages.shown.isEmpty());
@@ -414,8 +414,8 @@ void TestCalendarDialog::viewerAndPickerOpenTogether()
 {
     mv::test::TestPlatform tp;
     tp.clock.set(2026, 6, 10);
-    mv::schedule::Open_Calender_Modeless(tp.clock.today());
-    form_Calender& viewer = mv::schedule::Calender_Modeless_Instance();
+    mv::calendar::Open_Calender_Modeless(tp.clock.today());
+    form_Calender& viewer = mv::calendar::Calender_Modeless_Instance();
     auto* months = control<QComboBox>(viewer, "cmb_Month");
     months->setFocus();
     QTest::keyClick(months, Qt::Key_Up); // the viewer shows May
@@ -431,7 +431,7 @@ void TestCalendarDialog::viewerAndPickerOpenTogether()
         QTest::mouseClick(control<QPushButton>(d, "cmd_OK"), Qt::LeftButton);
     }));
     QDate out;
-    QCOMPARE(mv::schedule::Open_Calender_Modal(tp.clock.today(), out), std::int16_t(0));
+    QCOMPARE(mv::calendar::Open_Calender_Modal(tp.clock.today(), out), std::int16_t(0));
     QCOMPARE(out, QDate(2026, 6, 25));
 
     // The viewer was left as it was.
@@ -453,8 +453,8 @@ void TestCalendarDialog::looksRight()
     tp.modal.on("form_Calender", acting([&](QDialog& d) {
         d.show();
         clickDay(d, 18);
-        todayCell = mv::schedule::CalendarMonth(2026, 6).cellOf(10);
-        pickedCell = mv::schedule::CalendarMonth(2026, 6).cellOf(18);
+        todayCell = mv::calendar::CalendarMonth(2026, 6).cellOf(10);
+        pickedCell = mv::calendar::CalendarMonth(2026, 6).cellOf(18);
         picker = d.grab().toImage();
         const QPoint origin = cell(d, pickedCell)->mapTo(&d, QPoint(0, 0));
         const QPoint today = cell(d, todayCell)->mapTo(&d, QPoint(0, 0));
@@ -472,16 +472,16 @@ void TestCalendarDialog::looksRight()
         QVERIFY(blue);
     }));
     QDate out;
-    mv::schedule::Open_Calender_Modal(tp.clock.today(), out);
+    mv::calendar::Open_Calender_Modal(tp.clock.today(), out);
     QVERIFY(!picker.isNull());
     picker.save(QDir::temp().filePath(QStringLiteral("motorvale_calendar_picker.png")));
 
-    mv::schedule::Open_Calender_Modeless(tp.clock.today());
-    form_Calender& viewer = mv::schedule::Calender_Modeless_Instance();
+    mv::calendar::Open_Calender_Modeless(tp.clock.today());
+    form_Calender& viewer = mv::calendar::Calender_Modeless_Instance();
     const QImage shown = viewer.grab().toImage();
     shown.save(QDir::temp().filePath(QStringLiteral("motorvale_calendar_viewer.png")));
     // The viewer leaves out the selected-date row, so it is the shorter window.
-    QVERIFY(viewer.height() < mv::schedule::Calender_Modal_Instance().height());
+    QVERIFY(viewer.height() < mv::calendar::Calender_Modal_Instance().height());
 }
 
 MV_TEST_CLASS(TestCalendarDialog)

@@ -5,7 +5,7 @@
 #include "datafile/EditClass.h"
 #include "datafile/EditWindow.h"
 #include "db/Database.h"
-#include "shell/Config.h"
+#include "shell/core/Config.h"
 #include "shell/Windows.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"

@@ -13,7 +13,7 @@
 #include "datafile/edit/Sharyou.h"
 #include "datafile/edit/Shashu.h"
 #include "db/Database.h"
-#include "shell/Config.h"
+#include "shell/core/Config.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TextFit.h"
@@ -151,10 +151,12 @@ private Q_SLOTS:
         const QStringList vehicle = {u"txt_Sharyou_No"_s, u"opt_CLass(0)"_s};
         QTest::newRow("vehicle: 車両")
             << "form_Sharyou" << 0
-            << vehicle + QStringList{u"txt_Shashu_ID"_s,      u"cmd_Shashu_Refer"_s, u"txt_Shatai_No"_s,
-                                     u"txt_Haikiryou"_s,      u"txt_Shiyou"_s,       u"txt_Shonenn_Date"_s,
-                                     u"txt_Shakenn_Date"_s,   u"txt_Shakenn_Purge"_s, u"txt_Tenkenn_Date"_s,
-                                     u"txt_Tenkenn_Purge"_s,  u"txt_Bikou"_s} + buttons;
+            << vehicle + QStringList{u"txt_Shashu_ID"_s,     u"cmd_Shashu_Refer"_s,  u"txt_Shatai_No"_s,
+                                     u"txt_Haikiryou"_s,     u"txt_Shiyou"_s,        u"txt_Shonenn_Date"_s,
+                                     u"cmd_Date(0)"_s,       u"txt_Shakenn_Date"_s,  u"cmd_Date(1)"_s,
+                                     u"txt_Shakenn_Purge"_s, u"cmd_Date(2)"_s,       u"txt_Tenkenn_Date"_s,
+                                     u"cmd_Date(3)"_s,       u"txt_Tenkenn_Purge"_s, u"cmd_Date(4)"_s,
+                                     u"txt_Bikou"_s} + buttons;
         QTest::newRow("vehicle: 顧客･ﾃﾞｨｰﾗｰ･保険")
             << "form_Sharyou" << 1
             << vehicle + QStringList{u"txt_Kokyaku_ID"_s, u"cmd_Kokyaku_Refer"_s, u"txt_Company_ID"_s,
@@ -196,7 +198,7 @@ private Q_SLOTS:
         QTest::newRow("policy: 契約内容１")
             << "form_Insurance" << 0
             << policy + QStringList{u"txt_InsKind_ID"_s,           u"cmd_InsKind_Refer"_s,  u"txt_Insurance_Start_Date"_s,
-                                    u"txt_Insurance_End_Date"_s,
+                                    u"cmd_Date(0)"_s,              u"txt_Insurance_End_Date"_s, u"cmd_Date(1)"_s,
                                     u"txt_Insurance_Bikou"_s,      u"txt_Sharyou_ID"_s,     u"cmd_Sharyou_Refer"_s,
                                     u"txt_Kokyaku_ID"_s,           u"cmd_Kokyaku_Refer"_s,  u"cmdOwner"_s} + buttons;
         QTest::newRow("policy: 契約内容２")

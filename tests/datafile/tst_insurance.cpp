@@ -12,8 +12,8 @@
 #include "datafile/edit/Insurance.h"
 #include "datafile/edit/RefInsSpec.h"
 #include "db/Database.h"
-#include "docs/DocumentDialog.h"
-#include "shell/Config.h"
+#include "attachments/DocumentDialog.h"
+#include "shell/core/Config.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
@@ -398,7 +398,7 @@ private slots:
                 auto* panel = w.findChild<datafile::DataDocPanel*>();
                 panel->DataDoc_Command_Proc(0); // 変更 on an empty list
                 tp->modal.on(u"form_Document_Dialog"_s, [](QDialog& d) {
-                    auto& dialog = static_cast<docs::form_Document_Dialog&>(d);
+                    auto& dialog = static_cast<attachments::form_Document_Dialog&>(d);
                     dialog.txtContent->setText(u"免許証"_s);
                     dialog.txtPath->setText(u"/d/免許証.pdf"_s);
                     dialog.cmdOK_Click();

@@ -4,7 +4,7 @@
 #include "datafile/EditClass.h"
 #include "datafile/edit/Kokyaku.h"
 #include "db/Database.h"
-#include "shell/Config.h"
+#include "shell/core/Config.h"
 #include "shell/ImeMode.h"
 #include "support/Keyboard.h"
 #include "support/ProgramFiles.h"

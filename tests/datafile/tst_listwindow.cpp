@@ -8,11 +8,11 @@
 #include "datafile/FileView.h"
 #include "datafile/ListWindow.h"
 #include "datafile/ManageListWindow.h"
-#include "datafile/Registry.h"
+#include "datafile/core/Registry.h"
 #include "db/Database.h"
 #include "db/RecordModel.h"
 #include "db/RecordSource.h"
-#include "shell/Config.h"
+#include "shell/core/Config.h"
 #include "shell/Windows.h"
 #include "platform/Twips.h"
 #include "support/ProgramFiles.h"
@@ -35,7 +35,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
-#include "datafile/ListExport.h"
+#include "datafile/core/ListExport.h"
 
 #include <memory>
 

@@ -11,7 +11,7 @@
 #include "report/ReportFixture.h"
 #include "db/RecordModel.h"
 #include "db/RecordSource.h"
-#include "shell/Config.h"
+#include "shell/core/Config.h"
 #include "shell/Windows.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"

@@ -9,11 +9,11 @@
 #include "datafile/ManageListWindow.h"
 #include "datafile/QryDialog.h"
 #include "datafile/ReferDialog.h"
-#include "datafile/Registry.h"
+#include "datafile/core/Registry.h"
 #include "db/Database.h"
 #include "db/RecordModel.h"
 #include "db/RecordSource.h"
-#include "shell/Config.h"
+#include "shell/core/Config.h"
 #include "shell/Windows.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"
@@ -376,7 +376,6 @@ private slots:
     // condition boxes that the item uses (the others are off).
     void tabFollowsReadingOrder()
     {
-        context.calendarPicker = [](const QDate&, QDate&) { return std::int16_t(1); };
         form_List_Window& list = openList(QStringLiteral("在庫車両"));
         form_Qry_Dialog d(context);
         d.Open_Dialog(list.kindId(), list.kindParent(), list.kindClass(), 1, list);

@@ -2,11 +2,11 @@
 // run on a copy of the templates, and the Japanese order of readings.
 
 #include "db/JapaneseCollation.h"
-#include "datafile/Registry.h"
+#include "datafile/core/Registry.h"
 #include "db/Database.h"
 #include "db/RecordModel.h"
 #include "db/RecordSource.h"
-#include "shell/Config.h"
+#include "shell/core/Config.h"
 #include "shell/DbErrors.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"

@@ -1,17 +1,18 @@
 // The vehicle window, driven through EditClass on a copy of the data-file template: its
 // links, dates, price and class, what it refuses, and exactly what it stores.
 
+#include "calendar/CalendarDialog.h"
 #include "datafile/DataFileContext.h"
 #include "datafile/DataFileContext.h"
 #include "datafile/EditClass.h"
 #include "datafile/ReferDialog.h"
-#include "datafile/Registry.h"
+#include "datafile/core/Registry.h"
 #include "datafile/edit/Kokyaku.h"
 #include "datafile/edit/Sharyou.h"
 #include "db/Database.h"
 #include "db/RecordModel.h"
 #include "db/RecordSource.h"
-#include "shell/Config.h"
+#include "shell/core/Config.h"
 #include "shell/ImeMode.h"
 #include "support/Keyboard.h"
 #include "support/ProgramFiles.h"
@@ -19,6 +20,7 @@
 #include "support/TestPlatform.h"
 
 #include <QAbstractItemModel>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -135,6 +137,31 @@ void click(QWidget& w, const QString& button)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// Picks `date` in the calendar a "Ｃ" button opened, as the user does: its year and month
+// in the selectors, its day cell, then ＯＫ.
+void pickInCalendar(QDialog& calendar, const QDate& date)
+{
+    const auto choose = [&](const char* name, const QString& text, Qt::MatchFlags match) {
+        auto* box = child<QComboBox>(calendar, QString::fromLatin1(name));
+        const int index = box->findText(text, match);
+        QVERIFY2(index >= 0, qPrintable(text));
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    };
+    choose("cmb_Year", QString::number(date.year()) + u' ', Qt::MatchStartsWith);
+    choose("cmb_Month", QString::number(date.month()), Qt::MatchExactly);
+    bool clicked = false;
+    for (int i = 0; i < 42 && !clicked; ++i) {
+        auto* cell = child<QLabel>(calendar, QStringLiteral("lbl_Days(%1)").arg(i));
+        if (cell->isEnabled() && cell->text() == QString::number(date.day())) {
+            QTest::mouseClick(cell, Qt::LeftButton);
+            clicked = true;
+        }
+    }
+    QVERIFY2(clicked, qPrintable(date.toString(Qt::ISODate)));
+    click(calendar, QStringLiteral("cmd_OK"));
+}
+
 struct Kind {
     QString id, cls;
 };
@@ -237,7 +264,6 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         QLocale::setDefault(m_locale);
-        context.calendarPicker = nullptr;
         datafile::cMgObjs().clear();
     }
     void init()
@@ -246,7 +272,6 @@ private Q_SLOTS:
         shell::settings() = shell::Settings{};
         shell::Default_Config();
         datafile::Make_Object_Collection();
-        context.calendarPicker = nullptr;
         file = std::make_unique<DataFile>();
         QVERIFY(QFile::exists(file->path));
         file->fill();
@@ -316,7 +341,6 @@ private Q_SLOTS:
 
     void captionsTabsLabelsAndButtons()
     {
-        context.calendarPicker = [](const QDate&, QDate&) { return std::int16_t(1); };
         datafile::form_Sharyou w(context);
         QCOMPARE(w.windowTitle(), QStringLiteral("車両情報"));
         QCOMPARE(w.property("Tag").toString(), QStringLiteral("FORM_車両"));
@@ -363,11 +387,6 @@ private Q_SLOTS:
         }
         QCOMPARE(buttons, QStringList({"ＯＫ", "キャンセル", "印刷", "選択", "選択", "選択", "Ｃ", "Ｃ"}));
         QVERIFY(child<QPushButton>(w, QStringLiteral("cmd_Date(2)"))->isEnabled());
-
-        // Without the schedule's calendar the date buttons have nothing to open.
-        context.calendarPicker = nullptr;
-        datafile::form_Sharyou bare(context);
-        QVERIFY(!child<QPushButton>(bare, QStringLiteral("cmd_Date(2)"))->isEnabled());
     }
 
     // ---- adding ---------------------------------------------------------------------------------
@@ -688,16 +707,18 @@ private Q_SLOTS:
     void theCalendarOpensOnTodayAndFillsTheDateAndItsEra()
     {
         tp->clock.set(2026, 6, 10);
-        QList<QDate> openedOn;
-        QList<std::optional<QDate>> answers = {QDate(2027, 3, 31), std::nullopt, QDate(2019, 5, 1)};
-        context.calendarPicker = [&](const QDate& in, QDate& out) -> std::int16_t {
-            openedOn << in;
-            const auto answer = answers.takeFirst();
-            if (!answer)
-                return 1;
-            out = *answer;
-            return 0;
-        };
+        // The month each picker opened on; the second one is cancelled.
+        QStringList openedOn;
+        for (const std::optional<QDate>& answer : {std::optional(QDate(2027, 3, 31)), std::optional<QDate>(),
+                                                   std::optional(QDate(2019, 5, 1))}) {
+            tp->modal.on(QStringLiteral("form_Calender"), [&openedOn, answer](QDialog& d) {
+                const auto& calendar = static_cast<const mv::calendar::form_Calender&>(d);
+                openedOn << QStringLiteral("%1/%2").arg(calendar.shownYear()).arg(calendar.shownMonth());
+                if (answer)
+                    pickInCalendar(d, *answer);
+                return d.result();
+            });
+        }
         file->fillVehicle();
         auto edit = editClass();
         QStringList shown;
@@ -710,7 +731,7 @@ private Q_SLOTS:
             click(d, QStringLiteral("cmd_OK"));
         });
         QCOMPARE(result, std::int16_t(-1));
-        QCOMPARE(openedOn, QList<QDate>({QDate(2026, 6, 10), QDate(2026, 6, 10), QDate(2026, 6, 10)}));
+        QCOMPARE(openedOn, QStringList({"2026/6", "2026/6", "2026/6"}));
         QCOMPARE(shown, QStringList({"2027/3/31", "令和9年3月31日", "2019/5/1", "令和元年5月1日"}));
         QCOMPARE(file->vehicle(2, {"車両_初年度登録日", "車両_車検満了日", "車両_車検日"}),
                  QVariantList({"2019-05-01", "2027-03-31", "2025-04-10"}));

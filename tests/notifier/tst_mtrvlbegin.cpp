@@ -2,7 +2,7 @@
 // work schedule. Its test mode prints the window's texts instead of showing it.
 #include "db/Database.h"
 #include "notifier/NotifierWindow.h"
-#include "shell/Notifier.h"
+#include "shell/core/Notifier.h"
 #include "support/DatabaseChild.h"
 #include "support/TestMain.h"
 

@@ -3,7 +3,7 @@
 
 #include "platform/AppLook.h"
 #include "platform/Twips.h"
-#include "platform/Width.h"
+#include "platform/core/Width.h"
 #include "support/TestMain.h"
 #include "support/TextFit.h"
 

@@ -5,8 +5,8 @@
 
 #include "db/Database.h"
 #include "db/RecordSource.h"
-#include "schedule/Records.h"
-#include "shell/Config.h"
+#include "schedule/core/Records.h"
+#include "shell/core/Config.h"
 #include "support/TestPlatform.h"
 
 #include <QFile>

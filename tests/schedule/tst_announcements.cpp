@@ -4,10 +4,10 @@
 // midnight, and a notifier that cannot be started.
 
 #include "StoreFixture.h"
-#include "schedule/Announcements.h"
+#include "schedule/core/Announcements.h"
 #include "schedule/ScheduleWindow.h"
-#include "schedule/TaskStore.h"
-#include "shell/Config.h"
+#include "schedule/core/TaskStore.h"
+#include "shell/core/Config.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 

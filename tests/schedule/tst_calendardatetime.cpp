@@ -1,10 +1,10 @@
 // The date-time dialog: what it offers, what it returns for each choice, the
 // checks of a typed date and time with their messages, the spin buttons and keys.
 
-#include "schedule/CalendarDialog.h"
+#include "calendar/CalendarDialog.h"
 #include "schedule/DateTimeDialog.h"
 #include "schedule/SpinButton.h"
-#include "shell/Config.h"
+#include "shell/core/Config.h"
 #include "shell/ImeMode.h"
 #include "support/Controls.h"
 #include "support/TestMain.h"

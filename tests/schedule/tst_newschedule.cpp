@@ -3,7 +3,7 @@
 // the file is let go afterwards.
 
 #include "StoreFixture.h"
-#include "schedule/NewScheduleDatabase.h"
+#include "schedule/core/NewScheduleDatabase.h"
 #include "support/TestMain.h"
 
 #include <QObject>

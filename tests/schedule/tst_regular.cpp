@@ -5,10 +5,10 @@
 
 #include "StoreFixture.h"
 #include "db/RecordSource.h"
-#include "platform/Platform.h"
-#include "schedule/RegularSchedules.h"
+#include "platform/core/Platform.h"
+#include "schedule/core/RegularSchedules.h"
 #include "schedule/StoreMessages.h"
-#include "schedule/TaskStore.h"
+#include "schedule/core/TaskStore.h"
 #include "support/TestMain.h"
 
 #include <QObject>

@@ -5,9 +5,9 @@
 
 #include "StoreFixture.h"
 #include "schedule/RegularScheduleDialog.h"
-#include "schedule/TaskStore.h"
+#include "schedule/core/TaskStore.h"
 #include "schedule/WorkDialog.h"
-#include "shell/Config.h"
+#include "shell/core/Config.h"
 #include "support/Controls.h"
 #include "support/Keyboard.h"
 #include "support/TestMain.h"

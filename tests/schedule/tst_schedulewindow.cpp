@@ -4,13 +4,13 @@
 // made with SQL on a copy of the template and what was stored is read back with SQL.
 
 #include "StoreFixture.h"
-#include "schedule/CalendarDialog.h"
+#include "calendar/CalendarDialog.h"
 #include "schedule/DateTimeDialog.h"
 #include "schedule/SchedulePictures.h"
 #include "schedule/ScheduleWindow.h"
-#include "schedule/TaskStore.h"
-#include "schedule/TaskTexts.h"
-#include "shell/Config.h"
+#include "schedule/core/TaskStore.h"
+#include "schedule/core/TaskTexts.h"
+#include "shell/core/Config.h"
 #include "shell/Windows.h"
 #include "support/Controls.h"
 #include "support/TestMain.h"
@@ -36,6 +36,7 @@
 
 using namespace mv;
 using namespace mv::schedule;
+using mv::calendar::form_Calender;
 using mv::platform::MessageBoxes;
 using mv::test::ScheduleDb;
 

@@ -1,8 +1,8 @@
 // The task store's shared text and date helpers, as tables of cases.
 
 #include "db/DayFraction.h"
-#include "schedule/TaskStore.h"
-#include "schedule/TaskTexts.h"
+#include "schedule/core/TaskStore.h"
+#include "schedule/core/TaskTexts.h"
 #include "support/TestMain.h"
 
 #include <QObject>

@@ -4,9 +4,9 @@
 // ticks, templates chosen and registered, and the related links of a chosen target.
 
 #include "StoreFixture.h"
-#include "schedule/TaskEdit.h"
-#include "schedule/TaskStore.h"
-#include "schedule/TaskTexts.h"
+#include "schedule/core/TaskEdit.h"
+#include "schedule/core/TaskStore.h"
+#include "schedule/core/TaskTexts.h"
 #include "support/TestMain.h"
 
 #include <QObject>

@@ -4,7 +4,7 @@
 
 #include "StoreFixture.h"
 #include "schedule/StoreMessages.h"
-#include "schedule/TaskStore.h"
+#include "schedule/core/TaskStore.h"
 #include "support/TestMain.h"
 
 #include <QObject>

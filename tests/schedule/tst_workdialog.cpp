@@ -6,14 +6,14 @@
 // of the editor's access to it; what was stored is read back with SQL.
 
 #include "StoreFixture.h"
-#include "docs/DocumentDialog.h"
+#include "attachments/DocumentDialog.h"
 #include "schedule/CheckListDialog.h"
 #include "schedule/ScheduleWindow.h"
 #include "schedule/SpinButton.h"
-#include "schedule/TaskStore.h"
+#include "schedule/core/TaskStore.h"
 #include "schedule/TemplateDialog.h"
 #include "schedule/WorkDialog.h"
-#include "shell/Config.h"
+#include "shell/core/Config.h"
 #include "shell/ImeMode.h"
 #include "support/Keyboard.h"
 #include "support/TestMain.h"
@@ -505,7 +505,7 @@ private slots:
         click(w, "cmdDocument(3)");
         const auto answerDocument = [&](const QString& name, const QString& path) {
             m_tp->modal.on(QStringLiteral("form_Document_Dialog"), [name, path](QDialog& d) {
-                auto& document = static_cast<docs::form_Document_Dialog&>(d);
+                auto& document = static_cast<attachments::form_Document_Dialog&>(d);
                 document.txtContent->setText(name);
                 document.txtPath->setText(path);
                 document.cmdOK_Click();

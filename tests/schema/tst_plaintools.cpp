@@ -6,10 +6,10 @@
 
 #include "SchemaFixture.h"
 
-#include "datafile/Registry.h"
+#include "datafile/core/Registry.h"
 #include "db/JapaneseCollation.h"
 #include "db/RecordSource.h"
-#include "shell/Config.h"
+#include "shell/core/Config.h"
 #include "support/TestMain.h"
 
 #include <QCryptographicHash>

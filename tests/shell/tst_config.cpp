@@ -1,8 +1,9 @@
 // The settings file: bytes against files built by hand from the record layout,
 // damaged input, and text the file's code page cannot hold.
 
-#include "shell/Config.h"
-#include "shell/Cp932.h"
+#include "shell/core/Config.h"
+#include "shell/LoadConfig.h"
+#include "shell/core/Cp932.h"
 
 #include "support/FileSizeLimit.h"
 #include "support/TestMain.h"

@@ -1,7 +1,7 @@
 // The CSV file: cells a spreadsheet would run as formulas are led by an apostrophe,
 // and a full disk is said in so many words while an earlier file stays as it was.
 
-#include "shell/CsvWriter.h"
+#include "shell/core/CsvWriter.h"
 
 #include "support/FileSizeLimit.h"
 #include "support/TestMain.h"

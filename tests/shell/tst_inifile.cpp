@@ -1,6 +1,6 @@
 // The initialisation files: tag rules, folders per file, and unreadable lines.
 
-#include "shell/Config.h"
+#include "shell/core/Config.h"
 
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"

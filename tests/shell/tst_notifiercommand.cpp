@@ -1,6 +1,6 @@
 // The notifier's command: what the schedule window starts for a task, and how the
 // notifier reads the same list back.
-#include "shell/Notifier.h"
+#include "shell/core/Notifier.h"
 #include "support/TestMain.h"
 
 #include <QTest>

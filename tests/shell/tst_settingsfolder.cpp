@@ -2,7 +2,8 @@
 // initialisation file move to the user's configuration folder, while the program
 // folder (read-only, under /usr) still supplies the system file and "#".
 
-#include "shell/Config.h"
+#include "shell/core/Config.h"
+#include "shell/LoadConfig.h"
 
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"

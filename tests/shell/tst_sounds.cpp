@@ -1,6 +1,6 @@
 // The four sounds and the option that silences the first three; input-method
 // modes per field and the option that turns them off.
-#include "shell/Config.h"
+#include "shell/core/Config.h"
 #include "shell/ImeMode.h"
 #include "shell/Sounds.h"
 #include "support/TestMain.h"

@@ -1,7 +1,7 @@
 // Number and date checks, text helpers, and the document command line from the
 // application associations through to the process that is started.
-#include "shell/Config.h"
-#include "shell/Utilities.h"
+#include "shell/core/Config.h"
+#include "shell/core/Utilities.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 

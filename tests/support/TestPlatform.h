@@ -1,7 +1,7 @@
 #pragma once
 // Test doubles of the platform seams and a scope that installs them.
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 #include <QDialog>
 #include <QList>

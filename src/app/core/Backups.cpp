@@ -1,6 +1,6 @@
-#include "app/Backups.h"
+#include "app/core/Backups.h"
 
-#include "app/FileCopy.h"
+#include "app/core/FileCopy.h"
 #include "db/OnlineBackup.h"
 
 #include <QDir>

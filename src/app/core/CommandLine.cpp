@@ -1,10 +1,10 @@
-#include "app/CommandLine.h"
+#include "app/core/CommandLine.h"
 
-#include "app/Backups.h"
+#include "app/core/Backups.h"
 #include "app/Version.h"
 
-#include "platform/Platform.h"
-#include "shell/ConfigFile.h"
+#include "platform/core/Platform.h"
+#include "shell/core/ConfigFile.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "FileCopy.h"
 
-#include "shell/WriteFailure.h"
+#include "shell/core/WriteFailure.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace mv::schedule {
+namespace mv::calendar {
 
 CalendarMonth::CalendarMonth(int year, int month)
     : m_year(year)
@@ -127,4 +127,4 @@ SelectorReading readSelectors(const QString& yearText, const QString& monthText)
     return {Outcome::Month, *year, *month};
 }
 
-} // namespace mv::schedule
+} // namespace mv::calendar

@@ -11,7 +11,7 @@
 #include <array>
 #include <optional>
 
-namespace mv::schedule {
+namespace mv::calendar {
 
 class CalendarMonth {
 public:
@@ -83,4 +83,4 @@ SelectorReading readSelectors(const QString& yearText, const QString& monthText)
 // optional fraction. Nothing when the text does not start with a number.
 std::optional<double> leadingNumber(const QString& text);
 
-} // namespace mv::schedule
+} // namespace mv::calendar

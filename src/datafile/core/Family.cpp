@@ -1,4 +1,4 @@
-#include "datafile/Family.h"
+#include "datafile/core/Family.h"
 
 #include "db/JapaneseCollation.h"
 #include "db/SortKeys.h"

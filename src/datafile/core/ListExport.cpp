@@ -1,7 +1,7 @@
-#include "datafile/ListExport.h"
+#include "datafile/core/ListExport.h"
 
 #include "db/RecordModel.h"
-#include "shell/CsvWriter.h"
+#include "shell/core/CsvWriter.h"
 
 namespace mv::datafile {
 namespace {

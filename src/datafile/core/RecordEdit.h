@@ -9,7 +9,7 @@
 // the row as it was read is kept, so that a save or delete can later compare it with what
 // the file holds then.
 
-#include "datafile/Family.h"
+#include "datafile/core/Family.h"
 #include "datafile/core/DataDocuments.h"
 #include "db/RecordSource.h"
 #include "db/Result.h"

@@ -1,9 +1,9 @@
-#include "datafile/Registry.h"
+#include "datafile/core/Registry.h"
 
 #include "db/Database.h"
 #include "db/RecordSource.h"
-#include "shell/Config.h"
-#include "shell/Utilities.h"
+#include "shell/core/Config.h"
+#include "shell/core/Utilities.h"
 
 namespace mv::datafile {
 

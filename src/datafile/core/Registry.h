@@ -7,7 +7,7 @@
 // Also here: running a kind's list (its family's columns and statement, Family.h) on a
 // grid and its data source.
 
-#include "datafile/Family.h"
+#include "datafile/core/Family.h"
 #include "db/Condition.h"
 #include "db/Error.h"
 #include "db/Result.h"

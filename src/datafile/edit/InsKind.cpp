@@ -5,10 +5,10 @@
 #include "datafile/EditField.h"
 #include "datafile/edit/InsSpecDialog.h"
 #include "datafile/edit/Shashu.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "shell/DbErrors.h"
 #include "shell/Messages.h"
-#include "shell/Utilities.h"
+#include "shell/core/Utilities.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 
 #include "datafile/EditWindow.h"
 #include "datafile/EditField.h"
-#include "shell/Config.h"
+#include "shell/core/Config.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
 

@@ -10,9 +10,9 @@
 #include "datafile/edit/Sharyou.h"
 #include "datafile/edit/Shashu.h"
 #include "db/Dates.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "shell/Messages.h"
-#include "shell/Utilities.h"
+#include "shell/core/Utilities.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "datafile/edit/Kokyaku.h"
 #include "datafile/DataDocPanel.h"
 
-#include "shell/Config.h"
+#include "shell/core/Config.h"
 #include "shell/Messages.h"
 
 #include <QComboBox>

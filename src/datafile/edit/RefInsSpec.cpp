@@ -5,7 +5,7 @@
 #include "platform/Twips.h"
 #include "shell/DbErrors.h"
 #include "shell/DialogParts.h"
-#include "shell/Utilities.h"
+#include "shell/core/Utilities.h"
 #include "shell/Windows.h"
 
 #include <QCloseEvent>

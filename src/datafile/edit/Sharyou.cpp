@@ -3,14 +3,14 @@
 
 #include "datafile/DataFileContext.h"
 #include "datafile/ReferDialog.h"
-#include "datafile/Registry.h"
+#include "datafile/core/Registry.h"
 #include "db/Dates.h"
 #include "db/JapaneseCollation.h"
 #include "db/Result.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "shell/DbErrors.h"
 #include "shell/Messages.h"
-#include "shell/Utilities.h"
+#include "shell/core/Utilities.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "datafile/edit/Shashu.h"
 
 #include "shell/Messages.h"
-#include "shell/Utilities.h"
+#include "shell/core/Utilities.h"
 
 #include <QLabel>
 #include <QLineEdit>

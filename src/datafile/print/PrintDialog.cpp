@@ -1,10 +1,10 @@
 #include "PrintDialog.h"
 
-#include "datafile/Family.h"
+#include "datafile/core/Family.h"
 #include "datafile/ListWindow.h"
 #include "platform/Twips.h"
 #include "db/RecordSource.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "platform/PrintDialogs.h"
 #include "report/Layout.h"
 #include "shell/DialogParts.h"

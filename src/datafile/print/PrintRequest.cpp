@@ -1,13 +1,13 @@
 #include "PrintRequest.h"
 
-#include "datafile/Family.h"
+#include "datafile/core/Family.h"
 #include "datafile/edit/Sharyou.h"
 #include "db/Database.h"
 #include "db/Dates.h"
 #include "db/RecordSource.h"
 #include "db/Result.h"
-#include "shell/Config.h"
-#include "shell/Utilities.h"
+#include "shell/core/Config.h"
+#include "shell/core/Utilities.h"
 
 namespace mv::datafile::print {
 

@@ -4,7 +4,7 @@
 // formula definitions — from the caller's record source and the grid's selected rows.
 // Logic only; the dialog shows the messages.
 
-#include "datafile/Family.h"
+#include "datafile/core/Family.h"
 #include "db/Error.h"
 #include "report/Report.h"
 

@@ -1,8 +1,8 @@
-#include "schedule/Announcements.h"
+#include "schedule/core/Announcements.h"
 
 #include "db/RecordSource.h"
-#include "shell/Config.h"
-#include "shell/Notifier.h"
+#include "shell/core/Config.h"
+#include "shell/core/Notifier.h"
 
 #include <algorithm>
 #include <cmath>

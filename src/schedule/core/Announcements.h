@@ -6,10 +6,10 @@
 // task marked as announced. No widgets: the window shows what comes back.
 
 #include "db/DatabaseHandle.h"
-#include "platform/Platform.h"
-#include "schedule/Records.h"
-#include "schedule/RegularSchedules.h"
-#include "schedule/TaskStore.h"
+#include "platform/core/Platform.h"
+#include "schedule/core/Records.h"
+#include "schedule/core/RegularSchedules.h"
+#include "schedule/core/TaskStore.h"
 
 #include <QDate>
 #include <QTime>

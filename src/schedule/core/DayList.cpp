@@ -1,9 +1,9 @@
-#include "schedule/DayList.h"
+#include "schedule/core/DayList.h"
 
 #include "db/Database.h"
 #include "db/Dates.h"
 #include "db/RecordSource.h"
-#include "schedule/TaskStore.h"
+#include "schedule/core/TaskStore.h"
 
 namespace mv::schedule {
 

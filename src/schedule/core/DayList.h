@@ -4,9 +4,9 @@
 // window's commands make on a task. No widgets here.
 
 #include "db/DatabaseHandle.h"
-#include "schedule/Records.h"
-#include "schedule/RegularSchedules.h"
-#include "schedule/TaskStore.h"
+#include "schedule/core/Records.h"
+#include "schedule/core/RegularSchedules.h"
+#include "schedule/core/TaskStore.h"
 
 #include <QDate>
 #include <QDateTime>

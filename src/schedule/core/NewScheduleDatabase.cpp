@@ -1,9 +1,9 @@
-#include "schedule/NewScheduleDatabase.h"
+#include "schedule/core/NewScheduleDatabase.h"
 
 #include "db/Database.h"
 #include "db/RecordSource.h"
 #include "db/Transaction.h"
-#include "schedule/TaskStore.h"
+#include "schedule/core/TaskStore.h"
 
 namespace mv::schedule {
 

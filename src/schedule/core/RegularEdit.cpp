@@ -1,9 +1,9 @@
-#include "schedule/RegularEdit.h"
+#include "schedule/core/RegularEdit.h"
 
 #include "db/RecordSource.h"
-#include "schedule/TaskTexts.h"
-#include "schedule/TypedDateTime.h"
-#include "shell/Utilities.h"
+#include "schedule/core/TaskTexts.h"
+#include "schedule/core/TypedDateTime.h"
+#include "shell/core/Utilities.h"
 
 #include <vector>
 

@@ -5,9 +5,9 @@
 // its lists, and removing the rule. Storing and removing each run in one transaction: all
 // or nothing. form_RegularSchedule_Dialog shows the refusals and errors.
 
-#include "schedule/Records.h"
-#include "schedule/TaskEdit.h"
-#include "schedule/TaskStore.h"
+#include "schedule/core/Records.h"
+#include "schedule/core/TaskEdit.h"
+#include "schedule/core/TaskStore.h"
 
 #include <QDate>
 #include <QString>

@@ -12,8 +12,8 @@
 // checklist items and documents, a day's tasks and each step of the upkeep are written all
 // or nothing.
 
-#include "schedule/Records.h"
-#include "schedule/TaskStore.h"
+#include "schedule/core/Records.h"
+#include "schedule/core/TaskStore.h"
 
 #include <functional>
 

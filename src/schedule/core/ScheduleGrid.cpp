@@ -1,8 +1,8 @@
-#include "schedule/ScheduleGrid.h"
+#include "schedule/core/ScheduleGrid.h"
 
 #include "db/Dates.h"
-#include "schedule/TaskStore.h"
-#include "schedule/TaskTexts.h"
+#include "schedule/core/TaskStore.h"
+#include "schedule/core/TaskTexts.h"
 
 #include <cmath>
 #include <utility>

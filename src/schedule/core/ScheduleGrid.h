@@ -6,7 +6,7 @@
 // Rows and columns are counted as the grid counts them: row 0 holds the headers and row r
 // the r-th task; columns 0 (selection mark) and 1 (the task) stay fixed at the left.
 
-#include "schedule/Records.h"
+#include "schedule/core/Records.h"
 
 #include <QDate>
 #include <QString>

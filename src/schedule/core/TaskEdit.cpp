@@ -1,9 +1,9 @@
-#include "schedule/TaskEdit.h"
+#include "schedule/core/TaskEdit.h"
 
 #include "db/Dates.h"
 #include "db/RecordSource.h"
-#include "schedule/TaskTexts.h"
-#include "shell/Utilities.h"
+#include "schedule/core/TaskTexts.h"
+#include "shell/core/Utilities.h"
 
 #include <cmath>
 #include <variant>

@@ -7,9 +7,9 @@
 // form_Work_Dialog shows them.
 
 #include "db/Result.h"
-#include "schedule/Records.h"
-#include "schedule/RegularSchedules.h"
-#include "schedule/TaskStore.h"
+#include "schedule/core/Records.h"
+#include "schedule/core/RegularSchedules.h"
+#include "schedule/core/TaskStore.h"
 
 #include <QDate>
 #include <QString>

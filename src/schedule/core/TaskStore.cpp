@@ -1,11 +1,11 @@
-#include "schedule/TaskStore.h"
+#include "schedule/core/TaskStore.h"
 
 #include "db/Dates.h"
 #include "db/DayFraction.h"
 #include "db/RecordSource.h"
 #include "db/Transaction.h"
-#include "schedule/TaskTexts.h"
-#include "shell/Config.h"
+#include "schedule/core/TaskTexts.h"
+#include "shell/core/Config.h"
 
 #include <variant>
 #include <vector>

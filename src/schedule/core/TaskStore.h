@@ -15,7 +15,7 @@
 // SQL: outside values are always bound. A task key is a qint32 (the ＩＤ).
 
 #include "db/Error.h"
-#include "schedule/Records.h"
+#include "schedule/core/Records.h"
 
 #include <QDate>
 #include <QString>

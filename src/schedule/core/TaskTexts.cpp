@@ -1,7 +1,7 @@
-#include "schedule/TaskTexts.h"
+#include "schedule/core/TaskTexts.h"
 
 #include "db/Dates.h"
-#include "schedule/Records.h"
+#include "schedule/core/Records.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,9 +1,9 @@
-#include "schedule/TypedDateTime.h"
+#include "schedule/core/TypedDateTime.h"
 
 #include "db/Dates.h"
-#include "schedule/TaskStore.h"
-#include "schedule/TaskTexts.h"
-#include "shell/Utilities.h"
+#include "schedule/core/TaskStore.h"
+#include "schedule/core/TaskTexts.h"
+#include "shell/core/Utilities.h"
 
 #include <cmath>
 

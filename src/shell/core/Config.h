@@ -3,7 +3,7 @@
 // initialisation files "\MtrvlSys.ini" and "\MtrvlUser.ini". The records live in
 // memory for the whole run, one process-wide instance each (settings()).
 
-#include "shell/Cp932.h"
+#include "shell/core/Cp932.h"
 
 #include <QByteArray>
 #include <QList>
@@ -130,28 +130,11 @@ inline ConfigData& configData() { return settings().data; }
 // The settings file's path: program folder + "\Motorvale.cfg".
 QString configFilePath();
 
-// What Read_Config answers.
-inline constexpr std::int16_t kConfigRead = 0;       // memory holds the file's records
-inline constexpr std::int16_t kConfigMissing = 1;    // no file, or a damaged one that was moved aside and reported
-inline constexpr std::int16_t kConfigUnreadable = 3; // the file is there but cannot be read: reported, left in place
-// Reads the file into memory. A damaged or short file is moved aside (kept beside
-// it, never overwritten), reported, and treated as missing. A file that cannot be
-// read (no permission, a folder of that name, an I/O error) is not damage: it is
-// reported and left where it is, and the caller must not write defaults over it.
-// Memory is unchanged unless the file was read.
-std::int16_t Read_Config();
-// Writes the whole file atomically. False (after a message) when a text cannot be
-// held in the file's code page or the file cannot be written; the file on disk is
-// then unchanged.
-bool Write_Config();
 void Default_Config();
 // The label (as the environment and options dialogs show it) of the first text of
 // `data` that Write_Config would refuse: a character outside CP932, or more than
 // 65535 bytes. Nothing when every text can be stored.
 std::optional<QString> Find_Unencodable_Field(const ConfigData& data = settings().data);
-// 0 = loaded, 2 = first run (after the first-run message), 3 = the file could not
-// be read (reported; no first run, so that nothing is written over it).
-std::int16_t Load_Config();
 // 0 = read, 1 = missing (or cannot be opened). `name` carries a leading "\" as in
 // "\MtrvlSys.ini". Unreadable lines are skipped.
 // The system's file lies in the program folder; the user's own file is looked for in the

@@ -27,11 +27,11 @@
 // "Motorvale.cfg.damaged" (or "-2", "-3" ... so a kept copy is never overwritten),
 // reported once, and treated as missing so that the first-run path follows.
 
-#include "shell/ConfigFile.h"
+#include "shell/core/ConfigFile.h"
 
-#include "platform/Platform.h"
-#include "shell/Cp932.h"
-#include "shell/WriteFailure.h"
+#include "platform/core/Platform.h"
+#include "shell/core/Cp932.h"
+#include "shell/core/WriteFailure.h"
 
 #include <QDir>
 #include <QFile>

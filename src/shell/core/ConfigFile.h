@@ -3,7 +3,7 @@
 // what happened and the text the user is to be told, and the procedures of Config.h
 // show it.
 
-#include "shell/Config.h"
+#include "shell/core/Config.h"
 
 #include <optional>
 

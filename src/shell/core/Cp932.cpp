@@ -1,4 +1,4 @@
-#include "shell/Cp932.h"
+#include "shell/core/Cp932.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>

@@ -1,6 +1,6 @@
-#include "shell/CsvWriter.h"
+#include "shell/core/CsvWriter.h"
 
-#include "shell/WriteFailure.h"
+#include "shell/core/WriteFailure.h"
 
 #include <QRegularExpression>
 

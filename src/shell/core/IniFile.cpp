@@ -3,10 +3,10 @@
 // lone CR), a tag and a value separated by a comma, either
 // optionally in double quotes (a value holding a comma must be quoted).
 
-#include "shell/Config.h"
+#include "shell/core/Config.h"
 
-#include "platform/Platform.h"
-#include "shell/Cp932.h"
+#include "platform/core/Platform.h"
+#include "shell/core/Cp932.h"
 
 #include <QFile>
 #include <QFileInfo>

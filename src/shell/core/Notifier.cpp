@@ -1,4 +1,4 @@
-#include "shell/Notifier.h"
+#include "shell/core/Notifier.h"
 
 #include <QDir>
 

@@ -7,7 +7,7 @@
 //
 //   MtrvlBegin /db <work-schedule database> /id <task ID> [/a <sound file>]
 
-#include "shell/Utilities.h"
+#include "shell/core/Utilities.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,8 +2,8 @@
 
 #include "Config.h"
 #include "db/Dates.h"
-#include "platform/Platform.h"
-#include "platform/Width.h"
+#include "platform/core/Platform.h"
+#include "platform/core/Width.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <optional>
 
-class QWidget;
-
 namespace mv::shell {
 
 // The value of a typed number, or nothing when the text is not one. A number is:

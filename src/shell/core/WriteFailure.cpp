@@ -1,4 +1,4 @@
-#include "shell/WriteFailure.h"
+#include "shell/core/WriteFailure.h"
 
 #include <cerrno>
 #include <cstring>
