@@ -1,23 +1,64 @@
 #pragma once
-// Internal to the database layer: one SQLite connection with its cache of prepared
-// statements, and the borrowed statement handle. Nothing outside src/db includes this.
+// Internal to the database layer: the engine connection Database rests on, the SQLite
+// connection with its cache of prepared statements, and the borrowed statement handle.
+// Nothing outside src/db includes this.
 
 #include "db/Error.h"
+#include "db/Row.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace mv::db {
+class Snapshot;
+}
+
 namespace mv::db::detail {
 
 class Connection;
+
+// One connection to a database of either engine, shared per database and thread (see
+// db/Database.h). Every dialect difference of Database and Transaction is behind it.
+class EngineConnection {
+public:
+    virtual ~EngineConnection() = default;
+
+    // The file path, or the server URI without a password.
+    virtual QString location() const = 0;
+    virtual bool isServer() const = 0;
+
+    // Read-only queries: a statement that would write is refused (SQLITE_READONLY), and so
+    // is a text holding more than one statement (SQLITE_MISUSE).
+    virtual bool exists(const QString& sql, const QVariantList& values, const QString& source) = 0;
+    virtual std::optional<Row> firstRow(const QString& sql, const QVariantList& values, const QString& source) = 0;
+    virtual Snapshot snapshot(const QString& sql, const QVariantList& values, const QString& source) = 0;
+    virtual void forEach(const QString& sql, const QVariantList& values, const std::function<bool(const Row&)>& visit,
+                         const QString& source) = 0;
+
+    // One statement that changes data, its sort keys filled (db/SortKeys.h); the rows changed.
+    virtual int execute(const QString& sql, const QVariantList& values, const QString& source) = 0;
+    virtual qint64 lastInsertId() const = 0;
+    virtual void executeScript(const QString& sql, const QString& source) = 0;
+    virtual qint64 reserveCounter(const QString& table, const QString& keyColumn, const QString& source) = 0;
+
+    // Transaction scopes: depth 1 is the transaction, deeper ones its savepoints.
+    virtual void begin(int depth, const QString& source) = 0;
+    virtual void commit(int depth, const QString& source) = 0;
+    // Undoes the scope; a transaction the engine already ended is left alone. Never throws.
+    virtual void rollback(int depth) noexcept = 0;
+
+    int transactionDepth = 0;
+};
 
 // A prepared statement borrowed from its connection's cache. Going out of scope resets it
 // and gives it back, so a statement is prepared once per connection and SQL text.
@@ -56,7 +97,7 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-class Connection : public std::enable_shared_from_this<Connection> {
+class Connection : public EngineConnection, public std::enable_shared_from_this<Connection> {
 public:
     enum class Access { ReadWrite, Create, ReadOnly };
 
@@ -74,10 +115,24 @@ public:
     sqlite3* handle() const { return m_db; }
     const QString& path() const { return m_path; }
 
+    QString location() const override { return m_path; }
+    bool isServer() const override { return false; }
+    bool exists(const QString& sql, const QVariantList& values, const QString& source) override;
+    std::optional<Row> firstRow(const QString& sql, const QVariantList& values, const QString& source) override;
+    Snapshot snapshot(const QString& sql, const QVariantList& values, const QString& source) override;
+    void forEach(const QString& sql, const QVariantList& values, const std::function<bool(const Row&)>& visit,
+                 const QString& source) override;
+    int execute(const QString& sql, const QVariantList& values, const QString& source) override;
+    qint64 lastInsertId() const override;
+    qint64 reserveCounter(const QString& table, const QString& keyColumn, const QString& source) override;
+    void begin(int depth, const QString& source) override;
+    void commit(int depth, const QString& source) override;
+    void rollback(int depth) noexcept override;
+
     // A statement for exactly one SQL statement (a trailing ";" allowed, nothing after it).
     Statement prepare(const QString& sql, const QString& source);
     // Runs statements that take no values and return nothing of interest (schema, pragmas).
-    void executeScript(const QString& sql, const QString& source);
+    void executeScript(const QString& sql, const QString& source) override;
 
     [[noreturn]] void raise(int code, const QString& source) const;
     Error errorFor(int code, const QString& source) const;
@@ -97,8 +152,6 @@ public:
             }
         }
     }
-
-    int transactionDepth = 0;
 
     static int busyAttempts();
 

@@ -2,6 +2,8 @@
 
 #include "db/Condition.h"
 #include "db/Connection.h"
+#include "db/ServerConnection.h"
+#include "db/pg/PgConnection.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -19,9 +21,9 @@ QString normalisedPath(const QString& path)
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
-QHash<QString, std::weak_ptr<detail::Connection>>& sharedConnections()
+QHash<QString, std::weak_ptr<detail::EngineConnection>>& sharedConnections()
 {
-    thread_local QHash<QString, std::weak_ptr<detail::Connection>> connections;
+    thread_local QHash<QString, std::weak_ptr<detail::EngineConnection>> connections;
     return connections;
 }
 
@@ -96,7 +98,7 @@ Database Database::open(const QString& path, OpenMode mode)
     auto& shared = sharedConnections();
     if (auto existing = shared.value(key).lock())
         return Database(std::move(existing));
-    auto connection = detail::Connection::open(key, accessOf(mode));
+    std::shared_ptr<detail::EngineConnection> connection = detail::Connection::open(key, accessOf(mode));
     // The file exists now; key it by its canonical name from here on.
     const QString canonical = normalisedPath(path);
     shared.insert(canonical, connection);
@@ -110,12 +112,39 @@ Database Database::openPrivate(const QString& path, OpenMode mode)
     return Database(detail::Connection::open(normalisedPath(path), accessOf(mode)));
 }
 
-QString Database::path() const
+Database Database::openServer(const pg::ConnectionSettings& settings, OpenMode mode, bool shared)
 {
-    return m_connection ? m_connection->path() : QString();
+    const bool readOnly = mode == OpenMode::ReadOnly;
+    if (!shared || readOnly)
+        return Database(detail::ServerConnection::open(settings, readOnly));
+    // Keyed apart from every file path: a URI is never a canonical path.
+    const QString key = QStringLiteral("server:") + detail::ServerConnection::keyOf(settings);
+    auto& connections = sharedConnections();
+    if (auto existing = connections.value(key).lock())
+        return Database(std::move(existing));
+    std::shared_ptr<detail::EngineConnection> connection = detail::ServerConnection::open(settings, false);
+    connections.insert(key, connection);
+    for (auto it = connections.begin(); it != connections.end();)
+        it = it->expired() ? connections.erase(it) : std::next(it);
+    return Database(std::move(connection));
 }
 
-detail::Connection& Database::checkedConnection(const QString& source) const
+QString Database::path() const
+{
+    return m_connection ? m_connection->location() : QString();
+}
+
+bool Database::isServer() const
+{
+    return m_connection && m_connection->isServer();
+}
+
+std::shared_ptr<detail::Connection> Database::sqliteConnection() const
+{
+    return std::dynamic_pointer_cast<detail::Connection>(m_connection);
+}
+
+detail::EngineConnection& Database::checkedConnection(const QString& source) const
 {
     if (!m_connection)
         throw Exception(Error{SQLITE_MISUSE, QStringLiteral("データベースが開かれていません。"), source});
@@ -125,79 +154,36 @@ detail::Connection& Database::checkedConnection(const QString& source) const
 bool Database::exists(const QString& sql, const QVariantList& values) const
 {
     const QString source = QStringLiteral("Database.Exists");
-    auto& connection = checkedConnection(source);
-    return connection.withBusyRetry([&] {
-        auto stmt = prepareQuery(connection, sql, values, source);
-        return stmt.step(source);
-    });
+    return checkedConnection(source).exists(sql, values, source);
 }
 
 std::optional<Row> Database::firstRow(const QString& sql, const QVariantList& values) const
 {
     const QString source = QStringLiteral("Database.FirstRow");
-    auto& connection = checkedConnection(source);
-    return connection.withBusyRetry([&]() -> std::optional<Row> {
-        auto stmt = prepareQuery(connection, sql, values, source);
-        if (!stmt.step(source))
-            return std::nullopt;
-        auto columns = columnsOf(stmt);
-        return Row(columns, valuesOf(stmt, columns->size()));
-    });
+    return checkedConnection(source).firstRow(sql, values, source);
 }
 
 Snapshot Database::snapshot(const QString& sql, const QVariantList& values) const
 {
     const QString source = QStringLiteral("Database.Snapshot");
-    auto& connection = checkedConnection(source);
-    return connection.withBusyRetry([&] {
-        auto stmt = prepareQuery(connection, sql, values, source);
-        auto columns = columnsOf(stmt);
-        std::vector<Row> rows;
-        while (stmt.step(source))
-            rows.emplace_back(columns, valuesOf(stmt, columns->size()));
-        return Snapshot(columns, std::move(rows));
-    });
+    return checkedConnection(source).snapshot(sql, values, source);
 }
 
 void Database::forEach(const QString& sql, const QVariantList& values, const std::function<bool(const Row&)>& visit) const
 {
     const QString source = QStringLiteral("Database.ForEach");
-    auto& connection = checkedConnection(source);
-    // Only the first step is retried: once rows have been handed out a retry would repeat them.
-    auto stmt = connection.withBusyRetry([&] {
-        auto s = prepareQuery(connection, sql, values, source);
-        if (!s.step(source))
-            return detail::Statement();
-        return s;
-    });
-    if (!stmt)
-        return;
-    auto columns = columnsOf(stmt);
-    do {
-        if (!visit(Row(columns, valuesOf(stmt, columns->size()))))
-            return;
-    } while (stmt.step(source));
+    checkedConnection(source).forEach(sql, values, visit, source);
 }
 
 int Database::execute(const QString& sql, const QVariantList& values) const
 {
     const QString source = QStringLiteral("Database.Execute");
-    auto& connection = checkedConnection(source);
-    const int changed = connection.withBusyRetry([&] {
-        auto stmt = connection.prepare(sql, source);
-        stmt.bind(values, source);
-        while (stmt.step(source)) {
-        }
-        return sqlite3_changes(connection.handle());
-    });
-    // Not retried with the statement: the statement has been done.
-    connection.fillWrittenSortKeys(source);
-    return changed;
+    return checkedConnection(source).execute(sql, values, source);
 }
 
 qint64 Database::lastInsertId() const
 {
-    return sqlite3_last_insert_rowid(checkedConnection(QStringLiteral("Database.LastInsertId")).handle());
+    return checkedConnection(QStringLiteral("Database.LastInsertId")).lastInsertId();
 }
 
 void Database::executeScript(const QString& sql) const
@@ -209,35 +195,152 @@ void Database::executeScript(const QString& sql) const
 qint64 Database::reserveCounter(const QString& table, const QString& keyColumn) const
 {
     const QString source = QStringLiteral("RecordSource.AddNew");
-    auto& connection = checkedConnection(source);
-    return connection.withBusyRetry([&] {
-        const bool ownTransaction = connection.transactionDepth == 0;
+    return checkedConnection(source).reserveCounter(table, keyColumn, source);
+}
+
+} // namespace mv::db
+
+// ---- The SQLite engine -------------------------------------------------------------------
+
+namespace mv::db::detail {
+
+bool Connection::exists(const QString& sql, const QVariantList& values, const QString& source)
+{
+    return withBusyRetry([&] {
+        auto stmt = prepareQuery(*this, sql, values, source);
+        return stmt.step(source);
+    });
+}
+
+std::optional<Row> Connection::firstRow(const QString& sql, const QVariantList& values, const QString& source)
+{
+    return withBusyRetry([&]() -> std::optional<Row> {
+        auto stmt = prepareQuery(*this, sql, values, source);
+        if (!stmt.step(source))
+            return std::nullopt;
+        auto columns = columnsOf(stmt);
+        return Row(columns, valuesOf(stmt, columns->size()));
+    });
+}
+
+Snapshot Connection::snapshot(const QString& sql, const QVariantList& values, const QString& source)
+{
+    return withBusyRetry([&] {
+        auto stmt = prepareQuery(*this, sql, values, source);
+        auto columns = columnsOf(stmt);
+        std::vector<Row> rows;
+        while (stmt.step(source))
+            rows.emplace_back(columns, valuesOf(stmt, columns->size()));
+        return Snapshot(columns, std::move(rows));
+    });
+}
+
+void Connection::forEach(const QString& sql, const QVariantList& values, const std::function<bool(const Row&)>& visit,
+                         const QString& source)
+{
+    // Only the first step is retried: once rows have been handed out a retry would repeat them.
+    auto stmt = withBusyRetry([&] {
+        auto s = prepareQuery(*this, sql, values, source);
+        if (!s.step(source))
+            return Statement();
+        return s;
+    });
+    if (!stmt)
+        return;
+    auto columns = columnsOf(stmt);
+    do {
+        if (!visit(Row(columns, valuesOf(stmt, columns->size()))))
+            return;
+    } while (stmt.step(source));
+}
+
+int Connection::execute(const QString& sql, const QVariantList& values, const QString& source)
+{
+    const int changed = withBusyRetry([&] {
+        auto stmt = prepare(sql, source);
+        stmt.bind(values, source);
+        while (stmt.step(source)) {
+        }
+        return sqlite3_changes(m_db);
+    });
+    // Not retried with the statement: the statement has been done.
+    fillWrittenSortKeys(source);
+    return changed;
+}
+
+qint64 Connection::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+qint64 Connection::reserveCounter(const QString& table, const QString& keyColumn, const QString& source)
+{
+    return withBusyRetry([&] {
+        const bool ownTransaction = transactionDepth == 0;
         if (ownTransaction)
-            connection.executeScript(QStringLiteral("BEGIN IMMEDIATE"), source);
+            executeScript(QStringLiteral("BEGIN IMMEDIATE"), source);
         try {
-            const bool sequenceTable =
-                exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'"));
+            const bool sequenceTable = exists(
+                QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'"), {}, source);
             qint64 next = 0;
             if (sequenceTable) {
-                if (auto row = firstRow(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table}))
+                if (auto row = firstRow(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table}, source))
                     next = row->value(0).toLongLong();
             }
-            if (auto row = firstRow(QStringLiteral("SELECT max(%1) FROM %2").arg(quoteIdentifier(keyColumn), quoteIdentifier(table))))
+            if (auto row = firstRow(QStringLiteral("SELECT max(%1) FROM %2").arg(quoteIdentifier(keyColumn), quoteIdentifier(table)),
+                                    {}, source))
                 next = std::max(next, row->value(0).toLongLong());
             ++next;
             if (sequenceTable) {
-                if (execute(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?"), {next, table}) == 0)
-                    execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, next});
+                if (execute(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?"), {next, table}, source) == 0)
+                    execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, next}, source);
             }
             if (ownTransaction)
-                connection.executeScript(QStringLiteral("COMMIT"), source);
+                executeScript(QStringLiteral("COMMIT"), source);
             return next;
         } catch (...) {
-            if (ownTransaction && !sqlite3_get_autocommit(connection.handle()))
-                sqlite3_exec(connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            if (ownTransaction && !sqlite3_get_autocommit(m_db))
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
     });
 }
 
-} // namespace mv::db
+namespace {
+QString savepointName(int depth)
+{
+    return QStringLiteral("mv_save_%1").arg(depth);
+}
+} // namespace
+
+void Connection::begin(int depth, const QString& source)
+{
+    // IMMEDIATE takes the write lock now, so a busy file is met (and retried) here rather
+    // than halfway through the rows.
+    if (depth == 1)
+        withBusyRetry([&] { executeScript(QStringLiteral("BEGIN IMMEDIATE"), source); });
+    else
+        executeScript(QStringLiteral("SAVEPOINT ") + savepointName(depth), source);
+}
+
+void Connection::commit(int depth, const QString& source)
+{
+    if (depth == 1)
+        withBusyRetry([&] { executeScript(QStringLiteral("COMMIT"), source); });
+    else
+        executeScript(QStringLiteral("RELEASE ") + savepointName(depth), source);
+}
+
+void Connection::rollback(int depth) noexcept
+{
+    const QByteArray sql = depth == 1 ? QByteArray("ROLLBACK")
+                                      : (QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(savepointName(depth))).toUtf8();
+    // A failed statement may already have ended the transaction (SQLite does so on some
+    // errors); then there is nothing left to undo.
+    if (!sqlite3_get_autocommit(m_db)) {
+        if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            qWarning("Transaction rollback failed: %s", sqlite3_errmsg(m_db));
+    }
+}
+
+} // namespace mv::db::detail

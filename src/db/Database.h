@@ -1,5 +1,6 @@
 #pragma once
-// An open database file. Database is a cheap value: copies share one SQLite connection.
+// An open database: an SQLite file, or a database on a PostgreSQL server (opened through
+// db/DatabaseHandle.h). Database is a cheap value: copies share one connection.
 //
 // Sharing: open() gives one connection per database file and thread, shared by every
 // Database and RecordSource of that file on that thread, and closed when the last of them
@@ -24,6 +25,10 @@ namespace mv::db {
 
 namespace detail {
 class Connection;
+class EngineConnection;
+}
+namespace pg {
+class ConnectionSettings;
 }
 
 // How long a busy or locked database is waited for, and how often the step is repeated,
@@ -74,9 +79,17 @@ public:
     static Database open(const QString& path, OpenMode mode = OpenMode::Existing);
     // A connection of its own, shared with nobody (a second program's view of the file).
     static Database openPrivate(const QString& path, OpenMode mode = OpenMode::Existing);
+    // The database on a server, shared per thread like a file (keyed by its address and
+    // name) or of its own. The server is reached now, so an unreachable one fails here
+    // (3151). ReadOnly: the server refuses every write of the connection; CreateIfMissing
+    // is Existing (a server database is made by its administrator).
+    static Database openServer(const pg::ConnectionSettings& settings, OpenMode mode = OpenMode::Existing,
+                               bool shared = true);
 
     bool isOpen() const { return m_connection != nullptr; }
+    // The file path; for a server database its URI without a password.
     QString path() const;
+    bool isServer() const;
 
     // Read-only queries. `sql` is one SELECT with ? placeholders for `values`; a statement
     // that would change the database is refused.
@@ -88,23 +101,27 @@ public:
 
     // One statement that changes data; returns the number of rows changed.
     int execute(const QString& sql, const QVariantList& values = {}) const;
-    // The rowid of the row the last INSERT on this connection added.
+    // The rowid (on the server: the identity key) of the row the last INSERT on this
+    // connection added.
     qint64 lastInsertId() const;
     // Several statements without values (schemas, fixtures).
     void executeScript(const QString& sql) const;
 
     // Reserves the next counter of `table` for a row about to be added: the number is
-    // written to sqlite_sequence at once (in its own short transaction when none is open),
+    // written to sqlite_sequence at once (in its own short transaction when none is open;
+    // on the server taken from the key's identity sequence, which no rollback gives back),
     // so it is never handed out again, even when the add is cancelled.
     qint64 reserveCounter(const QString& table, const QString& keyColumn) const;
 
-    std::shared_ptr<detail::Connection> connection() const { return m_connection; }
+    std::shared_ptr<detail::EngineConnection> connection() const { return m_connection; }
+    // The SQLite connection, for the statements of the layer's own readers; null on a server.
+    std::shared_ptr<detail::Connection> sqliteConnection() const;
 
 private:
-    explicit Database(std::shared_ptr<detail::Connection> connection) : m_connection(std::move(connection)) {}
-    detail::Connection& checkedConnection(const QString& source) const;
+    explicit Database(std::shared_ptr<detail::EngineConnection> connection) : m_connection(std::move(connection)) {}
+    detail::EngineConnection& checkedConnection(const QString& source) const;
 
-    std::shared_ptr<detail::Connection> m_connection;
+    std::shared_ptr<detail::EngineConnection> m_connection;
 };
 
 } // namespace mv::db

@@ -195,7 +195,9 @@ void RecordSource::refresh()
 
 void RecordSource::prepareCursor(const QString& operation)
 {
-    auto connection = m_db.connection();
+    auto connection = m_db.sqliteConnection();
+    if (!connection)
+        throw layerError(SQLITE_MISUSE, QStringLiteral("サーバーのデータベースはレコードソースでまだ読めません。"), operation);
     const QString sql = sourceSql();
     auto cursor = std::make_unique<Cursor>();
     cursor->stmt = connection->prepare(sql, operation);

@@ -27,7 +27,7 @@ public:
     bool isActive() const { return m_active; }
 
 private:
-    std::shared_ptr<detail::Connection> m_connection;
+    std::shared_ptr<detail::EngineConnection> m_connection;
     int m_depth = 0; // 1 = outermost
     bool m_active = false;
 };

@@ -1,5 +1,8 @@
 #include "db/pg/PgConnection.h"
 
+#include <QStringList>
+#include <QUrl>
+
 #include "db/Dates.h"
 #include "db/pg/PgSql.h"
 
@@ -307,6 +310,33 @@ QString ConnectionSettings::address() const
     return QStringLiteral("サーバー：%1 ポート：%2").arg(host, port);
 }
 
+QString ConnectionSettings::uri() const
+{
+    auto encoded = [](const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
+    const QString host = value(QStringLiteral("host"));
+    const bool socketFolder = host.startsWith(u'/');
+    QString text = QStringLiteral("postgresql://");
+    if (const QString user = value(QStringLiteral("user")); !user.isEmpty())
+        text += encoded(user) + u'@';
+    if (!socketFolder)
+        text += host.contains(u':') ? u'[' + host + u']' : encoded(host); // an IPv6 address in brackets
+    if (const QString port = value(QStringLiteral("port")); !port.isEmpty())
+        text += u':' + port;
+    text += u'/' + encoded(value(QStringLiteral("dbname")));
+    QStringList query;
+    if (socketFolder)
+        query << QStringLiteral("host=") + encoded(host);
+    for (const auto& [keyword, v] : m_values) {
+        static const QStringList inPath{QStringLiteral("host"), QStringLiteral("user"), QStringLiteral("port"),
+                                        QStringLiteral("dbname"), QStringLiteral("password")};
+        if (!inPath.contains(keyword))
+            query << encoded(keyword) + u'=' + encoded(v);
+    }
+    if (!query.isEmpty())
+        text += u'?' + query.join(u'&');
+    return text;
+}
+
 // ---- PgConnection ---------------------------------------------------------------------------
 
 PgConnection::PgConnection(ConnectionSettings settings) : m_settings(std::move(settings)) {}
@@ -321,6 +351,16 @@ void PgConnection::close()
     if (m_conn)
         PQfinish(m_conn);
     m_conn = nullptr;
+}
+
+bool PgConnection::inTransaction() const
+{
+    return m_conn && PQtransactionStatus(m_conn) != PQTRANS_IDLE && PQtransactionStatus(m_conn) != PQTRANS_UNKNOWN;
+}
+
+bool PgConnection::transactionFailed() const
+{
+    return m_conn && PQtransactionStatus(m_conn) == PQTRANS_INERROR;
 }
 
 bool PgConnection::isOpen() const

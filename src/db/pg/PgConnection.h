@@ -57,6 +57,11 @@ public:
     // The server as a person can find it, never with a password: "サーバー：host ポート：5432"
     // (a socket folder as host; libpq's defaults when nothing is given).
     QString address() const;
+    // The settings as a postgresql:// URI without the password ("postgresql://user@host:5432/db",
+    // a socket folder as ?host=); parse() reads it back.
+    QString uri() const;
+
+    friend bool operator==(const ConnectionSettings&, const ConnectionSettings&) = default;
 
 private:
     QList<std::pair<QString, QString>> m_values;
@@ -87,6 +92,11 @@ public:
                  const QString& source = {});
     // Statements without values, run as written (no translation): schema scripts.
     void executeScript(const QString& sql, const QString& source = {});
+
+    // Inside a transaction, and whether a failed statement has aborted it (the server then
+    // refuses everything up to its rollback, and takes a COMMIT for one).
+    bool inTransaction() const;
+    bool transactionFailed() const;
 
     // Rows received from the server since this object was made.
     qint64 rowsReceived() const { return m_rowsReceived; }
