@@ -70,6 +70,10 @@ set(MV_PCH_window ${MV_PCH_core} <QtGui/QColor> <QtGui/QFont> <QtGui/QPainter> <
     <QtWidgets/QCheckBox> <QtWidgets/QBoxLayout> <QtWidgets/QGridLayout> <QtWidgets/QTableView>
     <QtWidgets/QHeaderView> <QtWidgets/QTabWidget> <QtWidgets/QApplication>)
 set(MV_PCH_test ${MV_PCH_window} <QtTest/QTest> <QtTest/QSignalSpy> <QtCore/QTemporaryDir>)
+# Tests are compiled for a quick build rather than for speed: what they run is mostly the
+# libraries, which keep the build type's flags. A precompiled header is used only by objects
+# made with the same optimisation, so the test kind's header gets these options too.
+set(MV_PCH_OPTIONS_test "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1;-g1>")
 set(MV_PCH_LIBS_core Qt6::Core)
 set(MV_PCH_LIBS_window Qt6::Core Qt6::Gui Qt6::Widgets)
 set(MV_PCH_LIBS_test Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Test)
@@ -84,6 +88,8 @@ function(mv_use_qt_pch target kind)
     target_link_libraries(${owner} PUBLIC ${MV_PCH_LIBS_${kind}})
     set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
     target_precompile_headers(${owner} PRIVATE ${MV_PCH_${kind}})
+    target_compile_options(${owner} PRIVATE ${MV_PCH_OPTIONS_${kind}})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${owner})
+  target_compile_options(${target} PRIVATE ${MV_PCH_OPTIONS_${kind}})
 endfunction()
