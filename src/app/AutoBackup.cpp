@@ -31,8 +31,13 @@ void AutoBackup::start(int firstTickMs)
 
 bool AutoBackup::databasesReady() const
 {
+    // A server database is taken as there: one that cannot be reached is a failure to report.
     const shell::ConfigData& d = shell::settings().data;
-    return QFileInfo(d.DB_Path_DataFile).isFile() && QFileInfo(d.DB_Path_Schedule).isFile();
+    const auto ready = [](const QString& setting) {
+        const auto database = db::databaseNamedBy(setting);
+        return database && (database->isServer() || QFileInfo(database->filePath()).isFile());
+    };
+    return ready(d.DB_Path_DataFile) && ready(d.DB_Path_Schedule);
 }
 
 BackupResult AutoBackup::run()
@@ -41,8 +46,14 @@ BackupResult AutoBackup::run()
     const BackupSettings settings = readBackupSettings();
     const QDateTime now = platform::clock().now();
     m_running = true;
-    const BackupResult result =
-        takeBackup({d.DB_Path_DataFile, d.DB_Path_Schedule, settings.folder, settings.days, now});
+    BackupRequest request;
+    request.dataFile = db::databaseNamedBy(d.DB_Path_DataFile).value_or(db::DatabaseHandle());
+    request.schedule = db::databaseNamedBy(d.DB_Path_Schedule).value_or(db::DatabaseHandle());
+    request.folder = settings.folder;
+    request.days = settings.days;
+    request.now = now;
+    request.templates = programTemplates();
+    const BackupResult result = takeBackup(request);
     m_running = false;
     if (result.ok())
         setLastBackupTime(now);

@@ -195,8 +195,14 @@ void form_Backup::execute()
         shell::xMsg_Not_Specified(QStringLiteral("バックアップファイル"), this);
         return;
     }
+    const auto named = db::databaseNamedBy(database);
+    if (!named) {
+        shell::Show_Message(QStringLiteral("データベースの接続URIを読み取れません。"), shell::Icon::Exclamation,
+                            shell::Buttons::Ok, shell::kMessageTitle, this);
+        return;
+    }
     // A copy onto itself would empty the file.
-    if (isSameFile(database, backup)) {
+    if (!named->isServer() && isSameFile(database, backup)) {
         shell::Show_Message(QStringLiteral("データベースファイルとバックアップファイルに同じファイルが指定されています。") + kCrLf
                                 + QStringLiteral("別のファイルを指定してから再実行してください。"),
                             shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, this);
@@ -212,7 +218,7 @@ void form_Backup::execute()
     // A restore first keeps the databases as they are, so that a wrong one can be undone.
     BackupResult safety;
     if (!backingUp) {
-        safety = keepBeforeRestore(database);
+        safety = keepBeforeRestore(*named);
         if (!safety.ok()
             && shell::Show_Message(QStringLiteral("リストアの前に、現在のデータベースをバックアップできませんでした。") + kCrLf
                                        + safety.message + kCrLf + QStringLiteral("このままリストアしますか？"),
@@ -221,15 +227,27 @@ void form_Backup::execute()
             return;
     }
 
-    const auto failure = backingUp ? copyWholeFile(database, backup) : copyWholeFile(backup, database);
-    if (failure) {
-        if (failure->number == 70)
-            shell::xMsg_Err_File_In_Use(this);
-        else if (failure->number == 53)
-            shell::xMsg_Err_Input_Missing(this);
-        else
-            shell::xMsg_Err_File_Copy(failure->number, failure->description, this);
-        return;
+    if (named->isServer()) {
+        // A server database is written to an SQLite file of the templates' layout, and such a
+        // file is read back into it, replacing its content in one transaction.
+        const db::DatabaseHandle file = db::DatabaseHandle::file(backup);
+        const auto copied = backingUp ? db::copyDatabase(*named, file, programTemplates(), db::CopyMode::Replace)
+                                      : db::copyDatabase(file, *named, programTemplates(), db::CopyMode::Replace);
+        if (!copied) {
+            shell::Show_Message(copied.error().message, shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, this);
+            return;
+        }
+    } else {
+        const auto failure = backingUp ? copyWholeFile(database, backup) : copyWholeFile(backup, database);
+        if (failure) {
+            if (failure->number == 70)
+                shell::xMsg_Err_File_In_Use(this);
+            else if (failure->number == 53)
+                shell::xMsg_Err_Input_Missing(this);
+            else
+                shell::xMsg_Err_File_Copy(failure->number, failure->description, this);
+            return;
+        }
     }
     QString done = backingUp ? QStringLiteral("バックアップ処理は正常終了しました。")
                              : QStringLiteral("リストア処理は正常終了しました。");
@@ -239,7 +257,7 @@ void form_Backup::execute()
     shell::Show_Message(done, shell::Icon::None, shell::Buttons::Ok, shell::kApplicationTitle, this);
 }
 
-BackupResult form_Backup::keepBeforeRestore(const QString& database) const
+BackupResult form_Backup::keepBeforeRestore(const db::DatabaseHandle& database) const
 {
     // The generation holds both registered databases; the one about to be overwritten
     // is the file named in the box, under the name of the database chosen above.
@@ -247,8 +265,12 @@ BackupResult form_Backup::keepBeforeRestore(const QString& database) const
     const bool dataFile = m_optDB[0]->isChecked();
     const BackupSettings settings = readBackupSettings();
     BackupRequest request;
-    request.dataFile = dataFile ? database : d.DB_Path_DataFile;
-    request.schedule = dataFile ? d.DB_Path_Schedule : database;
+    const auto registered = [](const QString& setting) {
+        return db::databaseNamedBy(setting).value_or(db::DatabaseHandle());
+    };
+    request.dataFile = dataFile ? database : registered(d.DB_Path_DataFile);
+    request.schedule = dataFile ? registered(d.DB_Path_Schedule) : database;
+    request.templates = programTemplates();
     request.folder = settings.folder;
     request.days = settings.days;
     request.now = platform::clock().now();

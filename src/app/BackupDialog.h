@@ -1,6 +1,7 @@
 #pragma once
 // form_Backup: copies a database file to a backup file, or a backup file back
-// over the database file.
+// over the database file. A server database is backed up to, and restored from, an
+// SQLite file of the templates' layout.
 
 #include "app/core/Backups.h"
 
@@ -32,7 +33,7 @@ public:
 
 private:
     // The generation taken before a restore overwrites `database`.
-    BackupResult keepBeforeRestore(const QString& database) const;
+    BackupResult keepBeforeRestore(const db::DatabaseHandle& database) const;
 
     int m_mode = 0;
     QPlainTextEdit* m_comment = nullptr;

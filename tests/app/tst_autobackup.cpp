@@ -127,7 +127,13 @@ class TestAutoBackup : public QObject {
 
     app::BackupRequest request(int days = 7) const
     {
-        return {dataPath, schedulePath, folder, days, tp->clock.now()};
+        app::BackupRequest request;
+        request.dataFile = db::DatabaseHandle::file(dataPath);
+        request.schedule = db::DatabaseHandle::file(schedulePath);
+        request.folder = folder;
+        request.days = days;
+        request.now = tp->clock.now();
+        return request;
     }
 
     // The settings file of the program folder, naming the two databases.

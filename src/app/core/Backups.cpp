@@ -2,6 +2,7 @@
 
 #include "app/core/FileCopy.h"
 #include "db/OnlineBackup.h"
+#include "platform/core/Platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +103,12 @@ BackupResult failed(BackupProblem problem, const QString& path, const QString& d
 }
 
 } // namespace
+
+db::DatabaseTemplates programTemplates()
+{
+    return {platform::programFolder().file(QStringLiteral("\\初期化DB1.mdb")),
+            platform::programFolder().file(QStringLiteral("\\初期化DB2.mdb"))};
+}
 
 const QString kDataFileBackupName = QStringLiteral("データファイル.mdb");
 const QString kScheduleBackupName = QStringLiteral("ワークスケジュール.mdb");
@@ -228,9 +235,9 @@ PruneResult pruneGenerations(const QString& folder, int days, const QDateTime& n
 
 BackupResult takeBackup(const BackupRequest& request)
 {
-    for (const QString& database : {request.dataFile, request.schedule}) {
-        if (!request.beforeRestore && (database.isEmpty() || !QFileInfo(database).isFile()))
-            return failed(BackupProblem::DatabaseMissing, database);
+    for (const db::DatabaseHandle& database : {request.dataFile, request.schedule}) {
+        if (!request.beforeRestore && !database.isServer() && (database.isNull() || !QFileInfo(database.filePath()).isFile()))
+            return failed(BackupProblem::DatabaseMissing, database.displayText());
     }
     if (request.folder.isEmpty())
         return failed(BackupProblem::FolderUnwritable, request.folder);
@@ -258,10 +265,36 @@ BackupResult takeBackup(const BackupRequest& request)
         return failed(BackupProblem::FolderUnwritable, folder, QStringLiteral("フォルダを作成できません。"));
     QDir partial(dir.filePath(partialName));
 
-    const std::pair<QString, QString> copies[] = {{request.dataFile, kDataFileBackupName},
-                                                   {request.schedule, kScheduleBackupName}};
+    const std::pair<db::DatabaseHandle, QString> copies[] = {{request.dataFile, kDataFileBackupName},
+                                                              {request.schedule, kScheduleBackupName}};
     QStringList copied;
-    for (const auto& [source, target] : copies) {
+    for (const auto& [database, target] : copies) {
+        if (database.isServer()) {
+            const auto result = db::copyDatabase(database, db::DatabaseHandle::file(partial.filePath(target)), request.templates);
+            if (!result) {
+                using Kind = db::CopyFailure::Kind;
+                // Before a restore, a server database without tables has nothing to keep.
+                if (request.beforeRestore && result.error().kind == Kind::SourceEmpty)
+                    continue;
+                partial.removeRecursively();
+                const QString name = database.displayText();
+                switch (result.error().kind) {
+                case Kind::SourceMissing: return failed(BackupProblem::DatabaseMissing, name);
+                case Kind::SourceEmpty:
+                case Kind::SourceNotOurs:
+                case Kind::SourceUnreadable: return failed(BackupProblem::DatabaseUnreadable, name, result.error().message);
+                case Kind::TargetUnwritable: return failed(BackupProblem::FolderUnwritable, folder, result.error().message);
+                case Kind::DiskFull: return failed(BackupProblem::DiskFull, folder);
+                case Kind::SameDatabase:
+                case Kind::TargetNotEmpty:
+                case Kind::Mismatch:
+                case Kind::Other: return failed(BackupProblem::Other, name, result.error().message);
+                }
+            }
+            copied << target;
+            continue;
+        }
+        const QString source = database.filePath();
         if (request.beforeRestore && (source.isEmpty() || !QFileInfo(source).isFile()))
             continue;
         auto failure = db::backupDatabase(source, partial.filePath(target));

@@ -1,6 +1,7 @@
 #pragma once
-// Generations of backups: both databases copied with SQLite's online backup into a
-// folder named by the date and time. Generations are kept by day: every generation of
+// Generations of backups: both databases copied into a folder named by the date and time,
+// as SQLite files of the templates' layout whatever the engine: a file with SQLite's online
+// backup, a server database with the copy of db/DatabaseCopy.h. Generations are kept by day: every generation of
 // today, and the newest of each of the last days that have one (7 unless changed), so
 // that a morning of restarts never pushes yesterday's backup out. Used by the program at
 // its end (and once a day while it runs), before a restore, and by
@@ -8,6 +9,9 @@
 //
 // The backup folder and the number of days are the program's own settings (QSettings),
 // kept apart from the settings file, whose layout is fixed.
+
+#include "db/DatabaseCopy.h"
+#include "db/DatabaseHandle.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -61,9 +65,12 @@ struct BackupResult {
     bool ok() const { return problem == BackupProblem::None; }
 };
 
+// The templates in the program folder, the layout of a server database's backup file.
+db::DatabaseTemplates programTemplates();
+
 struct BackupRequest {
-    QString dataFile;
-    QString schedule;
+    db::DatabaseHandle dataFile;
+    db::DatabaseHandle schedule;
     QString folder;
     int days = 7;
     QDateTime now;
@@ -71,6 +78,7 @@ struct BackupRequest {
     // there is left out, and one that cannot be read as a database is copied as it is
     // (it may be the very reason for the restore); nothing is pruned.
     bool beforeRestore = false;
+    db::DatabaseTemplates templates; // used for a server database
 };
 
 // Takes one generation: written whole or not at all (a failed generation leaves

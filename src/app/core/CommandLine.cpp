@@ -3,6 +3,8 @@
 #include "app/core/Backups.h"
 #include "app/Version.h"
 
+#include "db/DatabaseCopy.h"
+
 #include "platform/core/Platform.h"
 #include "shell/core/ConfigFile.h"
 
@@ -10,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <optional>
 
 namespace mv::app {
 namespace {
@@ -25,11 +29,17 @@ const QString kUsage = QStringLiteral(
     "                             データベースを、フォルダ内に日時の名前で作るフォルダへ\n"
     "                             バックアップします。今日のものはすべて、それより前は日ごとに\n"
     "                             最新のものを、環境設定の日数分残します。\n"
+    "  --copy-database <元> <先>  データベースを、ファイルとデータベースサーバーの間でコピーします。\n"
+    "                             <元> と <先> には、ファイルのパスか、サーバーの接続URI\n"
+    "                             (postgresql://ユーザー@ホスト:ポート/データベース名) を指定します。\n"
+    "                             コピー先は、まだないファイルか空のファイル、またはテーブルのない\n"
+    "                             空のデータベースでなければなりません。URIにパスワードは書かず、\n"
+    "                             パスワードファイル (~/.pgpass) かサービスファイルを使ってください。\n"
     "  --install-desktop-entry    デスクトップのメニューにこのプログラムを登録します（アイコン付き）。\n"
     "\n"
     "終了コード: 0 正常, 2 引数の誤り, 3 設定ファイルまたはデータベースの登録がない,\n"
-    "            4 データベースがないか読み込めない, 5 バックアップフォルダに書き込めない,\n"
-    "            6 ディスクの空き容量不足, 7 その他のエラー\n");
+    "            4 データベースがないか読み込めない, 5 バックアップフォルダまたはコピー先に書き込めない,\n"
+    "            6 ディスクの空き容量不足, 7 その他のエラー, 8 コピー先が空でない\n");
 
 CommandLineResult fail(int code, const QString& message)
 {
@@ -111,9 +121,20 @@ CommandLineResult runBackup(const QString& folder)
         return fail(ExitSettings, QStringLiteral("データファイル用データベースが登録されていません。"));
     if (d.DB_Path_Schedule.isEmpty())
         return fail(ExitSettings, QStringLiteral("ワークスケジュール用データベースが登録されていません。"));
+    const auto dataFile = db::databaseNamedBy(d.DB_Path_DataFile);
+    const auto schedule = db::databaseNamedBy(d.DB_Path_Schedule);
+    if (!dataFile || !schedule)
+        return fail(ExitSettings, QStringLiteral("%1用データベースの接続URIを読み取れません。")
+                                      .arg(dataFile ? QStringLiteral("ワークスケジュール") : QStringLiteral("データファイル")));
 
-    const BackupResult result =
-        takeBackup({d.DB_Path_DataFile, d.DB_Path_Schedule, folder, readBackupSettings().days, platform::clock().now()});
+    BackupRequest request;
+    request.dataFile = *dataFile;
+    request.schedule = *schedule;
+    request.folder = folder;
+    request.days = readBackupSettings().days;
+    request.now = platform::clock().now();
+    request.templates = programTemplates();
+    const BackupResult result = takeBackup(request);
     switch (result.problem) {
     case BackupProblem::None: break;
     case BackupProblem::DatabaseMissing:
@@ -132,6 +153,57 @@ CommandLineResult runBackup(const QString& folder)
         r.err += QStringLiteral("警告: 現在の日時より後の日時の名前のバックアップがあります"
                                 "（時計が進んでいた可能性があります。削除していません）: ")
             + future + QStringLiteral("\n");
+    return r;
+}
+
+// One side of --copy-database. A password in a URI is refused without the URI being
+// repeated: a command line is readable by every user of the machine (ps, /proc) and stays
+// in shell histories and cron logs; libpq reads the password from ~/.pgpass or a service
+// file instead.
+std::optional<CommandLineResult> readCopySide(const QString& text, const QString& side, db::DatabaseHandle& handle)
+{
+    const auto named = db::databaseNamedBy(text);
+    if (!named)
+        return fail(ExitWrongArguments, QStringLiteral("引数が正しくありません: %1の接続URIを読み取れません。").arg(side));
+    if (named->isServer() && !named->serverSettings().value(QStringLiteral("password")).isEmpty())
+        return fail(ExitWrongArguments,
+                    QStringLiteral("引数が正しくありません: %1の接続URIにパスワードが含まれています。\n"
+                                   "コマンドラインは他のユーザーからも見えるため、パスワードはURIに書かず、"
+                                   "パスワードファイル (~/.pgpass) かサービスファイル (~/.pg_service.conf) に書いてください。")
+                        .arg(side));
+    handle = *named;
+    return std::nullopt;
+}
+
+CommandLineResult runCopy(const QString& fromText, const QString& toText)
+{
+    db::DatabaseHandle from, to;
+    if (auto refused = readCopySide(fromText, QStringLiteral("コピー元"), from))
+        return *refused;
+    if (auto refused = readCopySide(toText, QStringLiteral("コピー先"), to))
+        return *refused;
+    const auto copied = db::copyDatabase(from, to, programTemplates());
+    if (!copied) {
+        using Kind = db::CopyFailure::Kind;
+        const db::CopyFailure& failure = copied.error();
+        switch (failure.kind) {
+        case Kind::SameDatabase: return fail(ExitWrongArguments, failure.message);
+        case Kind::SourceMissing:
+        case Kind::SourceEmpty:
+        case Kind::SourceUnreadable:
+        case Kind::SourceNotOurs: return fail(ExitDatabase, failure.message);
+        case Kind::TargetNotEmpty: return fail(ExitTargetNotEmpty, failure.message);
+        case Kind::TargetUnwritable: return fail(ExitFolderUnwritable, failure.message);
+        case Kind::DiskFull: return fail(ExitDiskFull, failure.message);
+        case Kind::Mismatch:
+        case Kind::Other: return fail(ExitOtherFailure, failure.message);
+        }
+    }
+    CommandLineResult r;
+    r.out = QStringLiteral("%1をコピーしました: %2 → %3\n")
+                .arg(db::pg::kindName(copied->kind), from.displayText(), to.displayText());
+    for (const auto& table : copied->tables)
+        r.out += QStringLiteral("  %1: %2 行\n").arg(table.name).arg(table.rows);
     return r;
 }
 
@@ -239,31 +311,42 @@ CommandLineResult runCommandLine(const QStringList& allArguments, const DesktopI
     const QCommandLineOption backup(QStringLiteral("backup"), QString(), QStringLiteral("folder"));
     const QCommandLineOption desktop(QStringLiteral("install-desktop-entry"));
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({help, backup, desktop, version});
+    const QCommandLineOption copy(QStringLiteral("copy-database"), QString(), QStringLiteral("from"));
+    parser.addOptions({help, backup, desktop, version, copy});
 
     const QString usageHint = QStringLiteral("\n\n") + kUsage;
     const QString noFolder = QStringLiteral("引数が正しくありません: --backup の後にフォルダがありません。");
+    const QString noCopySides =
+        QStringLiteral("引数が正しくありません: --copy-database の後にコピー元とコピー先を指定してください。");
     // The word after --backup that is itself an option ("--backup --help") is no folder;
     // a folder whose name starts with "-" is given as "--backup=-name" or "./-name".
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
         if ((arguments[i] == u"--backup" || arguments[i] == u"-backup") && arguments[i + 1].startsWith(u'-'))
             return fail(ExitWrongArguments, noFolder + usageHint);
+        if ((arguments[i] == u"--copy-database" || arguments[i] == u"-copy-database") && arguments[i + 1].startsWith(u'-'))
+            return fail(ExitWrongArguments, noCopySides + usageHint);
     }
     if (!parser.parse(arguments)) {
         // The parser's own texts are English; the two cases it knows are told in Japanese.
         const QStringList unknown = parser.unknownOptionNames();
         if (unknown.isEmpty())
-            return fail(ExitWrongArguments, noFolder + usageHint);
+            return fail(ExitWrongArguments, (parser.isSet(copy) ? noCopySides : noFolder) + usageHint);
         return fail(ExitWrongArguments, QStringLiteral("引数が正しくありません: 「")
                                             + unknownAsGiven(arguments, unknown).join(QStringLiteral("」「"))
                                             + QStringLiteral("」は使えないオプションです。") + usageHint);
     }
-    if (!parser.positionalArguments().isEmpty())
-        return fail(ExitWrongArguments,
-                    QStringLiteral("使えない引数です: ") + parser.positionalArguments().join(u' ') + usageHint);
+    // --copy-database takes the target as the one word after its source.
+    QStringList positional = parser.positionalArguments();
+    if (parser.isSet(copy) && parser.values(copy).size() == 1) {
+        if (positional.size() != 1)
+            return fail(ExitWrongArguments, noCopySides + usageHint);
+        positional.clear();
+    }
+    if (!positional.isEmpty())
+        return fail(ExitWrongArguments, QStringLiteral("使えない引数です: ") + positional.join(u' ') + usageHint);
     const int chosen = int(parser.isSet(help)) + int(parser.isSet(backup)) + int(parser.isSet(desktop))
-        + int(parser.isSet(version));
-    if (chosen > 1 || parser.values(backup).size() > 1)
+        + int(parser.isSet(version)) + int(parser.isSet(copy));
+    if (chosen > 1 || parser.values(backup).size() > 1 || parser.values(copy).size() > 1)
         return fail(ExitWrongArguments, QStringLiteral("オプションは一つだけ指定してください。") + usageHint);
 
     if (parser.isSet(help)) {
@@ -281,6 +364,11 @@ CommandLineResult runCommandLine(const QStringList& allArguments, const DesktopI
         if (folder.isEmpty())
             return fail(ExitWrongArguments, QStringLiteral("バックアップフォルダが指定されていません。") + usageHint);
         return runBackup(folder);
+    }
+    if (parser.isSet(copy)) {
+        if (parser.value(copy).isEmpty() || parser.positionalArguments().value(0).isEmpty())
+            return fail(ExitWrongArguments, noCopySides + usageHint);
+        return runCopy(parser.value(copy), parser.positionalArguments().value(0));
     }
     if (parser.isSet(desktop))
         return installDesktopEntry(install);

@@ -4,6 +4,7 @@
 //   motorvale --help                   lists the options
 //   motorvale --version                prints the version
 //   motorvale --backup FOLDER          one backup generation of both databases into FOLDER
+//   motorvale --copy-database FROM TO  one database copied between a file and a server
 //   motorvale --install-desktop-entry  the desktop menu entry and icon for this user
 // Everything here runs without a window; it returns what to print and the exit status.
 
@@ -22,6 +23,9 @@ enum CommandExit : int {
     ExitFolderUnwritable = 5,
     ExitDiskFull = 6,
     ExitOtherFailure = 7,    // also a database locked longer than the wait, or a backup already running
+    // The copy's target holds data (or another program's tables) and was left alone: told
+    // apart so that a script can tell "nothing done, on purpose" from a failure.
+    ExitTargetNotEmpty = 8,
 };
 
 struct CommandLineResult {
