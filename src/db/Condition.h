@@ -17,6 +17,13 @@ QString quoteIdentifier(const QString& name);
 // characters; "%", "_" and "\" typed by the user match themselves.
 QString likePattern(const QString& wildcardText);
 
+// The SQL dialect a condition is written for, where the engines differ (Database::dialect()).
+enum class Dialect { SQLite, PostgreSql };
+
+// Text with A-Z lowered and nothing else: both sides of a comparison that is blind to
+// ASCII case only, as SQLite's LIKE and NOCASE compare.
+QString asciiLower(const QString& text);
+
 class Condition {
 public:
     Condition() = default; // empty: no condition, every row
@@ -30,6 +37,13 @@ public:
     // The same, blind to character width as the Japanese order is: both sides folded by
     // foldWidth() (db/WidthFold.h), so "カ*" finds "ｶｷｸ" and "Ａ" finds "A".
     static Condition likeAnyWidth(const QString& column, const QString& wildcardText);
+    // `expression` equals the text, blind to ASCII case only ("OIL交換" finds "Oil交換", not
+    // "ｏｉｌ交換"), as SQLite's NOCASE compares. `expression` is SQL (a qualified column).
+    static Condition equalsIgnoringCase(const QString& expression, const QString& text);
+    // `expression` is one of the values: bound as one list, however many there are.
+    static Condition inList(Dialect dialect, const QString& expression, const QVariantList& values);
+    // `expression` differs from at least one of the values (a NULL differs from none).
+    static Condition differsFromAny(Dialect dialect, const QString& expression, const QVariantList& values);
     // column BETWEEN from AND to, on dates stored as "yyyy-mm-dd"
     static Condition dateBetween(const QString& column, const QDate& from, const QDate& to);
 

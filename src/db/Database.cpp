@@ -151,6 +151,18 @@ detail::EngineConnection& Database::checkedConnection(const QString& source) con
     return *m_connection;
 }
 
+QStringList Database::columnNames(const QString& tableOrView) const
+{
+    const QString sql = isServer() ? QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(?) "
+                                                    "AND attnum > 0 AND NOT attisdropped ORDER BY attnum")
+                                   : QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid");
+    QStringList names;
+    const QString name = isServer() ? quoteIdentifier(tableOrView) : tableOrView;
+    for (const Row& row : snapshot(sql, {name}))
+        names << row.value(0).toString();
+    return names;
+}
+
 bool Database::exists(const QString& sql, const QVariantList& values) const
 {
     const QString source = QStringLiteral("Database.Exists");

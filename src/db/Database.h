@@ -11,6 +11,7 @@
 // Every failure throws mv::db::Exception with the system's number (db/Error.h) and the
 // operation as its source.
 
+#include "db/Condition.h"
 #include "db/Row.h"
 
 #include <QString>
@@ -87,6 +88,10 @@ public:
                                bool shared = true);
 
     bool isOpen() const { return m_connection != nullptr; }
+    // Where the engines' SQL differs (db/Condition.h).
+    Dialect dialect() const { return isServer() ? Dialect::PostgreSql : Dialect::SQLite; }
+    // The columns of a table or view in their order; empty when there is none of that name.
+    QStringList columnNames(const QString& tableOrView) const;
     // The file path; for a server database its URI without a password.
     QString path() const;
     bool isServer() const;

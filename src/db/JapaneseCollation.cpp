@@ -8,6 +8,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <memory>
 
 namespace mv::db {
 namespace {
@@ -115,6 +116,27 @@ int japaneseCollationVersion()
         return int((quint32(info[0]) << 23) | (quint32(info[1]) << 16) | (quint32(info[2]) << 8) | quint32(info[3]));
     }();
     return version;
+}
+
+QByteArray japaneseSortKey(const QString& text)
+{
+    // One collator per thread, as a connection has its own.
+    thread_local std::unique_ptr<UCollator, void (*)(UCollator*)> collator(openCollator(), [](UCollator* c) {
+        if (c)
+            ucol_close(c);
+    });
+    const auto* chars = reinterpret_cast<const UChar*>(text.utf16());
+    const auto length = int32_t(text.size());
+    if (!collator)
+        return QByteArray(reinterpret_cast<const char*>(chars), length * 2);
+    QByteArray key(256, Qt::Uninitialized);
+    int32_t size = ucol_getSortKey(collator.get(), chars, length, reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
+    if (size > key.size()) {
+        key.resize(size);
+        size = ucol_getSortKey(collator.get(), chars, length, reinterpret_cast<uint8_t*>(key.data()), size);
+    }
+    key.resize(size);
+    return key;
 }
 
 int compareJapanese(const QString& a, const QString& b)

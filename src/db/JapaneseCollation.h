@@ -16,6 +16,7 @@
 // (db/WidthFold.h); no file depends on them, and other connections (the sqlite3 tool,
 // a test's plain connection) do without.
 
+#include <QByteArray>
 #include <QString>
 
 struct sqlite3;
@@ -41,5 +42,9 @@ void registerJapaneseFunctions(sqlite3* db);
 
 // The same comparison outside SQL (negative, zero, positive).
 int compareJapanese(const QString& a, const QString& b);
+
+// JAPANESE_KEY outside SQL: the sort key of a text, for engines that cannot run the
+// function themselves (a database on a server).
+QByteArray japaneseSortKey(const QString& text);
 
 } // namespace mv::db

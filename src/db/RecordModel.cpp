@@ -12,10 +12,10 @@ RecordModel::RecordModel(RecordSource& source, QList<ColumnSpec> columns, QObjec
     m_rows = m_source->fetchedCount();
 }
 
-RecordModel::RecordModel(const QString& databasePath, const QString& sql, const QVariantList& values,
+RecordModel::RecordModel(const DatabaseHandle& database, const QString& sql, const QVariantList& values,
                          QList<ColumnSpec> columns, QObject* parent)
     : QAbstractTableModel(parent),
-      m_owned(std::make_unique<RecordSource>(databasePath, sql, values)),
+      m_owned(std::make_unique<RecordSource>(database, sql, values)),
       m_source(m_owned.get()),
       m_specs(std::move(columns))
 {

@@ -34,8 +34,13 @@ public:
     // outlive the model.
     explicit RecordModel(RecordSource& source, QList<ColumnSpec> columns = {}, QObject* parent = nullptr);
     // Over a SELECT of its own; the model owns the source (reach it with source()).
-    RecordModel(const QString& databasePath, const QString& sql, const QVariantList& values,
+    RecordModel(const DatabaseHandle& database, const QString& sql, const QVariantList& values,
                 QList<ColumnSpec> columns = {}, QObject* parent = nullptr);
+    RecordModel(const QString& databasePath, const QString& sql, const QVariantList& values,
+                QList<ColumnSpec> columns = {}, QObject* parent = nullptr)
+        : RecordModel(DatabaseHandle::file(databasePath), sql, values, std::move(columns), parent)
+    {
+    }
     ~RecordModel() override;
 
     RecordSource& source() const { return *m_source; }

@@ -1,6 +1,7 @@
 #include "db/RecordSource.h"
 
 #include "db/Connection.h"
+#include "db/ServerConnection.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <unordered_set>
 
 namespace mv::db {
@@ -58,14 +60,25 @@ auto as(const QString& operation, Action&& action) -> decltype(action())
 
 } // namespace
 
+// What reads the source's rows, one at a time.
+class RecordSource::Cursor {
+public:
+    virtual ~Cursor() = default;
+    // True: a row is ready to be read by column().
+    virtual bool step(const QString& operation) = 0;
+    virtual QVariant column(int index) const = 0;
+};
+
+namespace {
+
 // The statement that reads the source's rows, and how many it has handed out: if a
 // rollback on the shared connection aborts it, it is run again and those rows skipped.
-class RecordSource::Cursor {
+class FileCursor : public RecordSource::Cursor {
 public:
     detail::Statement stmt;
     int consumed = 0;
 
-    bool step(const QString& operation)
+    bool step(const QString& operation) override
     {
         auto& connection = stmt.connection();
         for (int attempt = 1;; ++attempt) {
@@ -86,7 +99,85 @@ public:
             }
         }
     }
+    QVariant column(int index) const override { return stmt.column(index); }
 };
+
+// A cursor on the server, read a batch at a time: the first screen of a long list costs
+// one short batch, not the whole list. A rollback that took the cursor along (it was
+// opened inside that transaction) opens it again and skips the rows already handed out.
+class ServerCursor : public RecordSource::Cursor {
+public:
+    ServerCursor(std::shared_ptr<detail::ServerConnection> connection, QString sql, QVariantList values, const QString& operation)
+        : m_connection(std::move(connection)), m_sql(std::move(sql)), m_values(std::move(values))
+    {
+        m_name = m_connection->declareCursor(m_sql, m_values, operation);
+        fetch(operation);
+    }
+    ~ServerCursor() override
+    {
+        if (!m_done)
+            m_connection->closeCursor(m_name);
+    }
+    const pg::PgConnection::Batch& first() const { return m_first; }
+
+    bool step(const QString& operation) override
+    {
+        if (m_buffer.empty() && !m_done)
+            fetch(operation);
+        if (m_buffer.empty())
+            return false;
+        m_current = std::move(m_buffer.front());
+        m_buffer.pop_front();
+        ++m_consumed;
+        return true;
+    }
+    QVariant column(int index) const override { return m_current.value(index); }
+
+private:
+    void fetch(const QString& operation)
+    {
+        const int count = m_batches++ == 0 ? kInitialFetch : 256;
+        pg::PgConnection::Batch batch;
+        try {
+            batch = m_connection->fetchCursor(m_name, count, operation);
+        } catch (const Exception& e) {
+            // 34000: the cursor is gone (a rollback took it along); open it again.
+            if (!e.error().description.contains(QStringLiteral("SQLSTATE 34000")))
+                throw;
+            m_name = m_connection->declareCursor(m_sql, m_values, operation);
+            for (int skipped = m_consumed + int(m_buffer.size()); skipped > 0;) {
+                const auto again = m_connection->fetchCursor(m_name, skipped, operation);
+                skipped -= int(again.rows.size());
+                if (again.rows.empty())
+                    break;
+            }
+            batch = m_connection->fetchCursor(m_name, count, operation);
+        }
+        if (int(batch.rows.size()) < count) {
+            m_done = true;
+            m_connection->closeCursor(m_name);
+        }
+        for (auto& row : batch.rows)
+            m_buffer.push_back(std::move(row));
+        if (m_batches == 1) {
+            batch.rows.clear();
+            m_first = std::move(batch);
+        }
+    }
+
+    std::shared_ptr<detail::ServerConnection> m_connection;
+    QString m_sql;
+    QVariantList m_values;
+    QString m_name;
+    std::deque<QVariantList> m_buffer;
+    QVariantList m_current;
+    pg::PgConnection::Batch m_first; // the first batch's columns, without its rows
+    int m_batches = 0;
+    int m_consumed = 0;
+    bool m_done = false;
+};
+
+} // namespace
 
 RecordSource::RecordSource(QObject* parent) : QObject(parent) {}
 
@@ -150,6 +241,9 @@ void RecordSource::discardRun()
     m_keyName.clear();
     m_keyIndex = -1;
     m_baseColumns.clear();
+    m_targetPending = false;
+    m_originTables.clear();
+    m_originColumns.clear();
 }
 
 void RecordSource::close()
@@ -195,11 +289,19 @@ void RecordSource::refresh()
 
 void RecordSource::prepareCursor(const QString& operation)
 {
-    auto connection = m_db.sqliteConnection();
-    if (!connection)
-        throw layerError(SQLITE_MISUSE, QStringLiteral("サーバーのデータベースはレコードソースでまだ読めません。"), operation);
     const QString sql = sourceSql();
-    auto cursor = std::make_unique<Cursor>();
+    if (auto server = std::dynamic_pointer_cast<detail::ServerConnection>(m_db.connection())) {
+        auto cursor = std::make_unique<ServerCursor>(server, sql, m_values, operation);
+        m_columns = std::make_shared<const ColumnSet>(cursor->first().names);
+        m_originTables = cursor->first().tables;
+        m_originColumns = cursor->first().columns;
+        m_cursor = std::move(cursor);
+        m_baseColumns.assign(std::size_t(columnCount()), QString());
+        m_targetPending = true;
+        return;
+    }
+    auto connection = m_db.sqliteConnection();
+    auto cursor = std::make_unique<FileCursor>();
     cursor->stmt = connection->prepare(sql, operation);
     if (!cursor->stmt.readOnly())
         throw layerError(SQLITE_READONLY, QStringLiteral("レコードソースには SELECT 文を指定してください。"), operation);
@@ -209,50 +311,73 @@ void RecordSource::prepareCursor(const QString& operation)
     for (int i = 0; i < cursor->stmt.columnCount(); ++i)
         names << cursor->stmt.columnName(i);
     m_columns = std::make_shared<const ColumnSet>(std::move(names));
+    sqlite3_stmt* stmt = cursor->stmt.get();
     m_cursor = std::move(cursor);
-    findWriteTarget();
+    findWriteTarget(
+        [&](int i, QString& table, QString& column) {
+            const char* dbName = sqlite3_column_database_name(stmt, i);
+            const char* tableName = sqlite3_column_table_name(stmt, i);
+            const char* columnName = sqlite3_column_origin_name(stmt, i);
+            if (!dbName || !tableName || !columnName || qstrcmp(dbName, "main") != 0)
+                return false;
+            table = QString::fromUtf8(tableName);
+            column = QString::fromUtf8(columnName);
+            return true;
+        },
+        [&](const QString& table) {
+            const auto snapshot = m_db.snapshot(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) WHERE pk > 0"), {table});
+            if (snapshot.size() == 1 && snapshot.at(0).value(1).toString().compare(u"INTEGER", Qt::CaseInsensitive) == 0)
+                return snapshot.at(0).value(0).toString();
+            return QString();
+        });
 }
 
-void RecordSource::findWriteTarget()
+void RecordSource::ensureWriteTarget() const
 {
-    sqlite3_stmt* stmt = m_cursor->stmt.get();
+    if (!m_targetPending)
+        return;
+    m_targetPending = false;
+    auto server = std::dynamic_pointer_cast<detail::ServerConnection>(m_db.connection());
+    if (!server)
+        return;
+    const QString operation = QStringLiteral("RecordSource.Edit");
+    const auto origins = as(operation, [&] { return server->originsOf(m_originTables, m_originColumns, operation); });
+    findWriteTarget(
+        [&](int i, QString& table, QString& column) {
+            if (std::size_t(i) >= origins.size() || origins[std::size_t(i)].table.isEmpty())
+                return false;
+            table = origins[std::size_t(i)].table;
+            column = origins[std::size_t(i)].column;
+            return true;
+        },
+        [&](const QString& table) { return as(operation, [&] { return server->integerKeyOf(table, operation); }); });
+}
+
+void RecordSource::findWriteTarget(const OriginOf& originOf, const std::function<QString(const QString&)>& integerKeyOf) const
+{
     const int count = columnCount();
     m_baseColumns.assign(std::size_t(count), QString());
-
     QHash<QString, QString> keys; // table -> its INTEGER PRIMARY KEY column (or "")
-    auto integerKeyOf = [&](const QString& table) {
+    auto keyOf = [&](const QString& table) {
         auto it = keys.constFind(table);
         if (it != keys.constEnd())
             return *it;
-        QString key;
-        const auto snapshot = m_db.snapshot(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) WHERE pk > 0"), {table});
-        if (snapshot.size() == 1 && snapshot.at(0).value(1).toString().compare(u"INTEGER", Qt::CaseInsensitive) == 0)
-            key = snapshot.at(0).value(0).toString();
+        const QString key = integerKeyOf(table);
         keys.insert(table, key);
         return key;
-    };
-    auto originOf = [&](int i, QString& table, QString& column) {
-        const char* dbName = sqlite3_column_database_name(stmt, i);
-        const char* tableName = sqlite3_column_table_name(stmt, i);
-        const char* columnName = sqlite3_column_origin_name(stmt, i);
-        if (!dbName || !tableName || !columnName || qstrcmp(dbName, "main") != 0)
-            return false;
-        table = QString::fromUtf8(tableName);
-        column = QString::fromUtf8(columnName);
-        return true;
     };
 
     m_table = m_explicitTable;
     if (m_table.isEmpty()) {
         for (int i = 0; i < count && m_table.isEmpty(); ++i) {
             QString table, column;
-            if (originOf(i, table, column) && !column.isEmpty() && column.compare(integerKeyOf(table), Qt::CaseInsensitive) == 0)
+            if (originOf(i, table, column) && !column.isEmpty() && column.compare(keyOf(table), Qt::CaseInsensitive) == 0)
                 m_table = table;
         }
     }
     if (m_table.isEmpty())
         return;
-    m_keyName = integerKeyOf(m_table);
+    m_keyName = keyOf(m_table);
     for (int i = 0; i < count; ++i) {
         QString table, column;
         if (!originOf(i, table, column) || table.compare(m_table, Qt::CaseInsensitive) != 0)
@@ -282,12 +407,11 @@ bool RecordSource::fetchRow(const QString& operation)
         appendPendingAdds();
         return false;
     }
-    const auto& stmt = m_cursor->stmt;
     QVariantList values;
     const int count = columnCount();
     values.reserve(count);
     for (int i = 0; i < count; ++i)
-        values << stmt.column(i);
+        values << m_cursor->column(i);
     if (!m_pendingAdds.empty() && m_keyIndex >= 0) {
         // A row added here that the reading reaches on its own takes its place there.
         const QVariant key = values.at(m_keyIndex);
@@ -433,6 +557,7 @@ void RecordSource::requireCurrent(const QString& operation) const
 void RecordSource::requireWritable(const QString& operation) const
 {
     requireOpen(operation);
+    ensureWriteTarget();
     if (m_keyIndex < 0) {
         const QString why = m_table.isEmpty()
             ? QStringLiteral("書き込むテーブルが特定できません。")
@@ -479,6 +604,7 @@ QVariant RecordSource::valueAt(int row, int column) const
 
 std::optional<qint64> RecordSource::currentKey() const
 {
+    ensureWriteTarget();
     if (m_keyIndex < 0 || !hasCurrent())
         return std::nullopt;
     const QVariant key = m_rows[std::size_t(m_pos)].values.at(m_keyIndex);
@@ -524,6 +650,7 @@ void RecordSource::setValue(int column, const QVariant& value)
 {
     const QString operation = QStringLiteral("RecordSource.Fields");
     checkedColumn(column, operation);
+    ensureWriteTarget();
     if (m_mode == EditMode::None)
         throw layerError(NotEditing, QStringLiteral("追加または編集を開始していないレコードには書き込めません。"), operation);
     if (column == m_keyIndex || m_baseColumns[std::size_t(column)].isEmpty()) {
@@ -661,12 +788,13 @@ bool RecordSource::find(const Condition& condition, int from, const QString& ope
     }
     // One query gives the keys of every row that meets the condition; the rows are then
     // walked in the source's own order from `from`.
+    ensureWriteTarget();
     const int keyIndex = m_keyIndex >= 0 ? m_keyIndex : 0;
     std::unordered_set<qint64> integerKeys;
     QSet<QString> otherKeys;
     const bool all = condition.isEmpty();
     if (!all) {
-        const QString sql = QStringLiteral("SELECT %1 FROM (%2) WHERE (%3)")
+        const QString sql = QStringLiteral("SELECT %1 FROM (%2) AS mv_source WHERE (%3)")
                                 .arg(quoteIdentifier(columns().name(keyIndex)), withoutTrailingSemicolons(sourceSql()), condition.sql());
         as(operation, [&] {
             m_db.forEach(sql, m_values + condition.values(), [&](const Row& row) {

@@ -27,6 +27,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -71,8 +72,16 @@ public:
     void close();
     bool isOpen() const { return m_open; }
     Database database() const { return m_db; }
-    QString writeTable() const { return m_keyIndex >= 0 ? m_table : QString(); }
-    QString keyColumn() const { return m_keyIndex >= 0 ? m_keyName : QString(); }
+    QString writeTable() const
+    {
+        ensureWriteTarget();
+        return m_keyIndex >= 0 ? m_table : QString();
+    }
+    QString keyColumn() const
+    {
+        ensureWriteTarget();
+        return m_keyIndex >= 0 ? m_keyName : QString();
+    }
 
     // Position. Rows are numbered 0.. in the order the source gives them.
     bool bof() const;
@@ -121,6 +130,9 @@ public:
     Bookmark bookmark() const;
     void moveToBookmark(const Bookmark& bookmark);
 
+    // What reads the rows (internal: a file statement or a server cursor).
+    class Cursor;
+
 signals:
     void aboutToReset();
     void reset();
@@ -139,7 +151,10 @@ private:
     QString sourceSql() const;
     void discardRun();
     void prepareCursor(const QString& operation);
-    void findWriteTarget();
+    using OriginOf = std::function<bool(int column, QString& table, QString& tableColumn)>;
+    void findWriteTarget(const OriginOf& originOf, const std::function<QString(const QString&)>& integerKeyOf) const;
+    // A server source works out its written table when first asked (most lists never are).
+    void ensureWriteTarget() const;
     bool fetchRow(const QString& operation);
     int ensureFetched(int count, const QString& operation);
     void appendPendingAdds();
@@ -159,7 +174,6 @@ private:
     QString m_explicitTable;
 
     Database m_db;
-    class Cursor;
     std::unique_ptr<Cursor> m_cursor;
     bool m_cursorDone = true;
     bool m_open = false;
@@ -173,10 +187,13 @@ private:
     quint64 m_run = 0;
     quint64 m_nextSerial = 1;
 
-    QString m_table;
-    QString m_keyName;
-    int m_keyIndex = -1;
-    std::vector<QString> m_baseColumns; // per column: its column in the written table, or empty
+    mutable QString m_table;
+    mutable QString m_keyName;
+    mutable int m_keyIndex = -1;
+    mutable std::vector<QString> m_baseColumns; // per column: its column in the written table, or empty
+    mutable bool m_targetPending = false;
+    std::vector<quint32> m_originTables; // server: per column the OID of its table (or view)
+    std::vector<int> m_originColumns;    // and its number there
 
     EditMode m_mode = EditMode::None;
     QVariantList m_buffer;

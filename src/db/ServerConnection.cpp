@@ -1,8 +1,11 @@
 #include "db/ServerConnection.h"
 
 #include "db/Database.h"
+#include "db/JapaneseCollation.h"
+#include "db/SortKeys.h"
 #include "db/pg/PgSql.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -111,6 +114,18 @@ StatementShape shapeOf(const QString& sql)
                         shape.insertTable = nameAt(sql, at);
                     }
                 }
+                if (word == u"UPDATE" && shape.updateTable.isEmpty()
+                    && (words.isEmpty() || (words.back() != u"FOR" && words.back() != u"KEY" && words.back() != u"DO"))) {
+                    qsizetype at = i;
+                    QString table = nameAt(sql, at);
+                    if (table.compare(QStringLiteral("ONLY"), Qt::CaseInsensitive) == 0)
+                        table = nameAt(sql, at);
+                    while (at < n && sql[at] == u'.') {
+                        ++at;
+                        table = nameAt(sql, at);
+                    }
+                    shape.updateTable = table;
+                }
                 if (word == u"RETURNING")
                     shape.returns = true;
                 // FOR UPDATE / FOR NO KEY UPDATE lock rows, they write nothing.
@@ -142,7 +157,12 @@ std::shared_ptr<ServerConnection> ServerConnection::open(const pg::ConnectionSet
     }
     std::shared_ptr<ServerConnection> connection(new ServerConnection(used));
     connection->m_location = settings.uri();
-    connection->m_pg->open(QStringLiteral("Database.Open"));
+    const QString source = QStringLiteral("Database.Open");
+    connection->m_pg->open(source);
+    if (!readOnly) {
+        connection->findSortKeys(source);
+        connection->bringSortKeysUpToDate(source);
+    }
     return connection;
 }
 
@@ -188,7 +208,25 @@ void ServerConnection::readUnchecked(const QString& sql, const QVariantList& val
     const bool reads = shape.firstWord == u"SELECT" || shape.firstWord == u"WITH" || shape.firstWord == u"VALUES";
     if (!reads || shape.writes)
         throw Exception(refusal(SQLITE_READONLY, QStringLiteral("読み取り専用の問い合わせでデータは変更できません。"), source));
-    statement(source, [&] { m_pg->forEach(sql, values, visit, source); });
+    if (transactionDepth > 0) {
+        statement(source, [&] { m_pg->forEach(sql, values, visit, source); });
+        return;
+    }
+    // Outside a transaction a read that found the connection gone (a server restarted since
+    // the last action) is read once more on a new one, as long as it handed out no row; a
+    // server that stays away gives the one message of 3151.
+    bool visited = false;
+    const auto counting = [&](const Row& row) {
+        visited = true;
+        return visit(row);
+    };
+    try {
+        m_pg->forEach(sql, values, counting, source);
+    } catch (const Exception& e) {
+        if (e.error().number != pg::ServerUnreachable || visited)
+            throw;
+        m_pg->forEach(sql, values, counting, source);
+    }
 }
 
 bool ServerConnection::exists(const QString& sql, const QVariantList& values, const QString& source)
@@ -244,8 +282,14 @@ int ServerConnection::execute(const QString& sql, const QVariantList& values, co
     if (shape.several)
         throw Exception(refusal(SQLITE_MISUSE, QStringLiteral("一度に実行できる SQL 文は一つだけです。"), source));
     const QString identity = shape.insertTable.isEmpty() || shape.returns ? QString() : identityColumn(shape.insertTable, source);
-    if (identity.isEmpty())
-        return statement(source, [&] { return m_pg->execute(sql, values, source); });
+    const QString written = shape.insertTable.isEmpty() ? shape.updateTable : shape.insertTable;
+    if (identity.isEmpty()) {
+        return statement(source, [&] {
+            const int changed = m_pg->execute(sql, values, source);
+            fillWrittenSortKeys(written, source);
+            return changed;
+        });
+    }
     // The key of the last row added, as SQLite's last_insert_rowid() gives it.
     QString text = sql.trimmed();
     while (text.endsWith(u';'))
@@ -261,13 +305,257 @@ int ServerConnection::execute(const QString& sql, const QVariantList& values, co
         }, source);
         if (added > 0)
             m_lastInsertId = last;
+        fillWrittenSortKeys(written, source);
         return added;
     });
 }
 
 void ServerConnection::executeScript(const QString& sql, const QString& source)
 {
-    statement(source, [&] { m_pg->executeScript(pg::translate(sql).sql, source); });
+    statement(source, [&] {
+        m_pg->executeScript(pg::translate(sql).sql, source);
+        if (shapeOf(sql).writes) {
+            for (const SortKeyTable& table : m_sortKeys)
+                fillSortKeys(table, source);
+        }
+    });
+}
+
+// ---- cursors -------------------------------------------------------------------------------
+
+QString ServerConnection::declareCursor(const QString& sql, const QVariantList& values, const QString& source)
+{
+    const StatementShape shape = shapeOf(sql);
+    if (shape.several)
+        throw Exception(refusal(SQLITE_MISUSE, QStringLiteral("一度に実行できる SQL 文は一つだけです。"), source));
+    const bool reads = shape.firstWord == u"SELECT" || shape.firstWord == u"WITH" || shape.firstWord == u"VALUES";
+    if (!reads || shape.writes)
+        throw Exception(refusal(SQLITE_READONLY, QStringLiteral("レコードソースには SELECT 文を指定してください。"), source));
+    QString text = sql.trimmed();
+    while (text.endsWith(u';'))
+        text.chop(1);
+    const QString name = QStringLiteral("mv_cursor_%1").arg(++m_cursors);
+    const QString declare = QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR ").arg(name) + text;
+    if (transactionDepth > 0) {
+        statement(source, [&] { m_pg->execute(declare, values, source); });
+        return name;
+    }
+    try {
+        m_pg->execute(declare, values, source);
+    } catch (const Exception& e) {
+        // As a read: a server restarted since the last action is met on a new connection.
+        if (e.error().number != pg::ServerUnreachable)
+            throw;
+        m_pg->execute(declare, values, source);
+    }
+    return name;
+}
+
+pg::PgConnection::Batch ServerConnection::fetchCursor(const QString& name, int count, const QString& source)
+{
+    return statement(source, [&] { return m_pg->batch(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(count).arg(name), {}, source); });
+}
+
+void ServerConnection::closeCursor(const QString& name) noexcept
+{
+    if (!m_pg->isOpen() || m_pg->transactionFailed())
+        return; // gone with the connection, or with the transaction's end
+    try {
+        statement(QStringLiteral("RecordSource.Close"), [&] {
+            m_pg->executeScript(QStringLiteral("CLOSE %1").arg(name), QStringLiteral("RecordSource.Close"));
+        });
+    } catch (const Exception&) {
+        // a cursor a rollback already took along
+    }
+}
+
+QString ServerConnection::integerKeyOf(const QString& table, const QString& source)
+{
+    const auto row = m_pg->firstRow(
+        QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0] "
+                       "WHERE i.indrelid = to_regclass(?) AND i.indisprimary AND i.indnatts = 1 "
+                       "AND a.atttypid IN ('bigint'::regtype, 'integer'::regtype, 'smallint'::regtype)"),
+        {pg::quoteName(table)}, source);
+    return row ? row->value(0).toString() : QString();
+}
+
+std::vector<ServerConnection::Origin> ServerConnection::originsOf(const std::vector<quint32>& tables, const std::vector<int>& columns,
+                                                                  const QString& source)
+{
+    // A column of a view names the view; the view's stored query names where its own
+    // columns come from (resorigtbl, resorigcol), down to a table.
+    static const QRegularExpression entry(QStringLiteral(":resno (\\d+) :resname .*? :ressortgroupref \\d+ :resorigtbl (\\d+) :resorigcol (\\d+)"));
+    std::vector<Origin> out(tables.size());
+    QHash<quint32, std::pair<QString, char>> relations; // oid -> name, kind
+    QHash<quint32, QHash<int, std::pair<quint32, int>>> viewColumns;
+    auto relation = [&](quint32 oid) {
+        auto it = relations.constFind(oid);
+        if (it != relations.constEnd())
+            return *it;
+        std::pair<QString, char> found;
+        if (const auto row = m_pg->firstRow(QStringLiteral("SELECT relname, relkind::text FROM pg_class WHERE oid = ?"), {qlonglong(oid)}, source))
+        {
+            const QByteArray kind = row->value(1).toString().toLatin1();
+            found = {row->value(0).toString(), kind.isEmpty() ? '\0' : kind.at(0)};
+        }
+        relations.insert(oid, found);
+        return found;
+    };
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        quint32 oid = tables[i];
+        int column = columns[i];
+        for (int depth = 0; oid != 0 && column > 0 && depth < 16; ++depth) {
+            const auto [name, kind] = relation(oid);
+            if (kind == 'r' || kind == 'p') {
+                if (const auto row = m_pg->firstRow(QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = ? AND attnum = ?"),
+                                                    {qlonglong(oid), column}, source))
+                    out[i] = Origin{name, row->value(0).toString()};
+                break;
+            }
+            if (kind != 'v')
+                break;
+            if (!viewColumns.contains(oid)) {
+                QHash<int, std::pair<quint32, int>> map;
+                if (const auto row = m_pg->firstRow(QStringLiteral("SELECT ev_action::text FROM pg_rewrite WHERE ev_class = ? AND rulename = '_RETURN'"),
+                                                    {qlonglong(oid)}, source)) {
+                    // The view query's own target list: its entries' fields, without the
+                    // nodes nested in them (subqueries carry target lists of their own).
+                    const QString tree = row->value(0).toString();
+                    QString targets;
+                    int depth = 0;
+                    bool inList = false;
+                    for (qsizetype at = 0; at < tree.size(); ++at) {
+                        const QChar c = tree.at(at);
+                        if (c == u'{')
+                            ++depth;
+                        else if (c == u'}')
+                            --depth;
+                        else if (depth == 1 && c == u':') {
+                            if (inList)
+                                break;
+                            inList = QStringView(tree).mid(at).startsWith(u":targetList ");
+                        }
+                        if (inList && depth == 2 && c != u'{' && c != u'}')
+                            targets += c;
+                    }
+                    for (auto it = entry.globalMatch(targets); it.hasNext();) {
+                        const auto m = it.next();
+                        map.insert(m.captured(1).toInt(), {m.captured(2).toUInt(), m.captured(3).toInt()});
+                    }
+                }
+                viewColumns.insert(oid, map);
+            }
+            const auto next = viewColumns.value(oid).value(column, {0u, 0});
+            oid = next.first;
+            column = next.second;
+        }
+    }
+    return out;
+}
+
+// ---- sort keys ------------------------------------------------------------------------------
+
+void ServerConnection::findSortKeys(const QString& source)
+{
+    // Every "<text>_ソートキー" column beside its text column, in tables with a one-column key.
+    m_sortKeys.clear();
+    const auto rows = m_pg->query(
+        QStringLiteral("SELECT c.relname, t.attname, "
+                       "  (SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0] "
+                       "    WHERE i.indrelid = c.oid AND i.indisprimary AND i.indnatts = 1) "
+                       "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                       "JOIN pg_attribute k ON k.attrelid = c.oid AND k.attnum > 0 AND NOT k.attisdropped "
+                       "JOIN pg_attribute t ON t.attrelid = c.oid AND t.attnum > 0 AND NOT t.attisdropped AND t.attname || ? = k.attname "
+                       "WHERE c.relkind = 'r' AND n.nspname = current_schema() ORDER BY c.relname, k.attnum"),
+        {kSortKeySuffix}, source);
+    for (const Row& row : rows) {
+        const QString table = row.value(0).toString();
+        const QString key = row.value(2).toString();
+        if (key.isEmpty())
+            continue;
+        if (m_sortKeys.empty() || m_sortKeys.back().name != table)
+            m_sortKeys.push_back(SortKeyTable{table, key, {}});
+        m_sortKeys.back().texts << row.value(1).toString();
+    }
+}
+
+void ServerConnection::fillSortKeys(const SortKeyTable& table, const QString& source)
+{
+    QStringList texts, missing, sets;
+    for (const QString& text : table.texts) {
+        const QString key = pg::quoteName(sortKeyOf(text));
+        texts << pg::quoteName(text) << key + QStringLiteral(" IS NULL");
+        missing << key + QStringLiteral(" IS NULL");
+        sets << QStringLiteral("%1 = coalesce(%1, ?)").arg(key);
+    }
+    const QString name = pg::quoteName(table.name);
+    const QString keyColumn = pg::quoteName(table.key);
+    const auto rows = m_pg->query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+                                      .arg(keyColumn, texts.join(u", "), name, missing.join(QStringLiteral(" OR "))),
+                                  {}, source);
+    if (rows.empty())
+        return;
+    const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(name, sets.join(u", "), keyColumn);
+    for (const Row& row : rows) {
+        QVariantList values;
+        for (qsizetype i = 0; i < table.texts.size(); ++i) {
+            const QVariant text = row.value(int(1 + 2 * i));
+            const bool needed = row.value(int(2 + 2 * i)).toBool();
+            // A NULL text has the empty key: first in the list, as its NULL key is on SQLite.
+            values << (!needed ? QVariant(QByteArray("")) : text.isNull() ? QVariant(QByteArray("")) : QVariant(japaneseSortKey(text.toString())));
+        }
+        values << row.value(0);
+        m_pg->execute(update, values, source);
+    }
+}
+
+void ServerConnection::fillWrittenSortKeys(const QString& table, const QString& source)
+{
+    if (table.isEmpty())
+        return;
+    for (const SortKeyTable& keys : m_sortKeys) {
+        if (keys.name == table) {
+            fillSortKeys(keys, source);
+            return;
+        }
+    }
+}
+
+void ServerConnection::bringSortKeysUpToDate(const QString& source)
+{
+    if (m_sortKeys.empty())
+        return;
+    // Keys made by another collator version may hold another order: the version the
+    // database records asks for them to be made again, all at once.
+    const int version = japaneseCollationVersion();
+    bool remake = false;
+    if (version != 0 && m_pg->firstRow(QStringLiteral("SELECT to_regclass('mv_schema') IS NOT NULL"), {}, source)->value(0).toBool()) {
+        const auto recorded = m_pg->firstRow(QStringLiteral("SELECT sortkey_version FROM mv_schema"), {}, source);
+        remake = recorded && recorded->value(0).toLongLong() != version;
+    }
+    m_pg->executeScript(QStringLiteral("BEGIN"), source);
+    try {
+        for (const SortKeyTable& table : m_sortKeys) {
+            if (remake) {
+                QStringList clear;
+                for (const QString& text : table.texts)
+                    clear << pg::quoteName(sortKeyOf(text)) + QStringLiteral(" = NULL");
+                m_pg->execute(QStringLiteral("UPDATE %1 SET %2").arg(pg::quoteName(table.name), clear.join(u", ")), {}, source);
+            }
+            fillSortKeys(table, source);
+        }
+        if (remake)
+            m_pg->execute(QStringLiteral("UPDATE mv_schema SET sortkey_version = ?"), {version}, source);
+        m_pg->executeScript(QStringLiteral("COMMIT"), source);
+    } catch (...) {
+        try {
+            if (m_pg->isOpen() && m_pg->inTransaction())
+                m_pg->executeScript(QStringLiteral("ROLLBACK"), source);
+        } catch (const Exception&) {
+            // the connection is gone, and the transaction with it
+        }
+        throw;
+    }
 }
 
 qint64 ServerConnection::reserveCounter(const QString& table, const QString& keyColumn, const QString& source)

@@ -7,12 +7,21 @@
 //     statement runs under a savepoint of its own, so a failure undoes only itself;
 //   - a COMMIT of an aborted transaction rolls it back without an error: refused here;
 //   - the rowid of the last INSERT is the identity key its RETURNING hands back;
-//   - read-only queries are told apart by their words (the server has no statement flag).
+//   - read-only queries are told apart by their words (the server has no statement flag);
+//   - the sort keys of db/SortKeys.h are made here with the program's collator and stored
+//     as bytea: after each statement that wrote a table with keys, the keys its trigger
+//     cleared (or a new row lacks) are filled inside the same statement's savepoint, and
+//     every missing key when the database is opened. A NULL text has the empty key, so it
+//     sorts first in either direction, as a NULL key does on SQLite (the server would put
+//     NULLs last).
 
 #include "db/Connection.h"
 #include "db/pg/PgConnection.h"
 
 #include <QHash>
+#include <QStringList>
+
+#include <vector>
 
 namespace mv::db::detail {
 
@@ -39,6 +48,22 @@ public:
 
     pg::PgConnection& server() { return *m_pg; }
 
+    // The server-side cursors of record sources (db/RecordSource.h): a list reads its rows a
+    // screen at a time, never all of them. WITH HOLD, so a cursor outlives the transaction
+    // it was opened in; a rollback that takes it along makes the source open it again.
+    QString declareCursor(const QString& sql, const QVariantList& values, const QString& source);
+    pg::PgConnection::Batch fetchCursor(const QString& name, int count, const QString& source);
+    void closeCursor(const QString& name) noexcept;
+    // Where the columns of a cursor come from, through views to their tables (PQftable,
+    // PQftablecol): per column its table and column, empty for a computed one.
+    struct Origin {
+        QString table;
+        QString column;
+    };
+    std::vector<Origin> originsOf(const std::vector<quint32>& tables, const std::vector<int>& columns, const QString& source);
+    // The table's one-column integer primary key, or empty.
+    QString integerKeyOf(const QString& table, const QString& source);
+
 private:
     explicit ServerConnection(const pg::ConnectionSettings& settings);
     template <typename Action>
@@ -47,10 +72,23 @@ private:
                        const QString& source);
     QString identityColumn(const QString& table, const QString& source);
 
+    // A table with sort keys: its key column and the texts that have "_ソートキー" keys.
+    struct SortKeyTable {
+        QString name;
+        QString key;
+        QStringList texts;
+    };
+    void findSortKeys(const QString& source);
+    void bringSortKeysUpToDate(const QString& source);
+    void fillSortKeys(const SortKeyTable& table, const QString& source);
+    void fillWrittenSortKeys(const QString& table, const QString& source);
+    std::vector<SortKeyTable> m_sortKeys;
+
     std::unique_ptr<pg::PgConnection> m_pg;
     QString m_location;
     qint64 m_lastInsertId = 0;
     QHash<QString, QString> m_identity; // table -> its identity column, or empty
+    quint64 m_cursors = 0;
 };
 
 // How a statement of the program's SQL reads, from its words outside literals, quoted
@@ -60,6 +98,7 @@ struct StatementShape {
     bool writes = false; // it would change data or the schema
     bool several = false; // more than one statement
     QString insertTable; // INSERT INTO <table>: the table as written, unquoted
+    QString updateTable; // UPDATE <table>: the table as written, unquoted
     bool returns = false; // it has a RETURNING clause
 };
 StatementShape shapeOf(const QString& sql);

@@ -90,6 +90,22 @@ void nulStandIn(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_result_text16(context, out.utf16(), int(out.size() * 2), SQLITE_TRANSIENT);
 }
 
+// ASCII_LOWER(text): A-Z lowered, every other byte kept (db/Condition.h's asciiLower()).
+void asciiLowerFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(context, argv[0]);
+        return;
+    }
+    const auto* text = sqlite3_value_text(argv[0]);
+    const int length = sqlite3_value_bytes(argv[0]);
+    std::string out(reinterpret_cast<const char*>(text), std::size_t(length));
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    sqlite3_result_text(context, out.data(), length, SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 QString withNulStandIn(const QString& text)
@@ -111,6 +127,8 @@ int registerWidthFold(sqlite3* db)
     const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     const QByteArray standIn = kNulStandInFunction.toUtf8();
     sqlite3_create_function_v2(db, standIn.constData(), 1, flags, nullptr, nulStandIn, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ASCII_LOWER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               asciiLowerFunction, nullptr, nullptr, nullptr);
     const QByteArray name = kWidthFoldFunction.toUtf8();
     return sqlite3_create_function_v2(db, name.constData(), 1, flags, nullptr, widthFold, nullptr, nullptr, nullptr);
 }

@@ -552,9 +552,7 @@ db::Result<std::shared_ptr<Document>, EngineError> prepare(const Request& reques
 
     try {
         const db::Database database = request.dataFile.open();
-        QStringList known;
-        for (const db::Row& row : database.snapshot(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {layout.source}))
-            known.append(row.value(0).toString());
+        const QStringList known = database.columnNames(layout.source);
         if (known.isEmpty())
             return EngineError{QStringLiteral("データファイルにビュー %1 がありません。").arg(layout.source)};
         auto check = [&](const QString& column) { return known.contains(column, Qt::CaseInsensitive); };
@@ -567,9 +565,9 @@ db::Result<std::shared_ptr<Document>, EngineError> prepare(const Request& reques
             if (!check(column))
                 return EngineError{QStringLiteral("ビュー %1 に列 %2 がありません。").arg(layout.source, column)};
 
-        db::Condition condition = toCondition(selection);
+        db::Condition condition = toCondition(selection, database.dialect());
         if (request.ids)
-            condition = condition || toCondition(*request.ids);
+            condition = condition || toCondition(*request.ids, database.dialect());
         QString sql = QStringLiteral("SELECT * FROM ") + db::quoteIdentifier(layout.source);
         if (!condition.isEmpty())
             sql += QStringLiteral(" WHERE ") + condition.sql();

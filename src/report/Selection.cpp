@@ -157,32 +157,10 @@ std::variant<Selection, FormulaError> parseSelection(const QString& formula)
 
 namespace {
 
-// A text with a NUL cannot travel in a JSON list: json_each() ends a string at \u0000. Such a
-// list carries its texts with NUL written "~0" and "~" written "~1", and the SQL undoes it.
-QString escapeNul(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 4);
-    for (const QChar ch : text) {
-        if (ch == u'~')
-            out += QStringLiteral("~1");
-        else if (ch.unicode() == 0)
-            out += QStringLiteral("~0");
-        else
-            out += ch;
-    }
-    return out;
-}
-
-const QString kPlainValue = QStringLiteral("value");
-const QString kUnescapedValue
-    = QStringLiteral("CASE WHEN type = 'text' THEN replace(replace(value, '~0', char(0)), '~1', '~') ELSE value END");
-
-// The values of one column and one operator, bound as one JSON list.
+// The values of one column and one operator, bound as one list.
 struct ValueList {
-    std::vector<QVariant> values;
+    QVariantList values;
     QSet<QString> seen; // "<>" terms repeat harmlessly; each value is kept once
-    bool hasNul = false;
 
     void add(const QVariant& value, bool dropRepeats)
     {
@@ -192,24 +170,13 @@ struct ValueList {
                 return;
             seen.insert(key);
         }
-        if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
-            hasNul = true;
         values.push_back(value);
     }
-    QString json() const
-    {
-        QJsonArray array;
-        for (const QVariant& v : values)
-            array.append(hasNul && v.typeId() == QMetaType::QString ? QJsonValue(escapeNul(v.toString()))
-                                                                  : QJsonValue::fromVariant(v));
-        return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-    }
-    const QString& valueExpression() const { return hasNul ? kUnescapedValue : kPlainValue; }
 };
 
 } // namespace
 
-db::Condition toCondition(const Selection& selection)
+db::Condition toCondition(const Selection& selection, db::Dialect dialect)
 {
     // The terms of one column and one operator become one condition over a bound list, so
     // the statement has a few conditions however long the chain: SQLite's parser nests
@@ -235,36 +202,25 @@ db::Condition toCondition(const Selection& selection)
             g.notEqual.add(t.value, true);
     }
     std::vector<db::Condition> parts;
-    // The name given to a list's values inside a subquery: it holds a quote, which no
-    // column of a formula can, so the outer column is never taken for it.
-    const QString listColumn = QStringLiteral("\"mv\"\"value\"");
     for (const Group& g : groups) {
-        if (g.equal.values.size() == 1) {
+        if (g.equal.values.size() == 1)
             parts.emplace_back(g.column + QStringLiteral(" = ?"), QVariantList{g.equal.values.front()});
-        } else if (!g.equal.values.empty()) {
-            parts.emplace_back(QStringLiteral("%1 IN (SELECT %2 FROM json_each(?))").arg(g.column, g.equal.valueExpression()),
-                               QVariantList{g.equal.json()});
-        }
-        if (g.notEqual.values.size() == 1) {
+        else if (!g.equal.values.empty())
+            parts.push_back(db::Condition::inList(dialect, g.column, g.equal.values));
+        if (g.notEqual.values.size() == 1)
             parts.emplace_back(g.column + QStringLiteral(" <> ?"), QVariantList{g.notEqual.values.front()});
-        } else if (!g.notEqual.values.empty()) {
-            // Materialised once; a row stops at the first value it differs from.
-            parts.emplace_back(QStringLiteral("EXISTS (WITH l(%1) AS MATERIALIZED (SELECT %2 FROM json_each(?)) "
-                                              "SELECT 1 FROM l WHERE %3 <> %1)")
-                                   .arg(listColumn, g.notEqual.valueExpression(), g.column),
-                               QVariantList{g.notEqual.json()});
-        }
+        else if (!g.notEqual.values.empty())
+            parts.push_back(db::Condition::differsFromAny(dialect, g.column, g.notEqual.values));
     }
     return db::Condition::anyOf(parts);
 }
 
-db::Condition toCondition(const IdSelection& ids)
+db::Condition toCondition(const IdSelection& ids, db::Dialect dialect)
 {
-    QJsonArray values;
+    QVariantList values;
     for (qint64 id : ids.ids)
-        values.append(QJsonValue(id));
-    return db::Condition(db::quoteIdentifier(ids.column) + QStringLiteral(" IN (SELECT value FROM json_each(?))"),
-                         {QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact))});
+        values.append(id);
+    return db::Condition::inList(dialect, db::quoteIdentifier(ids.column), values);
 }
 
 std::variant<std::vector<FormulaValue>, FormulaError> parseFormulas(const QStringList& definitions)

@@ -46,7 +46,7 @@ inline constexpr int maxSelectionLength = 1 << 20;
 std::variant<Selection, FormulaError> parseSelection(const QString& formula);
 
 // The condition over the view's columns (quoted), with the values bound.
-db::Condition toCondition(const Selection& selection);
+db::Condition toCondition(const Selection& selection, db::Dialect dialect = db::Dialect::SQLite);
 
 // IDs handed over as data instead of a formula: the rows of `view` whose `column` is one
 // of `ids`.
@@ -55,7 +55,7 @@ struct IdSelection {
     QString column;
     QList<qint64> ids;
 };
-db::Condition toCondition(const IdSelection& ids);
+db::Condition toCondition(const IdSelection& ids, db::Dialect dialect = db::Dialect::SQLite);
 
 // Formula definitions "Name= 'value'". The value runs from the first apostrophe after
 // "=" to the last one on the line, so a value holding apostrophes ("O'Neil") comes out

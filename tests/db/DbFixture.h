@@ -10,11 +10,14 @@
 #include "db/Database.h"
 #include "db/DatabaseHandle.h"
 #include "db/pg/PgSchema.h"
+#include "db/pg/PgSql.h"
 #include "pg/PgFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 namespace mv::test {
 
@@ -46,6 +49,15 @@ INSERT INTO T_車種 (車種_名前, 車種_メーカー_ＩＤ) VALUES ('カロ
 INSERT INTO T_車種 (車種_名前, 車種_メーカー_ＩＤ) VALUES ('スカイライン', 3);
 )SQL";
 
+// The fixture's makers with a sort key of their name and the trigger that clears it (on
+// the server copy, the trigger the program makes for every key column).
+inline const QString kMakerSortKeys = QStringLiteral(
+    "ALTER TABLE T_メーカー ADD COLUMN メーカー_名前_ソートキー BLOB;"
+    "CREATE INDEX IX_メーカー_名前 ON T_メーカー (メーカー_名前_ソートキー);"
+    "CREATE TRIGGER TR_メーカー_名前_ソートキー AFTER UPDATE OF メーカー_名前 ON T_メーカー"
+    "  WHEN NEW.メーカー_名前 IS NOT OLD.メーカー_名前"
+    "  BEGIN UPDATE T_メーカー SET メーカー_名前_ソートキー = NULL WHERE メーカー_ＩＤ = NEW.メーカー_ＩＤ; END;");
+
 // Whether this run puts the fixtures on the server.
 inline bool onServer()
 {
@@ -58,14 +70,15 @@ struct DbFixture {
     std::unique_ptr<PgDatabase> server; // the server copy, on a server run
     mv::db::DatabaseHandle database;
 
-    // `extraSql` is SQLite's (triggers and the like); a server run leaves it out.
+    // `extraSql` runs on the file; the server copy takes what a template may hold (columns,
+    // indexes, views), never the file's own triggers.
     explicit DbFixture(const QString& extraSql = {})
     {
         path = dir.filePath(QStringLiteral("data.mdb"));
         {
             auto db = mv::db::Database::openPrivate(path, mv::db::Database::OpenMode::CreateIfMissing);
             db.executeScript(QString::fromUtf8(kDbFixtureSchema));
-            if (!extraSql.isEmpty() && !onServer())
+            if (!extraSql.isEmpty())
                 db.executeScript(extraSql);
         }
         database = mv::db::DatabaseHandle::file(path);
@@ -82,17 +95,42 @@ struct DbFixture {
     // The database of this run (the file, or its server copy).
     const mv::db::DatabaseHandle& handle() const { return database; }
 
-    // The shared connection of the file, for checks with plain SQL.
-    mv::db::Database db() const { return mv::db::Database::open(path); }
+    // Writes as another program would, without the layer: sqlite3's own connection to the
+    // file, or a plain server connection.
+    void otherTool(const QString& sql) const
+    {
+        if (server) {
+            server->connect()->executeScript(mv::db::pg::translate(sql).sql);
+            return;
+        }
+        sqlite3* raw = nullptr;
+        QVERIFY(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK);
+        char* message = nullptr;
+        const int rc = sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, &message);
+        const QString text = QString::fromUtf8(message ? message : "");
+        sqlite3_free(message);
+        sqlite3_close_v2(raw);
+        QVERIFY2(rc == SQLITE_OK, qPrintable(text));
+    }
+
+    // The shared connection of this run's database, for checks with plain SQL.
+    mv::db::Database db() const { return database.open(); }
 
     qint64 count(const QString& table) const
     {
         return db().firstRow(QStringLiteral("SELECT count(*) FROM ") + table)->value(0).toLongLong();
     }
 
-    // n more makers named "M0001".. with codes "C0001".. (one statement, recursive CTE).
+    // n more makers named "M0001".. with codes "C0001".. (one statement).
     void addMakers(int n) const
     {
+        if (server) {
+            db().execute(QStringLiteral("INSERT INTO T_メーカー (メーカー_名前, メーカー_コード, メーカー_登録日) "
+                                        "SELECT 'M' || lpad(i::text, 4, '0'), 'C' || lpad(i::text, 4, '0'), "
+                                        "to_char(date '2026-01-01' + i % 365, 'YYYY-MM-DD') FROM generate_series(1, ?) AS i"),
+                         {n});
+            return;
+        }
         db().execute(QStringLiteral(
                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                          "INSERT INTO T_メーカー (メーカー_名前, メーカー_コード, メーカー_登録日) "

@@ -4,11 +4,15 @@
 #include "DbFixture.h"
 
 #include "db/DatabaseHandle.h"
+#include "db/Condition.h"
 #include "db/Error.h"
+#include "db/JapaneseCollation.h"
 #include "db/Transaction.h"
 #include "support/TestMain.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 using namespace mv::db;
 using mv::test::DbFixture;
@@ -166,6 +170,89 @@ private slots:
         QCOMPARE(db.reserveCounter(table, key), 21);
         db.execute(QStringLiteral("INSERT INTO T_メーカー (メーカー_名前) VALUES (?)"), {QStringLiteral("次")});
         QCOMPARE(db.lastInsertId(), 22);
+    }
+
+    // Lists ordered by sort key come out in the same order on both engines: keys follow the
+    // program's inserts and updates, a text another program changed or added gets its key
+    // when the database is next opened, and a NULL text comes first (last when descending).
+    void sortKeysGiveTheSameOrderOnBothEngines()
+    {
+        DbFixture fixture(mv::test::kMakerSortKeys);
+        const QString add = QStringLiteral("INSERT INTO T_メーカー (メーカー_名前) VALUES (?)");
+        QStringList expected{QStringLiteral("トヨタ"), QStringLiteral("日産"), QStringLiteral("ホンダ")};
+        {
+            const Database db = fixture.handle().open();
+            for (const QString& name : {QStringLiteral("ｶﾞｯｹﾝ"), QStringLiteral("カワサキ"), QStringLiteral("ｶﾜｻｷ"), QStringLiteral("ｱｲｳ"),
+                                        QStringLiteral("がっこう"), QStringLiteral("ABC"), QStringLiteral("abc"), QStringLiteral("ｶ")}) {
+                db.execute(add, {name});
+                expected << name;
+            }
+            db.execute(add, {QVariant()});
+            db.execute(QStringLiteral("UPDATE T_メーカー SET メーカー_名前 = ? WHERE メーカー_名前 = ?"), {QStringLiteral("ｲｽｽﾞ"), QStringLiteral("ホンダ")});
+            expected.replace(expected.indexOf(QStringLiteral("ホンダ")), QStringLiteral("ｲｽｽﾞ"));
+        }
+        fixture.otherTool(QStringLiteral("UPDATE T_メーカー SET メーカー_名前 = 'ﾏﾂﾀﾞ' WHERE メーカー_名前 = '日産';"
+                                         "INSERT INTO T_メーカー (メーカー_名前) VALUES ('ｽﾊﾞﾙ');"));
+        expected.replace(expected.indexOf(QStringLiteral("日産")), QStringLiteral("ﾏﾂﾀﾞ"));
+        expected << QStringLiteral("ｽﾊﾞﾙ");
+        std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) { return compareJapanese(a, b) < 0; });
+        expected.prepend(QString()); // the NULL name
+
+        const Database db = fixture.handle().open();
+        auto names = [&](const QString& order) {
+            QStringList out;
+            db.forEach(QStringLiteral("SELECT メーカー_名前 FROM T_メーカー WHERE メーカー_ＩＤ <> 1 ORDER BY ") + order, {}, [&](const Row& row) {
+                out << (row.value(0).isNull() ? QString() : row.value(0).toString());
+                return true;
+            });
+            return out;
+        };
+        QCOMPARE(names(QStringLiteral("メーカー_名前_ソートキー, メーカー_ＩＤ")), expected);
+        QStringList descending = expected;
+        std::reverse(descending.begin(), descending.end());
+        QCOMPARE(names(QStringLiteral("メーカー_名前_ソートキー DESC, メーカー_ＩＤ DESC")), descending);
+        // Every key is the collator's key of its text.
+        QStringList wrong;
+        db.forEach(QStringLiteral("SELECT メーカー_名前, メーカー_名前_ソートキー FROM T_メーカー WHERE メーカー_名前 IS NOT NULL"), {},
+                   [&](const Row& row) {
+                       if (row.value(1).toByteArray() != japaneseSortKey(row.value(0).toString()))
+                           wrong << row.value(0).toString();
+                       return true;
+                   });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u' ')));
+        QVERIFY(!db.exists(QStringLiteral("SELECT 1 FROM T_メーカー WHERE メーカー_名前 IS NOT NULL AND メーカー_名前_ソートキー IS NULL")));
+    }
+
+    // The conditions whose SQL differs by engine find the same rows on both: lists of values,
+    // case blind to ASCII only, LIKE blind to ASCII case (as SQLite's), width-blind LIKE.
+    void conditionsFindTheSameRowsOnBothEngines()
+    {
+        DbFixture fixture;
+        const Database db = fixture.handle().open();
+        auto ids = [&](const Condition& c) {
+            QList<qint64> out;
+            db.forEach(QStringLiteral("SELECT メーカー_ＩＤ FROM T_メーカー WHERE ") + c.sql() + QStringLiteral(" ORDER BY メーカー_ＩＤ"), c.values(),
+                       [&](const Row& row) {
+                           out << row.value(0).toLongLong();
+                           return true;
+                       });
+            return out;
+        };
+        const Dialect dialect = db.dialect();
+        const QString id = quoteIdentifier(QStringLiteral("メーカー_ＩＤ"));
+        const QString name = quoteIdentifier(QStringLiteral("メーカー_名前"));
+        const QString code = quoteIdentifier(QStringLiteral("メーカー_コード"));
+        QCOMPARE(ids(Condition::inList(dialect, id, {2, 4, 99})), (QList<qint64>{2, 4}));
+        QCOMPARE(ids(Condition::inList(dialect, name, {QStringLiteral("日産"), QStringLiteral("ホンダ"), QStringLiteral("x") + QChar(0)})),
+                 (QList<qint64>{3, 4}));
+        QCOMPARE(ids(Condition::differsFromAny(dialect, code, {QStringLiteral("T"), QStringLiteral("T")})), (QList<qint64>{3, 4}));
+        QCOMPARE(ids(Condition::differsFromAny(dialect, code, {QStringLiteral("T"), QStringLiteral("N")})), (QList<qint64>{2, 3, 4}));
+        QCOMPARE(ids(Condition::equalsIgnoringCase(QStringLiteral("T_メーカー.メーカー_コード"), QStringLiteral("t"))), (QList<qint64>{2}));
+        QCOMPARE(ids(Condition::equalsIgnoringCase(QStringLiteral("T_メーカー.メーカー_コード"), QStringLiteral("Ｔ"))), QList<qint64>());
+        QCOMPARE(ids(Condition::like(QStringLiteral("メーカー_コード"), QStringLiteral("t"))), (QList<qint64>{2}));
+        QCOMPARE(ids(Condition::like(QStringLiteral("メーカー_名前"), QStringLiteral("ﾎ*"))), QList<qint64>());
+        QCOMPARE(ids(Condition::likeAnyWidth(QStringLiteral("メーカー_名前"), QStringLiteral("ﾎ*"))), (QList<qint64>{4}));
+        QCOMPARE(ids(Condition::likeAnyWidth(QStringLiteral("メーカー_コード"), QStringLiteral("ｈ"))), (QList<qint64>{4}));
     }
 
     void aReadOnlyConnectionWritesNothing()

@@ -30,7 +30,7 @@ private slots:
     {
         DbFixture fixture;
         fixture.addMakers(1000);
-        RecordSource source(fixture.path, QStringLiteral("SELECT * FROM T_メーカー ORDER BY メーカー_ＩＤ"));
+        RecordSource source(fixture.handle(), QStringLiteral("SELECT * FROM T_メーカー ORDER BY メーカー_ＩＤ"));
         source.refresh();
         RecordModel model(source, kMakerColumns);
         model.setPageSize(100);
@@ -55,7 +55,7 @@ private slots:
     {
         DbFixture fixture;
         fixture.addMakers(20000);
-        RecordModel model(fixture.path, QStringLiteral("SELECT * FROM T_メーカー ORDER BY メーカー_名前"), {}, kMakerColumns);
+        RecordModel model(fixture.handle(), QStringLiteral("SELECT * FROM T_メーカー ORDER BY メーカー_名前"), {}, kMakerColumns);
         QTableView view;
         view.resize(600, 400);
         view.setModel(&model);
@@ -76,7 +76,7 @@ private slots:
     void captionsWidthsAndDates()
     {
         DbFixture fixture;
-        RecordModel model(fixture.path, QStringLiteral("SELECT * FROM T_メーカー WHERE メーカー_ＩＤ <> ? ORDER BY メーカー_ＩＤ"), {1},
+        RecordModel model(fixture.handle(), QStringLiteral("SELECT * FROM T_メーカー WHERE メーカー_ＩＤ <> ? ORDER BY メーカー_ＩＤ"), {1},
                           kMakerColumns);
         QCOMPARE(model.columnCount(), 3);
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("メーカー"));
@@ -89,7 +89,7 @@ private slots:
         QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsEditable));
 
         // No column list: every column of the source under its own name.
-        RecordModel all(fixture.path, QStringLiteral("SELECT メーカー_ＩＤ, メーカー_名前 FROM T_メーカー"), {});
+        RecordModel all(fixture.handle(), QStringLiteral("SELECT メーカー_ＩＤ, メーカー_名前 FROM T_メーカー"), {});
         QCOMPARE(all.columnCount(), 2);
         QCOMPARE(all.headerData(1, Qt::Horizontal).toString(), QStringLiteral("メーカー_名前"));
     }
@@ -98,7 +98,7 @@ private slots:
     {
         DbFixture fixture;
         fixture.addMakers(1000);
-        RecordSource source(fixture.path, QStringLiteral("SELECT * FROM T_メーカー WHERE メーカー_ＩＤ <> 1 ORDER BY メーカー_名前"));
+        RecordSource source(fixture.handle(), QStringLiteral("SELECT * FROM T_メーカー WHERE メーカー_ＩＤ <> 1 ORDER BY メーカー_名前"));
         source.refresh();
         RecordModel model(source, kMakerColumns);
         QSignalSpy current(&model, &RecordModel::currentRowChanged);

@@ -45,7 +45,7 @@ private slots:
     void movesAndFlags()
     {
         DbFixture fixture;
-        RecordSource source(fixture.path,
+        RecordSource source(fixture.handle(),
                             QStringLiteral("SELECT * FROM T_メーカー WHERE メーカー_ＩＤ <> ? ORDER BY メーカー_ＩＤ ;"), {1});
         source.refresh();
         QVERIFY(!source.bof() && !source.eof());
@@ -84,20 +84,20 @@ private slots:
     void aTableOrViewByName()
     {
         DbFixture fixture;
-        RecordSource table(fixture.path, QStringLiteral("T_車種"));
+        RecordSource table(fixture.handle(), QStringLiteral("T_車種"));
         table.refresh();
         QCOMPARE(table.rowCount(), 3);
         QCOMPARE(table.writeTable(), QStringLiteral("T_車種"));
         QCOMPARE(table.keyColumn(), QStringLiteral("車種_ＩＤ"));
 
-        RecordSource view(fixture.path, QStringLiteral("Q_車種_一覧"));
+        RecordSource view(fixture.handle(), QStringLiteral("Q_車種_一覧"));
         view.refresh();
         QCOMPARE(view.writeTable(), QStringLiteral("T_車種"));
         view.moveTo(1);
         QCOMPARE(view.value(u"メーカー_名前").toString(), QStringLiteral("トヨタ"));
 
         // A name is never spliced: a hostile one is just a table that does not exist.
-        RecordSource hostile(fixture.path, QStringLiteral("T_車種\"; DROP TABLE T_車種; --"));
+        RecordSource hostile(fixture.handle(), QStringLiteral("T_車種\"; DROP TABLE T_車種; --"));
         QVERIFY(errorNumberOf([&] { hostile.refresh(); }) != 0);
         QCOMPARE(fixture.count(QStringLiteral("T_車種")), 3);
     }
@@ -106,7 +106,7 @@ private slots:
     {
         DbFixture fixture;
         // As the edit windows do: open the table on the placeholder, then add.
-        RecordSource source(fixture.path, QStringLiteral("SELECT * FROM T_メーカー WHERE ((T_メーカー.メーカー_ＩＤ = 1)) ;"));
+        RecordSource source(fixture.handle(), QStringLiteral("SELECT * FROM T_メーカー WHERE ((T_メーカー.メーカー_ＩＤ = 1)) ;"));
         source.refresh();
 
         const qint64 cancelled = source.addNew();
@@ -138,7 +138,7 @@ private slots:
 
         // Neither number comes back, even from a fresh connection after the file was closed.
         source.close();
-        RecordSource again(fixture.path, QStringLiteral("T_メーカー"));
+        RecordSource again(fixture.handle(), QStringLiteral("T_メーカー"));
         again.refresh();
         QCOMPARE(again.addNew(), reserved + 1);
     }
@@ -158,7 +158,7 @@ private slots:
     void editSavesOnlyTheTableAndCancelKeepsTheRow()
     {
         DbFixture fixture;
-        RecordSource source(fixture.path, QStringLiteral("SELECT * FROM Q_車種_一覧 WHERE 車種_ＩＤ = ?"), {2});
+        RecordSource source(fixture.handle(), QStringLiteral("SELECT * FROM Q_車種_一覧 WHERE 車種_ＩＤ = ?"), {2});
         source.refresh();
         QCOMPARE(errorNumberOf([&] { source.setValue(u"車種_名前", QStringLiteral("x")); }), int(NotEditing));
         QCOMPARE(errorNumberOf([&] { source.save(); }), int(NotEditing));
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(source.editMode(), EditMode::None);
 
         // A join over no key of its own cannot be written.
-        RecordSource join(fixture.path, QStringLiteral("SELECT 車種_名前, メーカー_名前 FROM Q_車種_一覧"));
+        RecordSource join(fixture.handle(), QStringLiteral("SELECT 車種_名前, メーカー_名前 FROM Q_車種_一覧"));
         join.refresh();
         QCOMPARE(errorNumberOf([&] { join.edit(); }), int(NotUpdatable));
         QCOMPARE(errorNumberOf([&] { join.addNew(); }), int(NotUpdatable));
@@ -201,7 +201,7 @@ private slots:
     void aRefusedSaveKeepsTheAddInHand()
     {
         DbFixture fixture;
-        RecordSource source(fixture.path, QStringLiteral("SELECT * FROM T_メーカー WHERE メーカー_ＩＤ = 1"));
+        RecordSource source(fixture.handle(), QStringLiteral("SELECT * FROM T_メーカー WHERE メーカー_ＩＤ = 1"));
         source.refresh();
         const qint64 id = source.addNew();
         source.setValue(u"メーカー_コード", QStringLiteral("N")); // already used
@@ -216,7 +216,7 @@ private slots:
     void deleteMovesOnAndALinkedRowStays()
     {
         DbFixture fixture;
-        RecordSource source(fixture.path, QStringLiteral("SELECT * FROM T_メーカー ORDER BY メーカー_ＩＤ"));
+        RecordSource source(fixture.handle(), QStringLiteral("SELECT * FROM T_メーカー ORDER BY メーカー_ＩＤ"));
         source.refresh();
         source.moveTo(1); // トヨタ, linked from a vehicle type
         QCOMPARE(errorNumberOf([&] { source.deleteCurrent(); }), 3200);
@@ -234,7 +234,7 @@ private slots:
 
         // Deleting every row of a task's list, the way the schedule does it.
         fixture.db().execute(QStringLiteral("INSERT INTO T_車種 (車種_名前, 車種_メーカー_ＩＤ) VALUES ('a', 3), ('b', 3), ('c', 2)"));
-        RecordSource lines(fixture.path, QStringLiteral("SELECT * FROM T_車種 WHERE 車種_メーカー_ＩＤ = ?"), {3});
+        RecordSource lines(fixture.handle(), QStringLiteral("SELECT * FROM T_車種 WHERE 車種_メーカー_ＩＤ = ?"), {3});
         lines.refresh();
         while (!lines.eof()) {
             lines.deleteCurrent();
@@ -253,7 +253,7 @@ private slots:
     {
         DbFixture fixture;
         fixture.addMakers(300);
-        RecordSource source(fixture.path, QStringLiteral("SELECT * FROM T_メーカー WHERE メーカー_ＩＤ <> 1 ORDER BY メーカー_名前"));
+        RecordSource source(fixture.handle(), QStringLiteral("SELECT * FROM T_メーカー WHERE メーカー_ＩＤ <> 1 ORDER BY メーカー_名前"));
         source.refresh();
         source.moveTo(3);
         const Bookmark start = source.bookmark();
@@ -329,7 +329,7 @@ private slots:
 
         // As the search dialog builds it: the typed text with the system's wildcard around it.
         const Condition condition = Condition::like(QStringLiteral("メーカー_名前"), QStringLiteral("*") + typed + QStringLiteral("*"));
-        RecordSource source(fixture.path, QStringLiteral("SELECT * FROM T_メーカー WHERE メーカー_ＩＤ > 4 ORDER BY メーカー_名前"));
+        RecordSource source(fixture.handle(), QStringLiteral("SELECT * FROM T_メーカー WHERE メーカー_ＩＤ > 4 ORDER BY メーカー_名前"));
         source.refresh();
         QStringList found;
         for (bool hit = source.findFirst(condition); hit; hit = source.findNext(condition))
@@ -379,7 +379,7 @@ private slots:
     {
         DbFixture fixture;
         fixture.addMakers(2000);
-        RecordSource source(fixture.path, QStringLiteral("T_メーカー"));
+        RecordSource source(fixture.handle(), QStringLiteral("T_メーカー"));
         source.refresh();
         QVERIFY(source.fetchedCount() < 100);
         QVERIFY(!source.allFetched());
@@ -401,33 +401,33 @@ private slots:
     {
         DbFixture fixture;
         fixture.addMakers(1000);
-        RecordSource list(fixture.path, QStringLiteral("T_メーカー"));
+        RecordSource list(fixture.handle(), QStringLiteral("T_メーカー"));
         list.refresh();
         QVERIFY(!list.allFetched()); // its read is still going on the shared connection
-        RecordSource editor(fixture.path, QStringLiteral("SELECT * FROM T_メーカー WHERE メーカー_ＩＤ = 1"));
+        RecordSource editor(fixture.handle(), QStringLiteral("SELECT * FROM T_メーカー WHERE メーカー_ＩＤ = 1"));
         editor.refresh();
         const qint64 id = editor.addNew();
         editor.setValue(u"メーカー_名前", QStringLiteral("保存済み"));
         editor.save();
         // Another program sees it: the write did not wait for the list to finish.
-        QVERIFY(Database::openPrivate(fixture.path).exists(QStringLiteral("SELECT 1 FROM T_メーカー WHERE メーカー_ＩＤ = ?"), {id}));
+        QVERIFY(fixture.handle().openPrivate().exists(QStringLiteral("SELECT 1 FROM T_メーカー WHERE メーカー_ＩＤ = ?"), {id}));
     }
 
     void aRollbackElsewhereDoesNotBreakAListStillReading()
     {
         DbFixture fixture;
         fixture.addMakers(1000);
-        RecordSource list(fixture.path, QStringLiteral("SELECT * FROM T_メーカー ORDER BY メーカー_ＩＤ"));
+        RecordSource list(fixture.handle(), QStringLiteral("SELECT * FROM T_メーカー ORDER BY メーカー_ＩＤ"));
         list.refresh();
         list.moveTo(100);
-        RecordSource editor(fixture.path, QStringLiteral("SELECT * FROM T_車種 WHERE 車種_ＩＤ = 1"));
+        RecordSource editor(fixture.handle(), QStringLiteral("SELECT * FROM T_車種 WHERE 車種_ＩＤ = 1"));
         editor.refresh();
         {
             Transaction tx(editor.database());
             editor.addNew();
             editor.save();
             // A schema change makes SQLite abort the reads still pending when it rolls back.
-            editor.database().executeScript(QStringLiteral("CREATE TABLE T_一時 (x)"));
+            editor.database().executeScript(QStringLiteral("CREATE TABLE T_一時 (x INTEGER)"));
         } // rolled back
         QCOMPARE(fixture.count(QStringLiteral("T_車種")), 3);
         QCOMPARE(list.rowCount(), 1004);

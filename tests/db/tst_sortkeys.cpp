@@ -26,13 +26,7 @@ using mv::test::DbFixture;
 
 namespace {
 
-// The fixture's makers with a sort key of their name and the trigger that clears it.
-const QString kMakerKeys = QStringLiteral(
-    "ALTER TABLE T_メーカー ADD COLUMN メーカー_名前_ソートキー BLOB;"
-    "CREATE INDEX IX_メーカー_名前 ON T_メーカー (メーカー_名前_ソートキー);"
-    "CREATE TRIGGER TR_メーカー_名前_ソートキー AFTER UPDATE OF メーカー_名前 ON T_メーカー"
-    "  WHEN NEW.メーカー_名前 IS NOT OLD.メーカー_名前"
-    "  BEGIN UPDATE T_メーカー SET メーカー_名前_ソートキー = NULL WHERE メーカー_ＩＤ = NEW.メーカー_ＩＤ; END;");
+const QString& kMakerKeys = mv::test::kMakerSortKeys;
 
 // Runs SQL on a connection of its own that has nothing of the program: another tool.
 void plainExec(const QString& path, const QString& sql)
@@ -59,16 +53,55 @@ QStringList namesByKey(const Database& db)
     return names;
 }
 
-// Names whose key is missing or is not the key of their text.
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// Names whose key is missing or is not the key of their text (a NULL text has no key on
+// the file and the empty key on a server).
 QStringList wrongKeys(const Database& db)
 {
     QStringList names;
-    db.forEach(QStringLiteral("SELECT メーカー_名前 FROM T_メーカー WHERE メーカー_名前_ソートキー IS NOT JAPANESE_KEY(メーカー_名前)"),
-               {}, [&](const Row& row) {
-                   names << row.value(0).toString();
-                   return true;
-               });
+    db.forEach(QStringLiteral("SELECT メーカー_名前, メーカー_名前_ソートキー FROM T_メーカー"), {}, [&](const Row& row) {
+        const QByteArray key = row.value(1).toByteArray();
+        const bool right = row.value(0).isNull() ? key.isEmpty() : (!row.value(1).isNull() && key == japaneseSortKey(row.value(0).toString()));
+        if (!right)
+            names << row.value(0).toString();
+        return true;
+    });
     return names;
+}
+
+// What tells whether opening wrote anything: the file's bytes, or the row versions (xmin)
+// of the server's makers.
+QByteArray fingerprint(const DbFixture& fixture)
+{
+    if (!fixture.server)
+        return fileHash(fixture.path);
+    QByteArray versions;
+    fixture.server->connect()->forEach(QStringLiteral("SELECT xmin::text FROM T_メーカー ORDER BY メーカー_ＩＤ"), {}, [&](const Row& row) {
+        versions += row.value(0).toString().toLatin1() + ' ';
+        return true;
+    });
+    return versions;
+}
+
+// The collator version the database records for its keys, and a change of it by another tool.
+int recordedVersion(const DbFixture& fixture)
+{
+    return fixture.db()
+        .firstRow(fixture.server ? QStringLiteral("SELECT sortkey_version FROM mv_schema") : QStringLiteral("SELECT * FROM pragma_user_version"))
+        ->value(0)
+        .toInt();
+}
+void recordVersion(const DbFixture& fixture, int version)
+{
+    fixture.otherTool(fixture.server ? QStringLiteral("UPDATE mv_schema SET sortkey_version = %1;").arg(version)
+                                     : QStringLiteral("PRAGMA user_version = %1;").arg(version));
 }
 
 QStringList sortedJapanese(QStringList names)
@@ -77,13 +110,6 @@ QStringList sortedJapanese(QStringList names)
     return names;
 }
 
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 template <typename Action>
 std::optional<Error> errorOf(Action&& action)
@@ -114,10 +140,10 @@ private slots:
 
         db.execute(QStringLiteral("INSERT INTO T_メーカー (メーカー_名前) VALUES ('ｽﾊﾞﾙ')"));
         db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
-                                  "INSERT INTO T_メーカー (メーカー_名前) SELECT printf('ﾏﾂﾀﾞ%03d', i) FROM n"));
+                                  "INSERT INTO T_メーカー (メーカー_名前) SELECT 'ﾏﾂﾀﾞ' || (1000 + i) FROM n"));
         db.execute(QStringLiteral("UPDATE T_メーカー SET メーカー_名前 = 'ｲｽｽﾞ' WHERE メーカー_名前 = 'ホンダ'"));
         {
-            RecordSource source(fixture.path, QStringLiteral("SELECT * FROM T_メーカー WHERE メーカー_ＩＤ = 1"));
+            RecordSource source(fixture.handle(), QStringLiteral("SELECT * FROM T_メーカー WHERE メーカー_ＩＤ = 1"));
             source.refresh();
             source.addNew();
             source.setValue(u"メーカー_名前", QStringLiteral("ｶﾞｯｹﾝ"));
@@ -136,12 +162,12 @@ private slots:
     }
 
     // Rows another tool wrote (no keys, or a text changed under its key) take their place
-    // when the program next opens the file; a file already in order is not written.
+    // when the program next opens the database; one already in order is not written.
     void openingFillsWhatOtherToolsWrote()
     {
         DbFixture fixture(kMakerKeys);
         QVERIFY(wrongKeys(fixture.db()).isEmpty());
-        plainExec(fixture.path, QStringLiteral("INSERT INTO T_メーカー (メーカー_名前) VALUES ('ｱｳﾃﾞｨ');"
+        fixture.otherTool(QStringLiteral("INSERT INTO T_メーカー (メーカー_名前) VALUES ('ｱｳﾃﾞｨ');"
                                                "UPDATE T_メーカー SET メーカー_名前 = 'ﾎﾞﾙﾎﾞ' WHERE メーカー_名前 = 'トヨタ';"
                                                "DELETE FROM T_メーカー WHERE メーカー_名前 = '日産';"));
         {
@@ -149,29 +175,92 @@ private slots:
             QVERIFY(wrongKeys(db).isEmpty());
             QCOMPARE(namesByKey(db), (QStringList{"ｱｳﾃﾞｨ", "ﾎﾞﾙﾎﾞ", "ホンダ"}));
         }
-        const QByteArray before = fileHash(fixture.path);
-        Database::open(fixture.path);
-        QCOMPARE(fileHash(fixture.path), before);
+        const QByteArray before = fingerprint(fixture);
+        fixture.handle().open();
+        QCOMPARE(fingerprint(fixture), before);
     }
 
-    // Keys made by another collator version are made again, once; a file without sort
+    // Keys made by another collator version are made again, once; a database without sort
     // keys keeps its version whatever it is.
-    void theCollatorVersionTheFileRecords()
+    void theCollatorVersionTheDatabaseRecords()
     {
         DbFixture fixture(kMakerKeys);
-        plainExec(fixture.path, QStringLiteral("UPDATE T_メーカー SET メーカー_名前_ソートキー = x'01' WHERE メーカー_ＩＤ = 2;"
-                                               "PRAGMA user_version = 7;"));
+        fixture.otherTool(fixture.server ? QStringLiteral("UPDATE T_メーカー SET メーカー_名前_ソートキー = '\\x01'::bytea WHERE メーカー_ＩＤ = 2;")
+                                         : QStringLiteral("UPDATE T_メーカー SET メーカー_名前_ソートキー = x'01' WHERE メーカー_ＩＤ = 2;"));
+        recordVersion(fixture, 7);
         {
             Database db = fixture.db();
             QVERIFY(wrongKeys(db).isEmpty());
-            QCOMPARE(db.firstRow(QStringLiteral("SELECT * FROM pragma_user_version"))->value(0).toInt(), japaneseCollationVersion());
+            QCOMPARE(recordedVersion(fixture), japaneseCollationVersion());
         }
         DbFixture plain;
-        plainExec(plain.path, QStringLiteral("PRAGMA user_version = 7;"));
-        const QByteArray before = fileHash(plain.path);
-        QCOMPARE(plain.db().firstRow(QStringLiteral("SELECT * FROM pragma_user_version"))->value(0).toInt(), 7);
-        QCOMPARE(fileHash(plain.path), before);
+        recordVersion(plain, 7);
+        const QByteArray before = fingerprint(plain);
+        QCOMPARE(recordedVersion(plain), 7);
+        QCOMPARE(fingerprint(plain), before);
     }
+
+    void widthBlindSearch_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("full-width kana finds half-width") << "カ*" << QStringList{"ｶﾜｻｷ", "カワサキ"};
+        QTest::newRow("half-width voiced finds full-width") << "ｶﾞ*" << QStringList{"ｶﾞｯｹﾝ", "ガッケン"};
+        QTest::newRow("full-width letters find ASCII, any case") << "Ａ*" << QStringList{"Audi", "ＡＵＤＩ", "A", "a_b", "ab"};
+        QTest::newRow("one character") << "Ａ" << QStringList{"A"};
+        QTest::newRow("full-width percent is a percent") << "*％*" << QStringList{"10%"};
+        QTest::newRow("underscore is itself") << "*_*" << QStringList{"a_b"};
+        QTest::newRow("NUL matches only NUL") << QStringLiteral("x") + QChar(0) + QStringLiteral("y") << QStringList{QStringLiteral("x") + QChar(0) + QStringLiteral("y")};
+        QTest::newRow("NUL then wildcard") << QStringLiteral("x") + QChar(0) + QStringLiteral("*") << QStringList{QStringLiteral("x") + QChar(0) + QStringLiteral("y")};
+    }
+
+    void widthBlindSearch()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        DbFixture fixture;
+        Database db = fixture.db();
+        db.execute(QStringLiteral("DELETE FROM T_車種"));
+        db.execute(QStringLiteral("DELETE FROM T_メーカー"));
+        const QString withNul = QStringLiteral("x") + QChar(0) + QStringLiteral("y");
+        for (const QString& name : {QStringLiteral("ｶﾜｻｷ"), QStringLiteral("カワサキ"), QStringLiteral("ｶﾞｯｹﾝ"), QStringLiteral("ガッケン"),
+                                    QStringLiteral("ｷｶﾞｸ"), QStringLiteral("Audi"), QStringLiteral("ＡＵＤＩ"), QStringLiteral("A"),
+                                    QStringLiteral("10%"), QStringLiteral("100"), QStringLiteral("a_b"), QStringLiteral("ab"),
+                                    QStringLiteral("x"), QStringLiteral("xy"), withNul}) {
+            if (fixture.server && name == withNul) {
+                // A server text holds no NUL: refused, never stored cut short as "x".
+                QVERIFY(errorOf([&] { db.execute(QStringLiteral("INSERT INTO T_メーカー (メーカー_名前) VALUES (?)"), {name}); }));
+                found.removeAll(withNul);
+                continue;
+            }
+            db.execute(QStringLiteral("INSERT INTO T_メーカー (メーカー_名前) VALUES (?)"), {name});
+        }
+
+        const Condition c = Condition::likeAnyWidth(QStringLiteral("メーカー_名前"), typed);
+        QStringList names;
+        db.forEach(QStringLiteral("SELECT メーカー_名前 FROM T_メーカー WHERE ") + c.sql() + QStringLiteral(" ORDER BY メーカー_ＩＤ"),
+                   c.values(), [&](const Row& row) {
+                       names << row.value(0).toString();
+                       return true;
+                   });
+        QCOMPARE(names, found);
+
+        // The exact search takes a NUL literally too.
+        if (typed.contains(QChar(0)) && !found.isEmpty()) {
+            const Condition exact = Condition::like(QStringLiteral("メーカー_名前"), typed);
+            const auto rows = db.snapshot(QStringLiteral("SELECT メーカー_名前 FROM T_メーカー WHERE ") + exact.sql(), exact.values());
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows.at(0).value(0).toString(), found.first());
+        }
+    }
+};
+
+// What opening does to the SQLite file itself.
+class TestFileOpening : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setEngineOptions(EngineOptions{50, 3}); }
 
     // Opening keeps the file's journal mode; a misspelt column in double quotes is an error,
     // never a string.
@@ -213,53 +302,8 @@ private slots:
         QVERIFY2(error->description.contains(QStringLiteral("Permission denied")), qPrintable(error->description));
         QVERIFY(error->description.contains(locked));
     }
-
-    void widthBlindSearch_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QStringList>("found");
-        QTest::newRow("full-width kana finds half-width") << "カ*" << QStringList{"ｶﾜｻｷ", "カワサキ"};
-        QTest::newRow("half-width voiced finds full-width") << "ｶﾞ*" << QStringList{"ｶﾞｯｹﾝ", "ガッケン"};
-        QTest::newRow("full-width letters find ASCII, any case") << "Ａ*" << QStringList{"Audi", "ＡＵＤＩ", "A", "a_b", "ab"};
-        QTest::newRow("one character") << "Ａ" << QStringList{"A"};
-        QTest::newRow("full-width percent is a percent") << "*％*" << QStringList{"10%"};
-        QTest::newRow("underscore is itself") << "*_*" << QStringList{"a_b"};
-        QTest::newRow("NUL matches only NUL") << QStringLiteral("x") + QChar(0) + QStringLiteral("y") << QStringList{QStringLiteral("x") + QChar(0) + QStringLiteral("y")};
-        QTest::newRow("NUL then wildcard") << QStringLiteral("x") + QChar(0) + QStringLiteral("*") << QStringList{QStringLiteral("x") + QChar(0) + QStringLiteral("y")};
-    }
-
-    void widthBlindSearch()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QStringList, found);
-        DbFixture fixture;
-        Database db = fixture.db();
-        db.execute(QStringLiteral("DELETE FROM T_車種"));
-        db.execute(QStringLiteral("DELETE FROM T_メーカー"));
-        for (const QString& name : {QStringLiteral("ｶﾜｻｷ"), QStringLiteral("カワサキ"), QStringLiteral("ｶﾞｯｹﾝ"), QStringLiteral("ガッケン"),
-                                    QStringLiteral("ｷｶﾞｸ"), QStringLiteral("Audi"), QStringLiteral("ＡＵＤＩ"), QStringLiteral("A"),
-                                    QStringLiteral("10%"), QStringLiteral("100"), QStringLiteral("a_b"), QStringLiteral("ab"),
-                                    QStringLiteral("x"), QStringLiteral("xy"), QStringLiteral("x") + QChar(0) + QStringLiteral("y")})
-            db.execute(QStringLiteral("INSERT INTO T_メーカー (メーカー_名前) VALUES (?)"), {name});
-
-        const Condition c = Condition::likeAnyWidth(QStringLiteral("メーカー_名前"), typed);
-        QStringList names;
-        db.forEach(QStringLiteral("SELECT メーカー_名前 FROM T_メーカー WHERE ") + c.sql() + QStringLiteral(" ORDER BY メーカー_ＩＤ"),
-                   c.values(), [&](const Row& row) {
-                       names << row.value(0).toString();
-                       return true;
-                   });
-        QCOMPARE(names, found);
-
-        // The exact search takes a NUL literally too.
-        if (typed.contains(QChar(0))) {
-            const Condition exact = Condition::like(QStringLiteral("メーカー_名前"), typed);
-            const auto rows = db.snapshot(QStringLiteral("SELECT メーカー_名前 FROM T_メーカー WHERE ") + exact.sql(), exact.values());
-            QCOMPARE(rows.size(), 1);
-            QCOMPARE(rows.at(0).value(0).toString(), found.first());
-        }
-    }
 };
 
 MV_TEST_CLASS(TestSortKeys)
+MV_TEST_CLASS(TestFileOpening)
 #include "tst_sortkeys.moc"

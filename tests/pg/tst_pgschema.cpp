@@ -5,6 +5,9 @@
 
 #include "PgFixture.h"
 
+#include "db/Condition.h"
+#include "db/JapaneseCollation.h"
+#include "db/WidthFold.h"
 #include "db/pg/PgSchema.h"
 #include "db/pg/PgSql.h"
 
@@ -79,6 +82,52 @@ class PgSchemaTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The server's WIDTH_FOLD, ASCII_LOWER and COLLATE JAPANESE give what the program's own
+    // give: every character the fold may change, alone and after each half-width kana
+    // (voiced marks compose), decomposed text left alone unless something folds.
+    void programFunctionsAgreeWithTheProgram()
+    {
+        MV_PG_DATABASE(db);
+        auto connection = db.connect();
+        for (const QString& statement : mv::db::pg::programFunctions())
+            connection->executeScript(statement);
+
+        QStringList texts{QStringLiteral("e\u0301"), QStringLiteral("e\u0301Ａ"), QStringLiteral("か\u3099"), QStringLiteral("ｶﾞｯｺｳ ﾊﾟﾝ"),
+                          QStringLiteral("ABC abc ＡＢＣ"), QString()};
+        QList<char16_t> folding{0x3000, 0x3099, 0x309A};
+        for (char16_t c = 0xFF00; c <= 0xFFEF; ++c)
+            folding << c;
+        for (const char16_t c : folding) {
+            texts << QString(QChar(c)) << QStringLiteral("x") + QChar(c) + QStringLiteral("y");
+            if (c >= 0xFF66 && c <= 0xFF9D) // half-width kana: with each voiced mark
+                texts << QString(QChar(c)) + QChar(0xFF9E) << QString(QChar(c)) + QChar(0xFF9F);
+        }
+        QStringList wrong;
+        for (const QString& text : texts) {
+            const auto row = connection->firstRow(QStringLiteral("SELECT WIDTH_FOLD(?), ASCII_LOWER(?)"), {text, text});
+            if (row->value(0).toString() != mv::db::foldWidth(text) || row->value(1).toString() != mv::db::asciiLower(text))
+                wrong << text;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u' ')));
+
+        QStringList names{QStringLiteral("ｶﾞｯｺｳ"), QStringLiteral("カッコウ"), QStringLiteral("がっこう"), QStringLiteral("ｶｯｺｳ"),
+                          QStringLiteral("ガッコウ"), QStringLiteral("ｱｲｳ"), QStringLiteral("アイウ"), QStringLiteral("あいう"),
+                          QStringLiteral("Abc"), QStringLiteral("abc"), QStringLiteral("ＡＢＣ"), QStringLiteral("漢字"), QStringLiteral("ｰ"),
+                          QStringLiteral("ー"), QStringLiteral("1"), QStringLiteral("１"), QStringLiteral("ﾊﾟﾝ"), QStringLiteral("ﾊﾝ"),
+                          QStringLiteral("ﾊﾞﾝ"), QStringLiteral("")};
+        QStringList marks;
+        QVariantList values;
+        for (const QString& name : names) {
+            marks << QStringLiteral("(?)");
+            values << name;
+        }
+        QStringList ordered;
+        for (const auto& row : connection->query(QStringLiteral("SELECT t FROM (VALUES %1) AS v(t) ORDER BY t COLLATE JAPANESE").arg(marks.join(u", ")), values))
+            ordered << row.value(0).toString();
+        std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return mv::db::compareJapanese(a, b) < 0; });
+        QCOMPARE(ordered, names);
+    }
+
     void templateMadeOnServer_data()
     {
         QTest::addColumn<QString>("file");

@@ -1,5 +1,5 @@
-// Runs every registered test class. "-class Name" (given first) runs only that class;
-// the remaining arguments go to QtTest as usual.
+// Runs every registered test class. "-class Name" (given first) runs only that class,
+// "-class A,B" only those; the remaining arguments go to QtTest as usual.
 #include "TestMain.h"
 
 #include "platform/AppLook.h"
@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTest>
 
 #include <cstring>
@@ -38,18 +39,21 @@ int main(int argc, char** argv)
         args.erase(args.begin() + 1, args.begin() + 3);
     }
 
+    const QStringList wanted = only ? QString::fromUtf8(only).split(u',', Qt::SkipEmptyParts) : QStringList();
     int failures = 0;
-    int ran = 0;
+    QStringList ran;
     for (const auto& entry : mv::test::testClasses()) {
-        if (only && std::strcmp(only, entry.name) != 0)
+        if (only && !wanted.contains(QString::fromUtf8(entry.name)))
             continue;
         auto object = entry.make();
         failures += QTest::qExec(object.get(), static_cast<int>(args.size()), args.data());
-        ++ran;
+        ran << QString::fromUtf8(entry.name);
     }
-    if (only && ran == 0) {
-        qCritical("no test class named %s", only);
-        return 1;
+    for (const QString& name : wanted) {
+        if (!ran.contains(name)) {
+            qCritical("no test class named %s", qPrintable(name));
+            return 1;
+        }
     }
     return failures == 0 ? 0 : 1;
 }

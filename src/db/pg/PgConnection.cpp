@@ -93,7 +93,7 @@ struct Parameters {
 
 // The values as the SQLite side binds them: an empty or null QString is '' (not NULL),
 // booleans are 1 and 0, dates and times their stored text, bytes a binary bytea.
-Parameters toParameters(const QVariantList& values)
+Parameters toParameters(const QVariantList& values, const QString& source)
 {
     Parameters p;
     const auto n = std::size_t(values.size());
@@ -152,6 +152,9 @@ Parameters toParameters(const QVariantList& values)
             }
             default:
                 text = value.toString().toUtf8();
+                // A server text cannot hold a NUL, and libpq would cut the value there.
+                if (text.contains('\0'))
+                    throw Exception(Error{ServerError, QStringLiteral("NUL 文字を含む文字列はサーバーのデータベースでは扱えません。"), source});
                 break;
             }
         }
@@ -444,7 +447,7 @@ int PgConnection::execute(const QString& sql, const QVariantList& values, const 
                               source});
     }
     PGconn* conn = connection(source);
-    const Parameters p = toParameters(values);
+    const Parameters p = toParameters(values, source);
     const QByteArray text = translated.sql.toUtf8();
     Result res(PQexecParams(conn, text.constData(), int(values.size()), p.types.data(), p.values.data(), p.lengths.data(),
                             p.formats.data(), 0));
@@ -459,6 +462,47 @@ int PgConnection::execute(const QString& sql, const QVariantList& values, const 
     if (lost || PQstatus(conn) != CONNECTION_OK)
         raiseLost(source);
     throw Exception(error);
+}
+
+PgConnection::Batch PgConnection::batch(const QString& sql, const QVariantList& values, const QString& source)
+{
+    const TranslatedSql translated = translate(sql);
+    if (translated.parameterCount != values.size()) {
+        throw Exception(Error{ParameterCount,
+                              QStringLiteral("SQL の値の数が合いません（必要 %1、指定 %2）。").arg(translated.parameterCount).arg(values.size()),
+                              source});
+    }
+    PGconn* conn = connection(source);
+    const Parameters p = toParameters(values, source);
+    const QByteArray text = translated.sql.toUtf8();
+    Result res(PQexecParams(conn, text.constData(), int(values.size()), p.types.data(), p.values.data(), p.lengths.data(),
+                            p.formats.data(), 0));
+    const ExecStatusType status = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        bool lost = false;
+        const Error error = errorOf(res.get(), lost, source);
+        if (lost || PQstatus(conn) != CONNECTION_OK)
+            raiseLost(source);
+        throw Exception(error);
+    }
+    Batch out;
+    const int fields = PQnfields(res.get());
+    for (int c = 0; c < fields; ++c) {
+        out.names << QString::fromUtf8(PQfname(res.get(), c));
+        out.tables.push_back(quint32(PQftable(res.get(), c)));
+        out.columns.push_back(PQftablecol(res.get(), c));
+    }
+    const int rows = PQntuples(res.get());
+    m_rowsReceived += rows;
+    out.rows.reserve(std::size_t(rows));
+    for (int r = 0; r < rows; ++r) {
+        QVariantList values;
+        values.reserve(fields);
+        for (int c = 0; c < fields; ++c)
+            values.append(valueAt(res.get(), r, c));
+        out.rows.push_back(std::move(values));
+    }
+    return out;
 }
 
 std::vector<Row> PgConnection::query(const QString& sql, const QVariantList& values, const QString& source)
@@ -492,7 +536,7 @@ void PgConnection::forEach(const QString& sql, const QVariantList& values, const
     }
     PGconn* conn = connection(source);
     const bool inTransaction = PQtransactionStatus(conn) != PQTRANS_IDLE;
-    const Parameters p = toParameters(values);
+    const Parameters p = toParameters(values, source);
     const QByteArray text = translated.sql.toUtf8();
     if (!PQsendQueryParams(conn, text.constData(), int(values.size()), p.types.data(), p.values.data(), p.lengths.data(),
                            p.formats.data(), 0))

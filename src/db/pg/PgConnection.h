@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -90,6 +91,16 @@ public:
     // without the rest being fetched; `visit` returns false to stop, and the server stops.
     void forEach(const QString& sql, const QVariantList& values, const std::function<bool(const Row&)>& visit,
                  const QString& source = {});
+    // All the rows of one bounded statement (a FETCH from a cursor) at once, with the
+    // column names even when no row came, and where each column comes from: the table's
+    // OID and the column's number (PQftable, PQftablecol; 0 for a computed column).
+    struct Batch {
+        QStringList names;
+        std::vector<QVariantList> rows;
+        std::vector<quint32> tables;
+        std::vector<int> columns;
+    };
+    Batch batch(const QString& sql, const QVariantList& values = {}, const QString& source = {});
     // Statements without values, run as written (no translation): schema scripts.
     void executeScript(const QString& sql, const QString& source = {});
 

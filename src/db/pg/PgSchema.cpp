@@ -1,5 +1,7 @@
 #include "db/pg/PgSchema.h"
 
+#include "db/SortKeys.h"
+#include "db/WidthFold.h"
 #include "db/pg/PgConnection.h"
 #include "db/pg/PgSql.h"
 
@@ -189,8 +191,8 @@ QString serverType(const QString& table, const QString& column, const QString& d
     const QString type = declared.toUpper();
     if (type == u"INTEGER")
         return QStringLiteral("bigint");
-    if (type == u"TEXT")
-        return QStringLiteral("text");
+    if (type == u"TEXT") // compared by code point, as SQLite's BINARY does, whatever the server's locale
+        return QStringLiteral("text COLLATE \"C\"");
     if (type == u"BLOB")
         return QStringLiteral("bytea");
     if (type == u"NUMERIC")
@@ -220,7 +222,83 @@ QString foreignKeyAction(const QString& when, const QString& action)
     return action.compare(QStringLiteral("NO ACTION"), Qt::CaseInsensitive) == 0 ? QString() : u' ' + when + u' ' + action;
 }
 
+QString literal(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + quoted + u'\'';
+}
+
+// The sort keys of one table (db/SortKeys.h): a BEFORE UPDATE trigger sets a key to NULL
+// when its text changes, whoever changes it, as the file's triggers do; the program fills
+// it again.
+QStringList sortKeyTrigger(const ServerSchema::Table& table)
+{
+    QStringList checks;
+    for (const QString& column : table.columns) {
+        if (!column.endsWith(kSortKeySuffix))
+            continue;
+        const QString text = column.chopped(kSortKeySuffix.size());
+        if (!table.columns.contains(text))
+            continue;
+        checks << QStringLiteral("    IF NEW.%1 IS DISTINCT FROM OLD.%1 THEN NEW.%2 := NULL; END IF;\n").arg(quoteName(text), quoteName(column));
+    }
+    if (checks.isEmpty())
+        return {};
+    const QString name = quoteName(QStringLiteral("TR_") + table.name + kSortKeySuffix);
+    return {QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $mv$\nBEGIN\n%2    RETURN NEW;\nEND\n$mv$")
+                .arg(name, checks.join(QString())),
+            QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, quoteName(table.name))};
+}
+
 } // namespace
+
+QStringList programFunctions()
+{
+    // WIDTH_FOLD: the characters db/WidthFold.cpp may change, each mapped as foldWidth()
+    // maps it alone; what ends up as several characters is replaced, the rest translated,
+    // and the whole composed (NFC), as foldWidth() composes a voiced mark with its kana.
+    QString from, to;
+    QStringList replaced;
+    QString anyToFold;
+    auto consider = [&](char16_t c) {
+        const QString one(QChar{c});
+        const QString folded = foldWidth(one);
+        if (folded == one)
+            return;
+        if (folded.size() == 1) {
+            from += one;
+            to += folded;
+        } else {
+            replaced << literal(one) + QStringLiteral(", ") + literal(folded);
+        }
+    };
+    consider(0x3000);
+    for (char16_t c = 0xFF00; c <= 0xFFEF; ++c)
+        consider(c);
+    QString folding = QStringLiteral("t");
+    for (const QString& pair : replaced)
+        folding = QStringLiteral("replace(%1, %2)").arg(folding, pair);
+    folding = QStringLiteral("normalize(translate(%1, %2, %3), NFC)").arg(folding, literal(from), literal(to));
+    QString upper, lower;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        upper += QLatin1Char(c);
+        lower += QLatin1Char(char(c - 'A' + 'a'));
+    }
+    return {
+        // Only a text with a character to fold is composed, as on the program's side.
+        QStringLiteral("CREATE FUNCTION width_fold(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $mv$\n"
+                       "SELECT CASE WHEN t ~ '[\\u3000\\u3099\\u309A\\uFF00-\\uFFEF]' THEN %1 ELSE t END\n$mv$")
+            .arg(folding),
+        // A server text cannot hold a NUL: nothing to stand in for.
+        QStringLiteral("CREATE FUNCTION nul_standin(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $mv$SELECT t$mv$"),
+        QStringLiteral("CREATE FUNCTION ascii_lower(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS "
+                       "$mv$SELECT translate(t, '%1', '%2')$mv$")
+            .arg(upper, lower),
+        // COLLATE JAPANESE of the program's short lists without keys.
+        QStringLiteral("CREATE COLLATION japanese (provider = icu, locale = 'ja')"),
+    };
+}
 
 QString kindName(DatabaseKind kind)
 {
@@ -313,6 +391,7 @@ ServerSchema readTemplate(const QString& templatePath)
                                                  foreignKeyAction(QStringLiteral("ON DELETE"), link.value(6).toString())));
             }
             table.rows = select(db.get(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(sqliteName(name)));
+            schema.afterRows.append(sortKeyTrigger(table));
             schema.tables.push_back(std::move(table));
         } else if (type == u"index") {
             if (sql.isEmpty())
@@ -344,8 +423,7 @@ ServerSchema readTemplate(const QString& templatePath)
             }
             schema.afterRows.append(translate(sql).sql);
         } else if (type == u"trigger") {
-            // The sort-key triggers only clear a key whose text another tool changed; on the
-            // server every writer is the program, which writes the keys itself.
+            // The sort-key triggers are made from the key columns, beside their tables.
             continue;
         }
     }
@@ -363,6 +441,8 @@ void createServerSchema(PgConnection& connection, const QString& templatePath, D
 
     connection.executeScript(QStringLiteral("BEGIN"), source);
     try {
+        for (const QString& statement : programFunctions())
+            connection.executeScript(statement, source);
         for (const QString& statement : schema.createTables)
             connection.executeScript(statement, source);
         for (const auto& table : schema.tables) {

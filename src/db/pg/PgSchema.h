@@ -7,7 +7,7 @@
 // defaults, CHECKs (lengths, ISO dates and times), foreign keys, indexes, views and rows
 // (placeholders, samples). Names keep their exact spelling (double-quoted); AUTOINCREMENT
 // keys are identity columns continuing after the template's counter; BLOB (the sort keys
-// of db/SortKeys.h) is bytea. The table mv_schema records which database it is, the
+// of db/SortKeys.h) is bytea; TEXT compares by code point (COLLATE "C"), as SQLite does. The table mv_schema records which database it is, the
 // version of this layout and the collator version of the sort keys.
 
 #include "db/Error.h"
@@ -73,6 +73,12 @@ struct SchemaCheck {
 
 SchemaCheck checkServerSchema(PgConnection& connection, DatabaseKind kind);
 
-QString kindName(DatabaseKind kind); // "データファイル", "ワークスケジュール"
+QString kindName(DatabaseKind kind);
+
+// The functions and the collation the program's SQL uses (db/WidthFold.h, db/Condition.h,
+// db/JapaneseCollation.h), as the server runs them; createServerSchema() makes them.
+// WIDTH_FOLD folds as foldWidth() does, NUL_STANDIN is the text itself (a server text holds
+// no NUL), ASCII_LOWER lowers A-Z only, as SQLite's LIKE and NOCASE compare.
+QStringList programFunctions(); // "データファイル", "ワークスケジュール"
 
 } // namespace mv::db::pg

@@ -32,8 +32,12 @@ const QString kDocumentsByTask = QStringLiteral("SELECT * FROM T_ドキュメン
 const QString kDocumentById = QStringLiteral("SELECT * FROM T_ドキュメント WHERE (((T_ドキュメント.ＩＤ)=?));");
 // Names compare without regard to case, as the engine of the system's own files did:
 // "OIL交換" finds "Oil交換" and replaces it instead of standing beside it.
-const QString kTemplateByName =
-    QStringLiteral("SELECT * FROM T_作業 WHERE (((T_作業.状態フラグ)=99) AND ((T_作業.内容) = ? COLLATE NOCASE));");
+db::Condition templateByName(const QString& name)
+{
+    const auto sameName = db::Condition::equalsIgnoringCase(QStringLiteral("T_作業.内容"), name);
+    return db::Condition(QStringLiteral("SELECT * FROM T_作業 WHERE (((T_作業.状態フラグ)=99) AND (%1));").arg(sameName.sql()),
+                         sameName.values());
+}
 const QString kTemplates = QStringLiteral("SELECT * FROM T_作業 WHERE (((T_作業.状態フラグ)=99)) ORDER BY T_作業.内容;");
 // An add needs an open source; a query on the placeholder key opens one.
 constexpr qint32 kOpeningKey = 1;
@@ -596,7 +600,8 @@ StoreResult TaskEdit::chooseTemplate(qint32 templateId, db::RecordSource& rs)
 std::optional<qint32> TaskEdit::findTemplate(db::RecordSource& rs, StoreResult& result) const
 {
     // The name is bound: it may hold quotes of either kind.
-    const QueryResult found = Query_Data_Proc(rs, kTemplateByName, {task.内容});
+    const db::Condition byName = templateByName(task.内容);
+    const QueryResult found = Query_Data_Proc(rs, byName.sql(), byName.values());
     result = found.result();
     if (!found)
         return std::nullopt;
