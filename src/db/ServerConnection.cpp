@@ -372,7 +372,7 @@ void ServerConnection::closeCursor(const QString& name) noexcept
 QString ServerConnection::integerKeyOf(const QString& table, const QString& source)
 {
     const auto row = m_pg->firstRow(
-        QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0] "
+        QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) "
                        "WHERE i.indrelid = to_regclass(?) AND i.indisprimary AND i.indnatts = 1 "
                        "AND a.atttypid IN ('bigint'::regtype, 'integer'::regtype, 'smallint'::regtype)"),
         {pg::quoteName(table)}, source);
@@ -461,7 +461,7 @@ void ServerConnection::findSortKeys(const QString& source)
     m_sortKeys.clear();
     const auto rows = m_pg->query(
         QStringLiteral("SELECT c.relname, t.attname, "
-                       "  (SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0] "
+                       "  (SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) "
                        "    WHERE i.indrelid = c.oid AND i.indisprimary AND i.indnatts = 1) "
                        "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                        "JOIN pg_attribute k ON k.attrelid = c.oid AND k.attnum > 0 AND NOT k.attisdropped "
