@@ -6,7 +6,6 @@
 #include "PgFixture.h"
 
 #include "db/Condition.h"
-#include "db/JapaneseCollation.h"
 #include "db/WidthFold.h"
 #include "db/pg/PgSchema.h"
 #include "db/pg/PgSql.h"
@@ -82,8 +81,7 @@ class PgSchemaTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // The server's WIDTH_FOLD, ASCII_LOWER and COLLATE JAPANESE give what the program's own
-    // give: every character the fold may change, alone and after each half-width kana
+    // The server's WIDTH_FOLD and ASCII_LOWER give what the program's own give: every character the fold may change, alone and after each half-width kana
     // (voiced marks compose), decomposed text left alone unless something folds.
     void programFunctionsAgreeWithTheProgram()
     {
@@ -110,22 +108,6 @@ private slots:
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u' ')));
 
-        QStringList names{QStringLiteral("ｶﾞｯｺｳ"), QStringLiteral("カッコウ"), QStringLiteral("がっこう"), QStringLiteral("ｶｯｺｳ"),
-                          QStringLiteral("ガッコウ"), QStringLiteral("ｱｲｳ"), QStringLiteral("アイウ"), QStringLiteral("あいう"),
-                          QStringLiteral("Abc"), QStringLiteral("abc"), QStringLiteral("ＡＢＣ"), QStringLiteral("漢字"), QStringLiteral("ｰ"),
-                          QStringLiteral("ー"), QStringLiteral("1"), QStringLiteral("１"), QStringLiteral("ﾊﾟﾝ"), QStringLiteral("ﾊﾝ"),
-                          QStringLiteral("ﾊﾞﾝ"), QStringLiteral("")};
-        QStringList marks;
-        QVariantList values;
-        for (const QString& name : names) {
-            marks << QStringLiteral("(?)");
-            values << name;
-        }
-        QStringList ordered;
-        for (const auto& row : connection->query(QStringLiteral("SELECT t FROM (VALUES %1) AS v(t) ORDER BY t COLLATE JAPANESE").arg(marks.join(u", ")), values))
-            ordered << row.value(0).toString();
-        std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return mv::db::compareJapanese(a, b) < 0; });
-        QCOMPARE(ordered, names);
     }
 
     void templateMadeOnServer_data()

@@ -295,8 +295,6 @@ QStringList programFunctions()
         QStringLiteral("CREATE FUNCTION ascii_lower(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS "
                        "$mv$SELECT translate(t, '%1', '%2')$mv$")
             .arg(upper, lower),
-        // COLLATE JAPANESE of the program's short lists without keys.
-        QStringLiteral("CREATE COLLATION japanese (provider = icu, locale = 'ja')"),
     };
 }
 

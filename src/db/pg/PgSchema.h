@@ -75,8 +75,9 @@ SchemaCheck checkServerSchema(PgConnection& connection, DatabaseKind kind);
 
 QString kindName(DatabaseKind kind);
 
-// The functions and the collation the program's SQL uses (db/WidthFold.h, db/Condition.h,
-// db/JapaneseCollation.h), as the server runs them; createServerSchema() makes them.
+// The functions the program's SQL uses (db/WidthFold.h, db/Condition.h), as the server runs
+// them; createServerSchema() makes them. (The server's own ICU "ja" collation orders kana
+// otherwise than the program's collator, so COLLATE JAPANESE has no server form here.)
 // WIDTH_FOLD folds as foldWidth() does, NUL_STANDIN is the text itself (a server text holds
 // no NUL), ASCII_LOWER lowers A-Z only, as SQLite's LIKE and NOCASE compare.
 QStringList programFunctions(); // "データファイル", "ワークスケジュール"
