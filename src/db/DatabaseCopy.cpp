@@ -585,6 +585,10 @@ private:
             m_serverTarget->script(kLockTimeout);
             if (replacing)
                 m_serverTarget->dropEverything();
+            // The functions the program's statements and the sort-key triggers call; made
+            // anew (or replaced) so a restored database has this program's own.
+            for (const QString& statement : pg::programFunctions())
+                m_serverTarget->script(statement);
             for (const QString& statement : schema.createTables)
                 m_serverTarget->script(statement);
             return;

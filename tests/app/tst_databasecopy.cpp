@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "db/DatabaseCopy.h"
 #include "db/Transaction.h"
+#include "db/WidthFold.h"
 #include "db/pg/PgConnection.h"
 #include "db/pg/PgSchema.h"
 #include "pg/PgFixture.h"
@@ -54,6 +55,18 @@ QStringList fileContent(const QString& path)
 }
 
 // The customers' names in the list's order (by reading): the sort keys must have come along.
+// A copied (or restored) server database works as one the program made: the search
+// functions are there, and a changed reading gets its sort key again.
+void checkServerWorks(const db::Database& database)
+{
+    const QString narrow = QStringLiteral("ｻﾄｳ ｶﾞｯｺｳ");
+    QCOMPARE(database.firstRow(QStringLiteral("SELECT WIDTH_FOLD(?)"), {narrow})->value(0).toString(), db::foldWidth(narrow));
+    const qint64 id = database.firstRow(QStringLiteral("SELECT min(顧客_ＩＤ) FROM T_顧客"))->value(0).toLongLong();
+    database.execute(QStringLiteral("UPDATE T_顧客 SET 顧客_名前_フリガナ = ? WHERE 顧客_ＩＤ = ?"), {narrow, id});
+    QVERIFY(!database.firstRow(QStringLiteral("SELECT 顧客_名前_フリガナ_ソートキー FROM T_顧客 WHERE 顧客_ＩＤ = ?"), {id})
+                 ->value(0).toByteArray().isEmpty());
+}
+
 QStringList customerOrder(const db::Database& database)
 {
     QStringList names;
@@ -140,6 +153,7 @@ private Q_SLOTS:
         QCOMPARE(fileContent(back), fileContent(source));
         QCOMPARE(fileCounter(back), reserved + 1);
         QVERIFY(!QFileInfo::exists(file(QStringLiteral(".back.mdb.copying"))));
+        checkServerWorks(serverDb);
     }
 
     void scheduleRoundTrip()
@@ -318,6 +332,7 @@ private Q_SLOTS:
         const auto restored = db::copyDatabase(DatabaseHandle::file(dataCopy), dataDb, kTemplates, db::CopyMode::Replace);
         QVERIFY2(restored.ok(), qPrintable(restored ? QString() : restored.error().message));
         QCOMPARE(customerOrder(dataDb.openPrivate()), customerOrder(db::Database::openPrivate(source)));
+        checkServerWorks(dataDb.openPrivate());
         QCOMPARE(db::Database::openPrivate(kept.written.at(0)).firstRow(QStringLiteral("SELECT count(*) FROM T_顧客"))->value(0).toLongLong(),
                  qint64(customerOrder(db::Database::openPrivate(source)).size() - 1));
 

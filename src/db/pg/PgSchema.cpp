@@ -246,7 +246,7 @@ QStringList sortKeyTrigger(const ServerSchema::Table& table)
     if (checks.isEmpty())
         return {};
     const QString name = quoteName(QStringLiteral("TR_") + table.name + kSortKeySuffix);
-    return {QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $mv$\nBEGIN\n%2    RETURN NEW;\nEND\n$mv$")
+    return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $mv$\nBEGIN\n%2    RETURN NEW;\nEND\n$mv$")
                 .arg(name, checks.join(QString())),
             QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, quoteName(table.name))};
 }
@@ -287,12 +287,12 @@ QStringList programFunctions()
     }
     return {
         // Only a text with a character to fold is composed, as on the program's side.
-        QStringLiteral("CREATE FUNCTION width_fold(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $mv$\n"
+        QStringLiteral("CREATE OR REPLACE FUNCTION width_fold(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $mv$\n"
                        "SELECT CASE WHEN t ~ '[\\u3000\\u3099\\u309A\\uFF00-\\uFFEF]' THEN %1 ELSE t END\n$mv$")
             .arg(folding),
         // A server text cannot hold a NUL: nothing to stand in for.
-        QStringLiteral("CREATE FUNCTION nul_standin(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $mv$SELECT t$mv$"),
-        QStringLiteral("CREATE FUNCTION ascii_lower(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS "
+        QStringLiteral("CREATE OR REPLACE FUNCTION nul_standin(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $mv$SELECT t$mv$"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION ascii_lower(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS "
                        "$mv$SELECT translate(t, '%1', '%2')$mv$")
             .arg(upper, lower),
     };
