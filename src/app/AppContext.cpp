@@ -89,9 +89,10 @@ schedule::DataFileAccess dataFileAccess(const datafile::DataFileContext& dataFil
 
 void handDownDatabases(AppContext& context)
 {
-    const shell::ConfigData& d = context.settings->data;
-    context.dataFile.database = db::DatabaseHandle::file(d.DB_Path_DataFile);
-    context.schedule.database = db::DatabaseHandle::file(d.DB_Path_Schedule);
+    const DatabaseHandles handles =
+        databaseHandles(context.settings->data, readDatabaseSettings(), &context.servers.passwords);
+    context.dataFile.database = handles.dataFile;
+    context.schedule.database = handles.schedule;
     context.schedule.dataFile.database = context.dataFile.database;
 }
 
@@ -111,6 +112,10 @@ void buildAppContext(AppContext& context)
     dataFile.openPrint = datafile::Open_List_Print;
 
     context.mainWindow = defaultLinks();
+    context.mainWindow.servers = &context.servers;
+    context.mainWindow.runEnvironment = [&context](QWidget* parent) {
+        return runEnvironmentDialog(parent, &context.servers);
+    };
     // The windows work on the databases the settings name when they open; the settings
     // change only while neither window is open (environment settings, restore).
     context.mainWindow.makeDataFile = [&context] {

@@ -5,6 +5,7 @@
 // for the run (platform::InstalledServices in main(), a TestPlatform in tests).
 
 #include "app/MainWindow.h"
+#include "app/ServerDatabases.h"
 #include "datafile/DataFileContext.h"
 #include "schedule/ScheduleWindow.h"
 
@@ -24,6 +25,7 @@ struct AppContext {
     datafile::DataFileContext dataFile;     // what the data-file windows reach outside themselves
     schedule::ScheduleContext schedule;     // what the schedule window reaches outside itself
     MainWindowLinks mainWindow;             // the windows the main window opens
+    ServerSession servers;                  // the server databases' passwords typed in this run
 };
 
 // The work schedule's way into the data file: the registry, the selection dialogs and

@@ -1,5 +1,7 @@
 #include "AutoBackup.h"
 
+#include "app/core/DatabaseSettings.h"
+
 #include "platform/core/Platform.h"
 #include "shell/core/Config.h"
 #include "shell/Messages.h"
@@ -31,13 +33,13 @@ void AutoBackup::start(int firstTickMs)
 
 bool AutoBackup::databasesReady() const
 {
-    // A server database is taken as there: one that cannot be reached is a failure to report.
-    const shell::ConfigData& d = shell::settings().data;
-    const auto ready = [](const QString& setting) {
-        const auto database = db::databaseNamedBy(setting);
-        return database && (database->isServer() || QFileInfo(database->filePath()).isFile());
+    // A server database is taken as there (its copy is made from the server as an SQLite
+    // file): one that cannot be reached is a failure to report.
+    const DatabaseHandles handles = databaseHandles(shell::settings().data, readDatabaseSettings());
+    const auto ready = [](const db::DatabaseHandle& database) {
+        return database.isServer() || QFileInfo(database.filePath()).isFile();
     };
-    return ready(d.DB_Path_DataFile) && ready(d.DB_Path_Schedule);
+    return ready(handles.dataFile) && ready(handles.schedule);
 }
 
 BackupResult AutoBackup::run()
@@ -47,8 +49,9 @@ BackupResult AutoBackup::run()
     const QDateTime now = platform::clock().now();
     m_running = true;
     BackupRequest request;
-    request.dataFile = db::databaseNamedBy(d.DB_Path_DataFile).value_or(db::DatabaseHandle());
-    request.schedule = db::databaseNamedBy(d.DB_Path_Schedule).value_or(db::DatabaseHandle());
+    const DatabaseHandles handles = databaseHandles(d, readDatabaseSettings());
+    request.dataFile = handles.dataFile;
+    request.schedule = handles.schedule;
     request.folder = settings.folder;
     request.days = settings.days;
     request.now = now;

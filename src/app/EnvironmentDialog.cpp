@@ -1,6 +1,8 @@
 #include "EnvironmentDialog.h"
 
+#include "app/ServerDatabases.h"
 #include "app/core/Backups.h"
+#include "app/core/DatabaseSettings.h"
 #include "app/core/FileCopy.h"
 #include "shell/Windows.h"
 
@@ -13,9 +15,12 @@
 #include "shell/Messages.h"
 
 #include <QCheckBox>
+#include <QButtonGroup>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -44,11 +50,16 @@ QString shown(const QString& text)
 
 } // namespace
 
-form_Config::form_Config(QWidget* parent)
+form_Config::form_Config(QWidget* parent, ServerSession* servers)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("form_Config"));
+    m_servers = servers;
+    if (!m_servers) {
+        m_ownServers = std::make_unique<ServerSession>();
+        m_servers = m_ownServers.get();
+    }
     m_prepareSchedule = schedule::Prepare_New_Schedule_Database;
     setWindowTitle(QStringLiteral("環境設定"));
     setModal(true);
@@ -63,20 +74,67 @@ form_Config::form_Config(QWidget* parent)
     for (int n = 0; n < 2; ++n) {
         auto* frame = new QGroupBox(captions[n]);
         frame->setObjectName(QStringLiteral("frmDB(%1)").arg(n));
+        ServerFields& f = m_server[n];
+        auto name = [n](const char* base) { return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(n); };
         auto* grid = new QGridLayout(frame);
-        grid->addWidget(new QLabel(QStringLiteral("ファイル")), 0, 0);
-        m_dbPath[n] = shell::textBox(QStringLiteral("txt_DB_Path(%1)").arg(n));
+        // ファイル: the path kept in the settings file, made or chosen with 作成 / 登録.
+        f.file = new QRadioButton(QStringLiteral("ファイル"));
+        f.file->setObjectName(name("opt_DB_File"));
+        grid->addWidget(f.file, 0, 0);
+        m_dbPath[n] = shell::textBox(name("txt_DB_Path"));
         m_dbPath[n]->setMinimumWidth(330);
-        grid->addWidget(m_dbPath[n], 0, 1, 1, 3);
-        auto* create = new QPushButton(QStringLiteral("作成"));
-        create->setObjectName(QStringLiteral("cmd_DB_Create(%1)").arg(n));
-        auto* update = new QPushButton(QStringLiteral("登録"));
-        update->setObjectName(QStringLiteral("cmd_DB_Update(%1)").arg(n));
-        grid->addWidget(create, 1, 2);
-        grid->addWidget(update, 1, 3);
-        grid->setColumnStretch(1, 1);
-        connect(create, &QPushButton::clicked, this, [this, n] { createDatabase(n); });
-        connect(update, &QPushButton::clicked, this, [this, n] { registerDatabase(n); });
+        grid->addWidget(m_dbPath[n], 0, 1, 1, 4);
+        f.create = new QPushButton(QStringLiteral("作成"));
+        f.create->setObjectName(name("cmd_DB_Create"));
+        f.update = new QPushButton(QStringLiteral("登録"));
+        f.update->setObjectName(name("cmd_DB_Update"));
+        auto* fileButtons = new QHBoxLayout;
+        fileButtons->addWidget(f.create);
+        fileButtons->addWidget(f.update);
+        grid->addLayout(fileButtons, 1, 3, 1, 3, Qt::AlignRight);
+        // サーバー: a PostgreSQL database by host, port, name and user, or by a service of
+        // the user's service file. No password field: libpq's password file, or asked.
+        f.server = new QRadioButton(QStringLiteral("サーバー"));
+        f.server->setObjectName(name("opt_DB_Server"));
+        grid->addWidget(f.server, 2, 0);
+        auto* engine = new QButtonGroup(frame);
+        engine->addButton(f.file);
+        engine->addButton(f.server);
+        f.host = shell::textBox(name("txt_DB_Host"), 255);
+        f.port = shell::textBox(name("txt_DB_Port"), 5, 70);
+        f.dbname = shell::textBox(name("txt_DB_Name"), 63);
+        f.user = shell::textBox(name("txt_DB_User"), 63);
+        f.service = shell::textBox(name("txt_DB_Service"), 63);
+        f.sslmode = new QComboBox;
+        f.sslmode->setObjectName(name("cmb_DB_SSLMode"));
+        f.sslmode->addItems(sslModes());
+        f.test = new QPushButton(QStringLiteral("接続テスト"));
+        f.test->setObjectName(name("cmd_DB_Test"));
+        auto label = [](const QString& text) {
+            auto* l = new QLabel(text);
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            return l;
+        };
+        grid->addWidget(label(QStringLiteral("ホスト")), 2, 1);
+        grid->addWidget(f.host, 2, 2);
+        grid->addWidget(label(QStringLiteral("ポート")), 2, 3);
+        grid->addWidget(f.port, 2, 4, Qt::AlignLeft);
+        grid->addWidget(label(QStringLiteral("データベース名")), 3, 1);
+        grid->addWidget(f.dbname, 3, 2);
+        grid->addWidget(label(QStringLiteral("ユーザー")), 3, 3);
+        grid->addWidget(f.user, 3, 4, 1, 2);
+        grid->addWidget(label(QStringLiteral("サービス名")), 4, 1);
+        grid->addWidget(f.service, 4, 2);
+        grid->addWidget(label(QStringLiteral("SSL")), 4, 3);
+        grid->addWidget(f.sslmode, 4, 4, 1, 2);
+        grid->addWidget(f.test, 5, 4, 1, 2, Qt::AlignRight);
+        grid->setColumnStretch(2, 1);
+        connect(f.create, &QPushButton::clicked, this, [this, n] { createDatabase(n); });
+        connect(f.update, &QPushButton::clicked, this, [this, n] { registerDatabase(n); });
+        connect(f.test, &QPushButton::clicked, this, [this, n] { testConnection(n); });
+        connect(f.file, &QRadioButton::toggled, this, [this, n] { showEngine(n); });
+        shell::tabOrder({f.file, m_dbPath[n], f.create, f.update, f.server, f.host, f.port, f.dbname, f.user, f.service,
+                         f.sslmode, f.test});
         m_frmDB[n] = frame;
         dbLayout->addWidget(frame);
     }
@@ -245,6 +303,19 @@ void form_Config::Set_Control_Data()
     const shell::ConfigData& d = shell::settings().data;
     m_dbPath[0]->setText(d.DB_Path_DataFile);
     m_dbPath[1]->setText(d.DB_Path_Schedule);
+    const DatabaseSettings chosen = readDatabaseSettings();
+    for (int n = 0; n < 2; ++n) {
+        const DatabaseChoice& c = chosen.databases[n];
+        ServerFields& f = m_server[n];
+        (c.engine == DatabaseEngine::Server ? f.server : f.file)->setChecked(true);
+        f.host->setText(c.server.host);
+        f.port->setText(c.server.port);
+        f.dbname->setText(c.server.dbname);
+        f.user->setText(c.server.user);
+        f.service->setText(c.server.service);
+        f.sslmode->setCurrentText(c.server.sslmode.isEmpty() ? QStringLiteral("prefer") : c.server.sslmode);
+        showEngine(n);
+    }
     m_company->setText(d.Owner_Company);
     m_daihyou->setText(d.Owner_Daihyou);
     m_postNo->setText(d.Owner_Post_No);
@@ -266,8 +337,13 @@ void form_Config::Set_Control_Data()
 
 std::int16_t form_Config::Set_Config_Data()
 {
-    // Both databases must be named.
+    // Both databases must be named: a file, or a server database.
     for (int n = 0; n < 2; ++n) {
+        if (m_server[n].server->isChecked()) {
+            if (!checkServer(n))
+                return 0;
+            continue;
+        }
         if (m_dbPath[n]->text().isEmpty()) {
             shell::Show_Message(m_frmDB[n]->title() + QStringLiteral("が作成または登録されていません。"),
                                 shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, this);
@@ -325,6 +401,9 @@ void form_Config::Set_IMEMode()
     auto mode = [on](int m) { return on ? m : 0; };
     for (QLineEdit* box : {m_dbPath[0], m_dbPath[1], m_postNo, m_tel, m_fax, m_keitai, m_backupFolder})
         shell::Set_IME_Mode(box, mode(8));
+    for (const ServerFields& f : m_server)
+        for (QLineEdit* box : {f.host, f.port, f.dbname, f.user, f.service})
+            shell::Set_IME_Mode(box, mode(8));
     for (QLineEdit* box : {m_company, m_daihyou, m_address1, m_address2, m_comment})
         shell::Set_IME_Mode(box, mode(4));
     for (QLineEdit* box : m_object)
@@ -422,6 +501,81 @@ void form_Config::createDatabase(int n)
                         shell::kApplicationTitle, this);
 }
 
+void form_Config::showEngine(int n)
+{
+    const ServerFields& f = m_server[n];
+    const bool server = f.server->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(m_dbPath[n]), static_cast<QWidget*>(f.create), static_cast<QWidget*>(f.update)})
+        w->setEnabled(!server);
+    for (QWidget* w : std::initializer_list<QWidget*>{f.host, f.port, f.dbname, f.user, f.service, f.sslmode, f.test})
+        w->setEnabled(server);
+}
+
+ServerAddress form_Config::serverAddress(int n) const
+{
+    const ServerFields& f = m_server[n];
+    ServerAddress address{f.host->text().trimmed(), f.port->text().trimmed(), f.dbname->text().trimmed(),
+                          f.user->text().trimmed(), f.service->text().trimmed(), f.sslmode->currentText()};
+    // libpq's own default is not written down, so that a changed default is followed.
+    if (address.sslmode == u"prefer")
+        address.sslmode.clear();
+    return address;
+}
+
+bool form_Config::checkServer(int n)
+{
+    const ServerFields& f = m_server[n];
+    switch (checkServerAddress(serverAddress(n))) {
+    case AddressProblem::None:
+        return true;
+    case AddressProblem::NoDatabase:
+        xMsg_NotExist(m_frmDB[n]->title() + QStringLiteral("のデータベース名"));
+        m_tabs->setCurrentIndex(0);
+        f.dbname->setFocus();
+        return false;
+    case AddressProblem::BadPort:
+        xMsg_Data_Error(QStringLiteral("ポート"));
+        m_tabs->setCurrentIndex(0);
+        f.port->setFocus();
+        return false;
+    }
+    return false;
+}
+
+void form_Config::testConnection(int n)
+{
+    if (!checkServer(n))
+        return;
+    const auto kind = n == 0 ? db::pg::DatabaseKind::DataFile : db::pg::DatabaseKind::Schedule;
+    const db::DatabaseHandle database = db::DatabaseHandle::server(connectionSettings(serverAddress(n)));
+    bool cancelled = false;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const ServerProbe probe = connectServer(this, database, kind, *m_servers, &cancelled);
+    QGuiApplication::restoreOverrideCursor();
+    if (cancelled)
+        return;
+    const QString ok = QStringLiteral("接続テストは正常終了しました。") + kCrLf + database.displayText();
+    switch (probe.result) {
+    case ServerProbe::Result::Ready:
+        shell::Show_Message(ok, shell::Icon::Information, shell::Buttons::Ok, shell::kMessageTitle, this);
+        return;
+    case ServerProbe::Result::Empty:
+        shell::Show_Message(ok + kCrLf + probe.message + kCrLf
+                                + QStringLiteral("このデータベースを使用すると、最初に開くときにテーブルを作成します。"),
+                            shell::Icon::Information, shell::Buttons::Ok, shell::kMessageTitle, this);
+        return;
+    case ServerProbe::Result::Refused:
+        shell::Show_Message(QStringLiteral("接続できましたが、このデータベースは使用できません。") + kCrLf + probe.message,
+                            shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, this);
+        return;
+    case ServerProbe::Result::NeedsPassword:
+    case ServerProbe::Result::WrongPassword:
+    case ServerProbe::Result::Unreachable:
+        break;
+    }
+    shell::Show_Message(probe.message, shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, this);
+}
+
 void form_Config::referBackupFolder()
 {
     if (const auto chosen = platform::fileDialogs().chooseFolder(this, QString(), m_backupFolder->text()))
@@ -457,6 +611,12 @@ bool form_Config::confirm()
         return false;
     }
     writeBackupSettings({backupFolder, m_backupDays->value()});
+    DatabaseSettings databases;
+    for (int n = 0; n < 2; ++n) {
+        databases.databases[n].engine = m_server[n].server->isChecked() ? DatabaseEngine::Server : DatabaseEngine::File;
+        databases.databases[n].server = serverAddress(n);
+    }
+    writeDatabaseSettings(databases);
     iRetValue = -1;
     m_done = true;
     done(QDialog::Accepted);
@@ -481,9 +641,11 @@ void form_Config::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
-int runEnvironmentDialog(QWidget* parent)
+form_Config::~form_Config() = default;
+
+int runEnvironmentDialog(QWidget* parent, ServerSession* servers)
 {
-    form_Config dialog(parent);
+    form_Config dialog(parent, servers);
     if (dialog.closedAtLoad())
         return dialog.iRetValue;
     platform::runModal(dialog);

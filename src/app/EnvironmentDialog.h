@@ -9,10 +9,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 class QCheckBox;
+class QComboBox;
+class QRadioButton;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,6 +25,9 @@ class QTabWidget;
 
 namespace mv::app {
 
+struct ServerSession;
+struct ServerAddress;
+
 class form_Config : public QDialog {
     Q_OBJECT
 public:
@@ -29,7 +35,10 @@ public:
     // `today`. Returns the failure's number and description, or nothing.
     using SchedulePreparer = std::function<std::optional<std::pair<int, QString>>(const QString& path, const QDate& today)>;
 
-    explicit form_Config(QWidget* parent = nullptr);
+    // `servers`: the passwords typed in this run (接続テスト keeps one it was given);
+    // none: the dialog keeps its own.
+    explicit form_Config(QWidget* parent = nullptr, ServerSession* servers = nullptr);
+    ~form_Config() override;
 
     std::int16_t iRetValue = 0; // -1 confirmed with OK, 0 cancelled
 
@@ -47,6 +56,8 @@ public:
     // The 作成 and 登録 buttons of database n (0 data file, 1 work schedule).
     void createDatabase(int n);
     void registerDatabase(int n);
+    // 接続テスト of database n: connects to the server given and checks its tables.
+    void testConnection(int n);
     // The ﾊﾞｯｸｱｯﾌﾟ tab's 参照: chooses the backup folder.
     void referBackupFolder();
 
@@ -61,10 +72,30 @@ protected:
 private:
     bool confirm();
     bool selectDatabaseFile(int n);
+    void showEngine(int n);
+    ServerAddress serverAddress(int n) const;
+    bool checkServer(int n);
 
     QTabWidget* m_tabs = nullptr;
     std::array<QGroupBox*, 2> m_frmDB{};
     std::array<QLineEdit*, 2> m_dbPath{};
+    // Per database: ファイル or サーバー, and the server's fields.
+    struct ServerFields {
+        QRadioButton* file = nullptr;
+        QRadioButton* server = nullptr;
+        QLineEdit* host = nullptr;
+        QLineEdit* port = nullptr;
+        QLineEdit* dbname = nullptr;
+        QLineEdit* user = nullptr;
+        QLineEdit* service = nullptr;
+        QComboBox* sslmode = nullptr;
+        QPushButton* test = nullptr;
+        QPushButton* create = nullptr;
+        QPushButton* update = nullptr;
+    };
+    std::array<ServerFields, 2> m_server{};
+    ServerSession* m_servers = nullptr;
+    std::unique_ptr<ServerSession> m_ownServers;
     QPlainTextEdit* m_dbSetumei = nullptr;
     QLineEdit* m_company = nullptr;
     QLineEdit* m_daihyou = nullptr;
@@ -89,6 +120,6 @@ private:
 };
 
 // Runs the dialog modally as the main window does; its result flag.
-int runEnvironmentDialog(QWidget* parent);
+int runEnvironmentDialog(QWidget* parent, ServerSession* servers = nullptr);
 
 } // namespace mv::app

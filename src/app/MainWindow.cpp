@@ -2,6 +2,7 @@
 
 #include "AboutWindow.h"
 #include "Pictures.h"
+#include "ServerDatabases.h"
 
 #include "platform/core/Platform.h"
 #include "shell/core/Config.h"
@@ -195,14 +196,38 @@ std::int16_t form_Main::Check_Database_Proc()
     auto missing = [](const QString& path) {
         return QStringLiteral("データベース(") + path + QStringLiteral(")が存在しません。");
     };
-    if (config.DB_Path_DataFile.isEmpty())
-        return fail(QStringLiteral("データファイル用データベースが登録されていません。"));
-    if (!QFileInfo(config.DB_Path_DataFile).isFile())
-        return fail(missing(config.DB_Path_DataFile));
-    if (config.DB_Path_Schedule.isEmpty())
-        return fail(QStringLiteral("ワークスケジュール用データベースが登録されていません。"));
-    if (!QFileInfo(config.DB_Path_Schedule).isFile())
-        return fail(missing(config.DB_Path_Schedule));
+    // A database on a server is made ready here: asked for its password, and its tables
+    // made when the server database is still empty.
+    ServerSession* servers = m_links.servers;
+    if (!servers) {
+        if (!m_ownServers)
+            m_ownServers = std::make_unique<ServerSession>();
+        servers = m_ownServers.get();
+    }
+    const DatabaseSettings chosen = readDatabaseSettings();
+    const DatabaseHandles handles = databaseHandles(config, chosen, &servers->passwords);
+    const struct {
+        const db::DatabaseHandle& handle;
+        const QString& path;
+        db::pg::DatabaseKind kind;
+        const char16_t* notRegistered;
+    } databases[] = {
+        {handles.dataFile, config.DB_Path_DataFile, db::pg::DatabaseKind::DataFile,
+         u"データファイル用データベースが登録されていません。"},
+        {handles.schedule, config.DB_Path_Schedule, db::pg::DatabaseKind::Schedule,
+         u"ワークスケジュール用データベースが登録されていません。"},
+    };
+    for (const auto& database : databases) {
+        if (database.handle.isServer()) {
+            if (const auto failure = prepareServerDatabase(this, database.handle, database.kind, *servers))
+                return fail(*failure);
+            continue;
+        }
+        if (database.path.isEmpty())
+            return fail(QString::fromUtf16(database.notRegistered));
+        if (!QFileInfo(database.path).isFile())
+            return fail(missing(database.path));
+    }
     return -1;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -16,6 +17,8 @@ namespace mv::app {
 
 // The windows the main window opens. Each is optional: a window that is not part
 // of the program yet leaves its button and menu item disabled.
+struct ServerSession;
+
 struct MainWindowLinks {
     // Create the data-file / work-schedule window (modeless; the main window shows it).
     std::function<QWidget*()> makeDataFile;
@@ -29,6 +32,9 @@ struct MainWindowLinks {
     // Ends the program at once with an exit code; empty: leave the event loop. Tests
     // put a recorder here.
     std::function<void(int code)> exit;
+    // The passwords of the server databases typed during the run and how to ask for one;
+    // empty: the main window keeps its own.
+    ServerSession* servers = nullptr;
 };
 
 // The links of the program as it is built.
@@ -79,6 +85,8 @@ private:
     QPointer<QWidget> m_dataFile;
     QPointer<QWidget> m_schedule;
     bool m_ending = false;
+    // The servers' passwords when the links bring no session (a test of this window alone).
+    std::unique_ptr<ServerSession> m_ownServers;
 };
 
 } // namespace mv::app

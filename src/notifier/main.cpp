@@ -6,8 +6,12 @@
 // sound file when one is given and exists. The database is opened read-only: marking
 // the task as announced is the schedule window's business.
 //
+// The database is a file path, or a server database by its "postgresql://" URI; a URI
+// with a password is refused (it would be readable in the process list): libpq finds
+// the password in the user's password or service file.
+//
 // Exit status: 0 the notice was shown and closed; 2 wrong arguments; 3 the database is
-// missing, damaged, locked by a writer or not a work schedule; 4 no task with that ID. Each failure is told
+// missing, damaged, locked by a writer, unreachable or not a work schedule; 4 no task with that ID. Each failure is told
 // in a message box and on standard error.
 //
 // Test mode: with MTRVLBEGIN_PRINT_WINDOW=1 in the environment the window is built but
@@ -135,6 +139,17 @@ int main(int argc, char* argv[])
                     QStringLiteral("ワークスケジュールのデータベースは他のプログラムが書き込み中のため、読み込めません。"
                                    "しばらくしてから、もう一度お試しください。\r\n")
                         + request.database);
+    case notifier::LoadProblem::AddressInvalid:
+        return fail(WrongArguments, QStringLiteral("ワークスケジュールのデータベースのアドレス（/db）を読み取れません。"));
+    case notifier::LoadProblem::PasswordInAddress:
+        // The address is not repeated: it holds the password.
+        return fail(WrongArguments,
+                    QStringLiteral("データベースのアドレス（/db）にパスワードを含めることはできません。\r\n"
+                                   "パスワードはパスワードファイル（~/.pgpass）またはサービスファイルに設定してください。"));
+    case notifier::LoadProblem::ServerUnreachable:
+        return fail(DatabaseUnreadable, load.detail);
+    case notifier::LoadProblem::NotSchedule:
+        return fail(DatabaseUnreadable, QStringLiteral("ワークスケジュールのデータベースを読み込めません。\r\n") + load.detail);
     case notifier::LoadProblem::TaskNotFound:
         return fail(TaskMissing, QStringLiteral("通知する作業が見つかりません。削除された可能性があります。\r\n"
                                                 "（作業のＩＤ：%1）")

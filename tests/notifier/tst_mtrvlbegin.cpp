@@ -1,6 +1,8 @@
 // The real MtrvlBegin program, started as the schedule window starts it, on a prepared
 // work schedule. Its test mode prints the window's texts instead of showing it.
 #include "db/Database.h"
+#include "db/pg/PgSchema.h"
+#include "pg/PgFixture.h"
 #include "notifier/NotifierWindow.h"
 #include "shell/core/Notifier.h"
 #include "support/DatabaseChild.h"
@@ -139,6 +141,56 @@ private slots:
         QCOMPARE(fileHash(m_db), before);
         QCOMPARE(QFileInfo(m_db).lastModified(), modified);
         QVERIFY(!QFileInfo::exists(m_db + u"-journal"_s));
+    }
+
+    // The same announcements from a server copy of the schedule, by its URI.
+    void readsAServerDatabaseLikeAFile()
+    {
+        MV_PG_DATABASE(server);
+        {
+            auto connection = server.connect();
+            mv::db::pg::createServerSchema(*connection, QStringLiteral(MV_PROGRAM_DIR "/初期化DB2.mdb"),
+                                           mv::db::pg::DatabaseKind::Schedule);
+            const auto file = mv::db::Database::openPrivate(m_db, mv::db::Database::OpenMode::ReadOnly);
+            const QString columns = u"ＩＤ, 状態フラグ, 内容, メモ, 場所, 対象_フラグ, 対象_名前, 対象_ＩＤ, 着手予定_フラグ, "
+                                    u"着手予定_日付, 着手予定_時刻, 着手通知_フラグ, 着手通知_状態コード, 着手通知_分設定"_s;
+            for (const auto& row : file.query(u"SELECT "_s + columns + u" FROM T_作業 WHERE ＩＤ IN (1001, 1002)"_s)) {
+                QVariantList values;
+                for (int i = 0; i < 14; ++i)
+                    values << row.value(i);
+                connection->execute(u"INSERT INTO T_作業 ("_s + columns + u") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                                    values);
+            }
+        }
+        const QString uri = server.settings.uri();
+        QVERIFY(uri.startsWith(u"postgresql://"_s));
+        for (const qint64 id : {1001, 1002}) {
+            const Run fromFile = runNotifier(args(id));
+            const Run fromServer = runNotifier(mv::shell::notifierCommand(QStringLiteral(MV_PROGRAM_DIR), {uri, id, {}}).arguments);
+            QCOMPARE(fromServer.err, QString());
+            QCOMPARE(fromServer.exitCode, 0);
+            QCOMPARE(fromServer.out, fromFile.out);
+        }
+        const Run missing = runNotifier({u"/db"_s, uri, u"/id"_s, u"999"_s});
+        QCOMPARE(missing.exitCode, 4);
+
+        // A password in the address is refused without showing it again.
+        const QString secret = u"Kanri-Secret-42"_s;
+        const QString withPassword = server.settings.with(u"password"_s, secret).uri()
+            + u"&password="_s + secret;
+        const Run refused = runNotifier({u"/db"_s, withPassword, u"/id"_s, u"1001"_s});
+        QCOMPARE(refused.exitCode, 2);
+        QCOMPARE(refused.err, u"データベースのアドレス（/db）にパスワードを含めることはできません。\n"
+                              u"パスワードはパスワードファイル（~/.pgpass）またはサービスファイルに設定してください。\n"_s);
+        QVERIFY(refused.out.isEmpty());
+
+        // A database that is not a schedule, and a server that is not there.
+        const Run dataFile = runNotifier({u"/db"_s, server.admin.uri(), u"/id"_s, u"1001"_s});
+        QCOMPARE(dataFile.exitCode, 3);
+        QVERIFY2(dataFile.err.startsWith(u"ワークスケジュールのデータベースを読み込めません。"_s), qPrintable(dataFile.err));
+        const Run noServer = runNotifier({u"/db"_s, u"postgresql:///mv?host=/nonexistent/mv-socket"_s, u"/id"_s, u"1001"_s});
+        QCOMPARE(noServer.exitCode, 3);
+        QVERIFY2(noServer.err.startsWith(mv::db::pg::kServerUnreachable), qPrintable(noServer.err));
     }
 
     void playsTheSoundOnlyWhenItExists_data()

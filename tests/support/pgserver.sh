@@ -78,8 +78,10 @@ start)
     cat "$folder/initdb.log" >&2
     exit 1
   fi
-  # Local socket connections only, trusted: the folder's mode keeps other users out.
-  printf 'local all all trust\n' >"$data/pg_hba.conf"
+  # Local socket connections only, trusted: the folder's mode keeps other users out. The
+  # role motorvale_pw (made by the tests that need it) must give its password, so that
+  # asking for one and refusing a wrong one can be tested.
+  printf 'local all motorvale_pw scram-sha-256\nlocal all all trust\n' >"$data/pg_hba.conf"
   [ "$(id -u)" -eq 0 ] && chown "$owner:" "$data/pg_hba.conf"
   start_server
   ;;

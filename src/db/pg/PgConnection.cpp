@@ -47,10 +47,10 @@ QString serverAddress(const PGconn* conn)
 QString refusalReason(const PGconn* conn)
 {
     if (PQconnectionNeedsPassword(conn))
-        return QStringLiteral("パスワードが必要です。");
+        return kPasswordNeeded;
     const QByteArray message = PQerrorMessage(conn);
     if (message.contains("password authentication failed"))
-        return QStringLiteral("ユーザー名またはパスワードが正しくありません。");
+        return kPasswordWrong;
     if (message.contains("database \"") && message.contains("does not exist"))
         return QStringLiteral("データベース「%1」がありません。").arg(QString::fromUtf8(PQdb(conn)));
     if (message.contains("role \"") && message.contains("does not exist"))

@@ -40,6 +40,10 @@ enum ServerErrorNumber : int {
 };
 
 inline const QString kServerUnreachable = QStringLiteral("データベースサーバーに接続できません。");
+// The reason lines of a refused connection that the program acts on (it asks for a
+// password, or asks again).
+inline const QString kPasswordNeeded = QStringLiteral("パスワードが必要です。");
+inline const QString kPasswordWrong = QStringLiteral("ユーザー名またはパスワードが正しくありません。");
 
 // Where and as whom to connect: libpq's keywords (host, hostaddr, port, dbname, user,
 // password, service, sslmode, …) with their values.

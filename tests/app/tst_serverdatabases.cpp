@@ -1,0 +1,407 @@
+// The databases on a server: their settings beside the backup settings, the environment
+// dialog's サーバー choice and 接続テスト, the password asked and kept in memory, and the
+// tables made at start in an empty server database. Runs against the test server.
+
+#include "app/EnvironmentDialog.h"
+#include "app/MainWindow.h"
+#include "app/ServerDatabases.h"
+#include "app/core/DatabaseSettings.h"
+#include "db/pg/PgConnection.h"
+#include "db/pg/PgSchema.h"
+#include "pg/PgFixture.h"
+#include "shell/LoadConfig.h"
+#include "shell/core/Config.h"
+#include "support/TestMain.h"
+#include "support/TestPlatform.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTest>
+
+using namespace mv;
+using Icon = platform::MessageBoxes::Icon;
+using Kind = db::pg::DatabaseKind;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kPasswordRole = QStringLiteral("motorvale_pw");
+const QString kPassword = QStringLiteral("Tz9-kanri-pw");
+
+QSettings programSettings()
+{
+    return QSettings(QSettings::UserScope, QStringLiteral("Motorvale"), QStringLiteral("Motorvale"));
+}
+
+QString settingsText()
+{
+    const QString path = programSettings().fileName();
+    programSettings().sync();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+app::ServerAddress addressOf(const db::pg::ConnectionSettings& s)
+{
+    return {s.value(QStringLiteral("host")), s.value(QStringLiteral("port")), s.value(QStringLiteral("dbname")),
+            s.value(QStringLiteral("user")), QString(), QString()};
+}
+
+QString templatePath(Kind kind)
+{
+    return QStringLiteral(MV_PROGRAM_DIR "/") + (kind == Kind::DataFile ? QStringLiteral("初期化DB1.mdb")
+                                                                         : QStringLiteral("初期化DB2.mdb"));
+}
+
+// A password prompt that answers from a script and records what it was told.
+struct ScriptedPrompt {
+    QList<std::optional<QString>> answers;
+    QStringList notes;
+    app::PasswordPrompt prompt()
+    {
+        return [this](QWidget*, const db::DatabaseHandle& database, const QString& note) -> std::optional<QString> {
+            // The prompt is told which database, never with a password in it.
+            if (database.serverSettings().value(QStringLiteral("password")) != QString())
+                return QStringLiteral("<handed a password>");
+            notes << note;
+            return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+        };
+    }
+};
+
+} // namespace
+
+class TestServerDatabases : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestPlatform> tp;
+
+    template <typename T>
+    T* child(QWidget& w, const QString& name)
+    {
+        T* found = w.findChild<T*>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+
+    void chooseServer(app::form_Config& dialog, int n, const app::ServerAddress& a)
+    {
+        child<QRadioButton>(dialog, QStringLiteral("opt_DB_Server(%1)").arg(n))->click();
+        child<QLineEdit>(dialog, QStringLiteral("txt_DB_Host(%1)").arg(n))->setText(a.host);
+        child<QLineEdit>(dialog, QStringLiteral("txt_DB_Port(%1)").arg(n))->setText(a.port);
+        child<QLineEdit>(dialog, QStringLiteral("txt_DB_Name(%1)").arg(n))->setText(a.dbname);
+        child<QLineEdit>(dialog, QStringLiteral("txt_DB_User(%1)").arg(n))->setText(a.user);
+        child<QLineEdit>(dialog, QStringLiteral("txt_DB_Service(%1)").arg(n))->setText(a.service);
+        if (!a.sslmode.isEmpty())
+            child<QComboBox>(dialog, QStringLiteral("cmb_DB_SSLMode(%1)").arg(n))->setCurrentText(a.sslmode);
+    }
+
+    // The role that must give its password, allowed into `database`.
+    void makePasswordRole(const test::PgDatabase& database)
+    {
+        db::pg::PgConnection admin(database.admin);
+        admin.executeScript(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') "
+                                           "THEN CREATE ROLE %1 LOGIN PASSWORD '%2'; END IF; END $$")
+                                .arg(kPasswordRole, kPassword));
+        db::pg::PgConnection owner(database.settings);
+        owner.executeScript(QStringLiteral("GRANT ALL ON SCHEMA public TO %1").arg(kPasswordRole));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        tp = std::make_unique<test::TestPlatform>();
+        shell::settings() = shell::Settings{};
+        programSettings().clear();
+        // Only the password typed counts, not one of the user running the tests.
+        qputenv("PGPASSFILE", QByteArrayLiteral("/nonexistent/pgpass"));
+    }
+    void cleanup()
+    {
+        programSettings().clear();
+        tp.reset();
+    }
+
+    void settingsRoundTripWithoutPassword()
+    {
+        app::DatabaseSettings written;
+        written.databases[0] = {app::DatabaseEngine::Server,
+                                {QStringLiteral("db.example.jp"), QStringLiteral("5433"), QStringLiteral("データ"),
+                                 QStringLiteral("staff"), QString(), QStringLiteral("verify-full")}};
+        written.databases[1] = {app::DatabaseEngine::File, {QString(), QString(), QString(), QString(),
+                                                            QStringLiteral("motorvale-schedule"), QString()}};
+        // A password some other hand put into the group is not kept.
+        programSettings().setValue(QStringLiteral("database/datafile/password"), kPassword);
+        app::writeDatabaseSettings(written);
+        QCOMPARE(app::readDatabaseSettings(), written);
+        const QString text = settingsText();
+        QVERIFY2(text.contains(QStringLiteral("db.example.jp")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("password"), Qt::CaseInsensitive), qPrintable(text));
+        QVERIFY(!text.contains(kPassword));
+
+        // The handles: the file path from the settings file, the server from these settings;
+        // a password typed in this run goes into the handle, never into its location.
+        shell::ConfigData config;
+        config.DB_Path_DataFile = QStringLiteral("/data/a.mdb");
+        config.DB_Path_Schedule = QStringLiteral("/data/b.mdb");
+        app::SessionPasswords passwords;
+        const app::DatabaseHandles bare = app::databaseHandles(config, written, &passwords);
+        passwords.keep(bare.dataFile, kPassword);
+        const app::DatabaseHandles handles = app::databaseHandles(config, written, &passwords);
+        QVERIFY(handles.dataFile.isServer());
+        QCOMPARE(handles.dataFile.serverSettings().value(QStringLiteral("password")), kPassword);
+        QCOMPARE(handles.dataFile.serverSettings().value(QStringLiteral("sslmode")), QStringLiteral("verify-full"));
+        QVERIFY(!handles.dataFile.location().contains(kPassword));
+        QCOMPARE(handles.schedule.filePath(), QStringLiteral("/data/b.mdb"));
+
+        // An unknown sslmode in the file falls back to libpq's default.
+        programSettings().setValue(QStringLiteral("database/datafile/sslmode"), QStringLiteral("sometimes"));
+        QCOMPARE(app::readDatabaseSettings().databases[0].server.sslmode, QString());
+    }
+
+    void checksTheAddress_data()
+    {
+        QTest::addColumn<QString>("dbname");
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<int>("problem");
+        using P = app::AddressProblem;
+        QTest::newRow("name") << "mv" << "" << "" << int(P::None);
+        QTest::newRow("service alone") << "" << "mv" << "" << int(P::None);
+        QTest::newRow("neither") << " " << "" << "5432" << int(P::NoDatabase);
+        QTest::newRow("port") << "mv" << "" << "65535" << int(P::None);
+        QTest::newRow("port zero") << "mv" << "" << "0" << int(P::BadPort);
+        QTest::newRow("port too big") << "mv" << "" << "65536" << int(P::BadPort);
+        QTest::newRow("port text") << "mv" << "" << "５４３２" << int(P::BadPort);
+    }
+    void checksTheAddress()
+    {
+        QFETCH(QString, dbname);
+        QFETCH(QString, service);
+        QFETCH(QString, port);
+        QFETCH(int, problem);
+        QCOMPARE(int(app::checkServerAddress({QString(), port, dbname, QString(), service, QString()})), problem);
+    }
+
+    // 接続テスト as the user sees it, for each state of the server database.
+    void connectionTest_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("expected"); // with {address} for the database's display text
+        QTest::addColumn<int>("icon");
+        const QString ok = QStringLiteral("接続テストは正常終了しました。") + kCrLf + QStringLiteral("{address}");
+        const QString refused = QStringLiteral("接続できましたが、このデータベースは使用できません。") + kCrLf;
+        QTest::newRow("ours") << "current" << ok << int(Icon::Information);
+        QTest::newRow("empty") << "empty"
+                               << ok + kCrLf + QStringLiteral("このデータベースにはまだデータファイルのテーブルがありません。") + kCrLf
+                                      + QStringLiteral("このデータベースを使用すると、最初に開くときにテーブルを作成します。")
+                               << int(Icon::Information);
+        QTest::newRow("newer") << "newer"
+                               << refused + QStringLiteral("このデータベースはこのプログラムより新しいバージョン（2）で作られているため、開けません。")
+                                      + kCrLf + QStringLiteral("プログラムを更新してください。")
+                               << int(Icon::Exclamation);
+        QTest::newRow("another program's")
+            << "foreign" << refused + QStringLiteral("このデータベースは自動車販売店管理システムのデータベースではないため、開けません。")
+            << int(Icon::Exclamation);
+        QTest::newRow("the work schedule")
+            << "schedule"
+            << refused + QStringLiteral("このデータベースはワークスケジュールのデータベースのため、データファイルとしては開けません。")
+            << int(Icon::Exclamation);
+        QTest::newRow("wrong host") << "nohost"
+                                    << db::pg::kServerUnreachable + kCrLf + QStringLiteral("サーバー：/nonexistent/mv-socket ポート：{port}")
+                                    << int(Icon::Exclamation);
+    }
+    void connectionTest()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, expected);
+        QFETCH(int, icon);
+        MV_PG_DATABASE(database);
+        app::ServerAddress address = addressOf(database.settings);
+        const db::DatabaseHandle handle = db::DatabaseHandle::server(database.settings);
+        if (state == u"current" || state == u"newer")
+            QVERIFY(!app::createServerDatabase(handle, Kind::DataFile, templatePath(Kind::DataFile)));
+        if (state == u"schedule")
+            QVERIFY(!app::createServerDatabase(handle, Kind::Schedule, templatePath(Kind::Schedule)));
+        if (state == u"newer")
+            database.connect()->execute(QStringLiteral("UPDATE mv_schema SET version = 2"));
+        if (state == u"foreign")
+            database.connect()->executeScript(QStringLiteral("CREATE TABLE invoices (id integer)"));
+        if (state == u"nohost")
+            address.host = QStringLiteral("/nonexistent/mv-socket");
+
+        app::form_Config dialog;
+        chooseServer(dialog, 0, address);
+        child<QPushButton>(dialog, QStringLiteral("cmd_DB_Test(0)"))->click();
+        QCOMPARE(tp->messages.shown.size(), 1);
+        const QString port = address.port.isEmpty() ? QStringLiteral("5432") : address.port;
+        expected.replace(QStringLiteral("{address}"),
+                         db::DatabaseHandle::server(app::connectionSettings(address)).displayText());
+        expected.replace(QStringLiteral("{port}"), port);
+        QCOMPARE(tp->messages.shown[0].text, expected);
+        QCOMPARE(int(tp->messages.shown[0].icon), icon);
+        // A test changes nothing in the database.
+        if (state == u"empty")
+            QCOMPARE(database.connect()->firstRow(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"))->value(0).toLongLong(), 0);
+    }
+
+    void tabChoiceIsSavedAndShownAgain()
+    {
+        const app::ServerAddress address{QStringLiteral("db.example.jp"), QStringLiteral("5433"), QStringLiteral("motorvale"),
+                                         QStringLiteral("staff"), QString(), QStringLiteral("require")};
+        {
+            app::form_Config dialog;
+            // The data file on the server, with no file path at all; the schedule as a file.
+            chooseServer(dialog, 0, address);
+            QVERIFY(!child<QLineEdit>(dialog, QStringLiteral("txt_DB_Path(0)"))->isEnabled());
+            QVERIFY(!child<QPushButton>(dialog, QStringLiteral("cmd_DB_Create(0)"))->isEnabled());
+            QVERIFY(!child<QLineEdit>(dialog, QStringLiteral("txt_DB_Host(1)"))->isEnabled());
+            child<QLineEdit>(dialog, QStringLiteral("txt_DB_Path(1)"))->setText(tp->folder.file(QStringLiteral("b.mdb")));
+
+            // Without a database name the dialog stays, naming what is missing.
+            child<QLineEdit>(dialog, QStringLiteral("txt_DB_Name(0)"))->clear();
+            child<QPushButton>(dialog, QStringLiteral("cmd_OK"))->click();
+            QCOMPARE(dialog.iRetValue, std::int16_t(0));
+            QCOMPARE(tp->messages.texts(), QStringList{QStringLiteral("データファイル用データベースのデータベース名が指定されていません。")});
+            QVERIFY(child<QLineEdit>(dialog, QStringLiteral("txt_DB_Name(0)"))->hasFocus() || !dialog.isVisible());
+            QCOMPARE(app::readDatabaseSettings(), app::DatabaseSettings{});
+
+            child<QLineEdit>(dialog, QStringLiteral("txt_DB_Name(0)"))->setText(address.dbname);
+            child<QPushButton>(dialog, QStringLiteral("cmd_OK"))->click();
+            QCOMPARE(dialog.iRetValue, std::int16_t(-1));
+        }
+        app::DatabaseSettings expected;
+        expected.databases[0] = {app::DatabaseEngine::Server, address};
+        QCOMPARE(app::readDatabaseSettings(), expected);
+        // The settings file keeps its layout and the paths as typed.
+        shell::settings() = shell::Settings{};
+        QCOMPARE(shell::Read_Config(), std::int16_t(0));
+        QCOMPARE(shell::settings().data.DB_Path_DataFile, QString());
+        QCOMPARE(shell::settings().data.DB_Path_Schedule, tp->folder.file(QStringLiteral("b.mdb")));
+
+        app::form_Config again;
+        QVERIFY(child<QRadioButton>(again, QStringLiteral("opt_DB_Server(0)"))->isChecked());
+        QVERIFY(child<QRadioButton>(again, QStringLiteral("opt_DB_File(1)"))->isChecked());
+        QCOMPARE(child<QLineEdit>(again, QStringLiteral("txt_DB_Host(0)"))->text(), address.host);
+        QCOMPARE(child<QLineEdit>(again, QStringLiteral("txt_DB_User(0)"))->text(), address.user);
+        QCOMPARE(child<QComboBox>(again, QStringLiteral("cmb_DB_SSLMode(0)"))->currentText(), QStringLiteral("require"));
+        QCOMPARE(child<QComboBox>(again, QStringLiteral("cmb_DB_SSLMode(1)"))->currentText(), QStringLiteral("prefer"));
+    }
+
+    void passwordIsAskedAndKeptInMemory()
+    {
+        MV_PG_DATABASE(database);
+        makePasswordRole(database);
+        const db::DatabaseHandle handle =
+            db::DatabaseHandle::server(database.settings.with(QStringLiteral("user"), kPasswordRole));
+
+        // Without a password: asked; a wrong one is refused and asked again with a note.
+        ScriptedPrompt script;
+        script.answers = {QStringLiteral("wrong"), kPassword};
+        app::ServerSession session;
+        session.prompt = script.prompt();
+        bool cancelled = true;
+        const app::ServerProbe probe = app::connectServer(nullptr, handle, Kind::DataFile, session, &cancelled);
+        QVERIFY(!cancelled);
+        QCOMPARE(int(probe.result), int(app::ServerProbe::Result::Empty));
+        QCOMPARE(script.notes, QStringList({QString(), QStringLiteral("ユーザー名またはパスワードが正しくありません。もう一度入力してください。")}));
+        QCOMPARE(session.passwords.find(handle), std::optional<QString>(kPassword));
+
+        // Kept for the run: the next connection does not ask.
+        script.notes.clear();
+        QCOMPARE(int(app::connectServer(nullptr, handle, Kind::DataFile, session).result), int(app::ServerProbe::Result::Empty));
+        QVERIFY(script.notes.isEmpty());
+
+        // Cancel ends cleanly, with nothing kept.
+        app::ServerSession other;
+        ScriptedPrompt none;
+        other.prompt = none.prompt();
+        const app::ServerProbe refused = app::connectServer(nullptr, handle, Kind::DataFile, other, &cancelled);
+        QVERIFY(cancelled);
+        QCOMPARE(int(refused.result), int(app::ServerProbe::Result::NeedsPassword));
+        QVERIFY(!other.passwords.find(handle));
+        QVERIFY(!refused.message.contains(kPassword));
+
+        // The real prompt masks what is typed.
+        app::form_Password dialog(handle.displayText(), kPasswordRole, QString());
+        auto* box = child<QLineEdit>(dialog, QStringLiteral("txt_Password"));
+        QCOMPARE(box->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(box, kPassword);
+        QCOMPARE(dialog.password(), kPassword);
+
+        // Through 接続テスト in the dialog, then OK: nothing of the password in the settings.
+        tp->modal.on(QStringLiteral("form_Password"), [](QDialog& d) {
+            QTest::keyClicks(d.findChild<QLineEdit*>(QStringLiteral("txt_Password")), kPassword);
+            return int(QDialog::Accepted);
+        });
+        app::ServerSession dialogSession;
+        app::form_Config config(nullptr, &dialogSession);
+        app::ServerAddress address = addressOf(database.settings);
+        address.user = kPasswordRole;
+        chooseServer(config, 0, address);
+        chooseServer(config, 1, address);
+        child<QPushButton>(config, QStringLiteral("cmd_DB_Test(0)"))->click();
+        QCOMPARE(tp->modal.ran, QStringList{QStringLiteral("form_Password")});
+        QVERIFY(tp->messages.shown.at(0).text.startsWith(QStringLiteral("接続テストは正常終了しました。")));
+        child<QPushButton>(config, QStringLiteral("cmd_OK"))->click();
+        QCOMPARE(config.iRetValue, std::int16_t(-1));
+        QVERIFY(dialogSession.passwords.find(handle));
+        QVERIFY(!settingsText().contains(kPassword));
+        QVERIFY(!settingsText().contains(QStringLiteral("password"), Qt::CaseInsensitive));
+        QFile cfg(shell::configFilePath());
+        QVERIFY(cfg.open(QIODevice::ReadOnly));
+        QVERIFY(!cfg.readAll().contains(kPassword.toUtf8()));
+    }
+
+    void startMakesTheTablesOfEmptyServerDatabases()
+    {
+        MV_PG_DATABASE(dataFile);
+        MV_PG_DATABASE(schedule);
+        QVERIFY(tp->folder.isValid());
+        for (const char* name : {"初期化DB1.mdb", "初期化DB2.mdb"})
+            QVERIFY(QFile::copy(QStringLiteral(MV_PROGRAM_DIR "/") + QString::fromUtf8(name),
+                                tp->folder.file(QString::fromUtf8(name))));
+        app::DatabaseSettings chosen;
+        chosen.databases[0] = {app::DatabaseEngine::Server, addressOf(dataFile.settings)};
+        chosen.databases[1] = {app::DatabaseEngine::Server, addressOf(schedule.settings)};
+        app::writeDatabaseSettings(chosen);
+
+        app::form_Main main(app::MainWindowLinks{});
+        QCOMPARE(main.Check_Database_Proc(), std::int16_t(-1));
+        const QString created = QStringLiteral("データベースの作成は正常終了しました。");
+        QCOMPARE(tp->messages.texts(),
+                 QStringList({QStringLiteral("データファイル用データベース（%1）には、まだテーブルがありません。")
+                                      .arg(db::DatabaseHandle::server(app::connectionSettings(chosen.databases[0].server)).displayText())
+                                  + kCrLf + QStringLiteral("データベースを作成します。"),
+                              created,
+                              QStringLiteral("ワークスケジュール用データベース（%1）には、まだテーブルがありません。")
+                                      .arg(db::DatabaseHandle::server(app::connectionSettings(chosen.databases[1].server)).displayText())
+                                  + kCrLf + QStringLiteral("データベースを作成します。"),
+                              created}));
+        for (const auto& [database, kind] : {std::pair{&dataFile, Kind::DataFile}, std::pair{&schedule, Kind::Schedule}}) {
+            auto connection = database->connect();
+            QCOMPARE(int(db::pg::checkServerSchema(*connection, kind).state), int(db::pg::SchemaState::Current));
+        }
+
+        // Opened again: nothing more to say.
+        tp->messages.clear();
+        QCOMPARE(main.Check_Database_Proc(), std::int16_t(-1));
+        QVERIFY(tp->messages.shown.isEmpty());
+
+        // A newer schedule is refused, and the buttons stay off.
+        schedule.connect()->execute(QStringLiteral("UPDATE mv_schema SET version = version + 1"));
+        QCOMPARE(main.Check_Database_Proc(), std::int16_t(0));
+        QCOMPARE(tp->messages.shown.size(), 1);
+        QVERIFY2(tp->messages.shown[0].text.contains(QStringLiteral("このプログラムより新しいバージョン")),
+                 qPrintable(tp->messages.shown[0].text));
+        QCOMPARE(int(tp->messages.shown[0].icon), int(Icon::Critical));
+    }
+};
+
+MV_TEST_CLASS(TestServerDatabases)
+#include "tst_serverdatabases.moc"
