@@ -28,7 +28,7 @@ MainWindowLinks defaultLinks()
 {
     MainWindowLinks links;
     // The data-file and schedule windows need their contexts: buildAppContext links them.
-    links.runEnvironment = runEnvironmentDialog;
+    links.runEnvironment = [](QWidget* parent) { return runEnvironmentDialog(parent); };
     links.runBackup = runBackupDialog;
     links.buildRegistry = datafile::Make_Object_Collection;
     links.exit = [](int code) { QCoreApplication::exit(code); };

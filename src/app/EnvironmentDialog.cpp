@@ -505,6 +505,10 @@ void form_Config::showEngine(int n)
 {
     const ServerFields& f = m_server[n];
     const bool server = f.server->isChecked();
+    // Tab stops at the chosen one of ファイル / サーバー only (the arrow keys or a click
+    // change the choice), then walks that choice's fields.
+    f.file->setFocusPolicy(server ? Qt::ClickFocus : Qt::StrongFocus);
+    f.server->setFocusPolicy(server ? Qt::StrongFocus : Qt::ClickFocus);
     for (QWidget* w : {static_cast<QWidget*>(m_dbPath[n]), static_cast<QWidget*>(f.create), static_cast<QWidget*>(f.update)})
         w->setEnabled(!server);
     for (QWidget* w : std::initializer_list<QWidget*>{f.host, f.port, f.dbname, f.user, f.service, f.sslmode, f.test})

@@ -336,10 +336,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("page");
         QTest::addColumn<QStringList>("order");
         const QStringList buttons{"cmd_OK", "cmd_Cancel"};
+        // Only the checked one of ファイル / サーバー takes a Tab stop, and only its fields.
         QTest::newRow("ﾃﾞｰﾀﾍﾞｰｽ") << 0
-                                  << QStringList{"txt_DB_Path(0)", "cmd_DB_Create(0)", "cmd_DB_Update(0)",
-                                                 "txt_DB_Path(1)", "cmd_DB_Create(1)", "cmd_DB_Update(1)"}
+                                  << QStringList{"opt_DB_File(0)", "txt_DB_Path(0)", "cmd_DB_Create(0)", "cmd_DB_Update(0)",
+                                                 "opt_DB_File(1)", "txt_DB_Path(1)", "cmd_DB_Create(1)", "cmd_DB_Update(1)"}
                                          + buttons;
+        QStringList servers;
+        for (int n = 0; n < 2; ++n)
+            for (const char* name : {"opt_DB_Server", "txt_DB_Host", "txt_DB_Port", "txt_DB_Name", "txt_DB_User",
+                                     "txt_DB_Service", "cmb_DB_SSLMode", "cmd_DB_Test"})
+                servers << QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(n);
+        QTest::newRow("ﾃﾞｰﾀﾍﾞｰｽ, servers") << 0 << servers + buttons;
         QTest::newRow("ｵｰﾅｰ情報") << 1
                                   << QStringList{"txt_Owner_Company1", "txt_Owner_Daihyou", "txt_Owner_Post_No",
                                                  "txt_Owner_Address1", "txt_Owner_Address2", "txt_Owner_Tel_No",
@@ -360,6 +367,10 @@ private Q_SLOTS:
         QFETCH(QStringList, order);
         app::form_Config dialog;
         dialog.findChild<QTabWidget*>()->setCurrentIndex(page);
+        if (order.first().startsWith(QStringLiteral("opt_DB_Server"))) {
+            for (int n = 0; n < 2; ++n)
+                dialog.findChild<QAbstractButton*>(QStringLiteral("opt_DB_Server(%1)").arg(n))->click();
+        }
         auto* first = dialog.findChild<QWidget*>(order.first());
         QCOMPARE(test::tabOrder(dialog, first), order);
     }

@@ -154,13 +154,16 @@ private slots:
             const auto file = mv::db::Database::openPrivate(m_db, mv::db::Database::OpenMode::ReadOnly);
             const QString columns = u"ＩＤ, 状態フラグ, 内容, メモ, 場所, 対象_フラグ, 対象_名前, 対象_ＩＤ, 着手予定_フラグ, "
                                     u"着手予定_日付, 着手予定_時刻, 着手通知_フラグ, 着手通知_状態コード, 着手通知_分設定"_s;
-            for (const auto& row : file.query(u"SELECT "_s + columns + u" FROM T_作業 WHERE ＩＤ IN (1001, 1002)"_s)) {
-                QVariantList values;
-                for (int i = 0; i < 14; ++i)
-                    values << row.value(i);
-                connection->execute(u"INSERT INTO T_作業 ("_s + columns + u") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                                    values);
-            }
+            file.forEach(u"SELECT "_s + columns + u" FROM T_作業 WHERE ＩＤ IN (1001, 1002)"_s, {},
+                         [&](const mv::db::Row& row) {
+                             QVariantList values;
+                             for (int i = 0; i < 14; ++i)
+                                 values << row.value(i);
+                             connection->execute(u"INSERT INTO T_作業 ("_s + columns
+                                                     + u") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                                                 values);
+                             return true;
+                         });
         }
         const QString uri = server.settings.uri();
         QVERIFY(uri.startsWith(u"postgresql://"_s));
