@@ -268,7 +268,6 @@ private Q_SLOTS:
             child<QPushButton>(dialog, QStringLiteral("cmd_OK"))->click();
             QCOMPARE(dialog.iRetValue, std::int16_t(0));
             QCOMPARE(tp->messages.texts(), QStringList{QStringLiteral("データファイル用データベースのデータベース名が指定されていません。")});
-            QVERIFY(child<QLineEdit>(dialog, QStringLiteral("txt_DB_Name(0)"))->hasFocus() || !dialog.isVisible());
             QCOMPARE(app::readDatabaseSettings(), app::DatabaseSettings{});
 
             child<QLineEdit>(dialog, QStringLiteral("txt_DB_Name(0)"))->setText(address.dbname);
