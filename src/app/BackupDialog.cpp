@@ -1,6 +1,7 @@
 #include "BackupDialog.h"
 
 #include "app/core/Backups.h"
+#include "app/core/DatabaseSettings.h"
 #include "app/core/FileCopy.h"
 #include "shell/Windows.h"
 
@@ -152,8 +153,9 @@ void form_Backup::Set_Backup_Mode(int mode)
 void form_Backup::chooseDatabase(int n)
 {
     m_backup->clear();
-    const shell::ConfigData& d = shell::settings().data;
-    m_database->setText(n == 0 ? d.DB_Path_DataFile : d.DB_Path_Schedule);
+    // The file, or the server database (its URI, never a password) chosen in 環境設定.
+    const DatabaseHandles handles = databaseHandles(shell::settings().data, readDatabaseSettings());
+    m_database->setText(n == 0 ? handles.dataFile.location() : handles.schedule.location());
 }
 
 void form_Backup::referDatabase()
@@ -261,15 +263,12 @@ BackupResult form_Backup::keepBeforeRestore(const db::DatabaseHandle& database) 
 {
     // The generation holds both registered databases; the one about to be overwritten
     // is the file named in the box, under the name of the database chosen above.
-    const shell::ConfigData& d = shell::settings().data;
+    const DatabaseHandles registered = databaseHandles(shell::settings().data, readDatabaseSettings());
     const bool dataFile = m_optDB[0]->isChecked();
     const BackupSettings settings = readBackupSettings();
     BackupRequest request;
-    const auto registered = [](const QString& setting) {
-        return db::databaseNamedBy(setting).value_or(db::DatabaseHandle());
-    };
-    request.dataFile = dataFile ? database : registered(d.DB_Path_DataFile);
-    request.schedule = dataFile ? registered(d.DB_Path_Schedule) : database;
+    request.dataFile = dataFile ? database : registered.dataFile;
+    request.schedule = dataFile ? registered.schedule : database;
     request.templates = programTemplates();
     request.folder = settings.folder;
     request.days = settings.days;

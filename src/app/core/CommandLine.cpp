@@ -1,6 +1,7 @@
 #include "app/core/CommandLine.h"
 
 #include "app/core/Backups.h"
+#include "app/core/DatabaseSettings.h"
 #include "app/Version.h"
 
 #include "db/DatabaseCopy.h"
@@ -116,20 +117,16 @@ CommandLineResult runBackup(const QString& folder)
                                             + QStringLiteral(")が存在しません。環境設定を行ってから再実行してください。")
                                       : read.message);
     }
-    const shell::ConfigData& d = settings.data;
-    if (d.DB_Path_DataFile.isEmpty())
+    // Each database as the program opens it: its file, or its server when 環境設定 chose one.
+    const DatabaseHandles handles = databaseHandles(settings.data, readDatabaseSettings());
+    if (handles.dataFile.isNull())
         return fail(ExitSettings, QStringLiteral("データファイル用データベースが登録されていません。"));
-    if (d.DB_Path_Schedule.isEmpty())
+    if (handles.schedule.isNull())
         return fail(ExitSettings, QStringLiteral("ワークスケジュール用データベースが登録されていません。"));
-    const auto dataFile = db::databaseNamedBy(d.DB_Path_DataFile);
-    const auto schedule = db::databaseNamedBy(d.DB_Path_Schedule);
-    if (!dataFile || !schedule)
-        return fail(ExitSettings, QStringLiteral("%1用データベースの接続URIを読み取れません。")
-                                      .arg(dataFile ? QStringLiteral("ワークスケジュール") : QStringLiteral("データファイル")));
 
     BackupRequest request;
-    request.dataFile = *dataFile;
-    request.schedule = *schedule;
+    request.dataFile = handles.dataFile;
+    request.schedule = handles.schedule;
     request.folder = folder;
     request.days = readBackupSettings().days;
     request.now = platform::clock().now();
