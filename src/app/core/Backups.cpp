@@ -28,11 +28,6 @@ constexpr int kLockWaitMs = 120'000;
 const QString kLastKey = QStringLiteral("backup/last");
 const QString kPendingKey = QStringLiteral("backup/pendingReport");
 
-std::unique_ptr<QSettings> programSettings()
-{
-    return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("Motorvale"), QStringLiteral("Motorvale"));
-}
-
 const QRegularExpression& generationPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}_\\d{6})(?:_([2-9]|[1-9]\\d+))?$"));
@@ -103,6 +98,11 @@ BackupResult failed(BackupProblem problem, const QString& path, const QString& d
 }
 
 } // namespace
+
+std::unique_ptr<QSettings> programSettings()
+{
+    return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("Motorvale"), QStringLiteral("Motorvale"));
+}
 
 db::DatabaseTemplates programTemplates()
 {

@@ -18,7 +18,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QSettings;
+
 namespace mv::app {
+
+// The program's own settings (~/.config/Motorvale/Motorvale.conf): the backups and where
+// each database is, never a password; Motorvale.cfg keeps its fixed layout.
+std::unique_ptr<QSettings> programSettings();
 
 struct BackupSettings {
     QString folder;

@@ -1,5 +1,6 @@
 #include "app/core/DatabaseSettings.h"
 
+#include "app/core/Backups.h"
 #include "db/Error.h"
 #include "db/pg/PgConnection.h"
 #include "shell/core/Config.h"
@@ -15,11 +16,6 @@ namespace {
 const QString kGroups[2] = {QStringLiteral("database/datafile"), QStringLiteral("database/schedule")};
 const QString kServerEngine = QStringLiteral("server");
 const QString kFileEngine = QStringLiteral("file");
-
-std::unique_ptr<QSettings> programSettings()
-{
-    return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("Motorvale"), QStringLiteral("Motorvale"));
-}
 
 // The address fields under their libpq keywords, in the order they are stored.
 struct Field {
