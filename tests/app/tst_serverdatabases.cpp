@@ -32,15 +32,10 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kPasswordRole = QStringLiteral("motorvale_pw");
 const QString kPassword = QStringLiteral("Tz9-kanri-pw");
 
-QSettings programSettings()
-{
-    return QSettings(QSettings::UserScope, QStringLiteral("Motorvale"), QStringLiteral("Motorvale"));
-}
-
 QString settingsText()
 {
-    const QString path = programSettings().fileName();
-    programSettings().sync();
+    const QString path = app::programSettings()->fileName();
+    app::programSettings()->sync();
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
@@ -117,13 +112,13 @@ private Q_SLOTS:
     {
         tp = std::make_unique<test::TestPlatform>();
         shell::settings() = shell::Settings{};
-        programSettings().clear();
+        app::programSettings()->clear();
         // Only the password typed counts, not one of the user running the tests.
         qputenv("PGPASSFILE", QByteArrayLiteral("/nonexistent/pgpass"));
     }
     void cleanup()
     {
-        programSettings().clear();
+        app::programSettings()->clear();
         tp.reset();
     }
 
@@ -136,7 +131,7 @@ private Q_SLOTS:
         written.databases[1] = {app::DatabaseEngine::File, {QString(), QString(), QString(), QString(),
                                                             QStringLiteral("motorvale-schedule"), QString()}};
         // A password some other hand put into the group is not kept.
-        programSettings().setValue(QStringLiteral("database/datafile/password"), kPassword);
+        app::programSettings()->setValue(QStringLiteral("database/datafile/password"), kPassword);
         app::writeDatabaseSettings(written);
         QCOMPARE(app::readDatabaseSettings(), written);
         const QString text = settingsText();
@@ -160,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(handles.schedule.filePath(), QStringLiteral("/data/b.mdb"));
 
         // An unknown sslmode in the file falls back to libpq's default.
-        programSettings().setValue(QStringLiteral("database/datafile/sslmode"), QStringLiteral("sometimes"));
+        app::programSettings()->setValue(QStringLiteral("database/datafile/sslmode"), QStringLiteral("sometimes"));
         QCOMPARE(app::readDatabaseSettings().databases[0].server.sslmode, QString());
     }
 
