@@ -5,6 +5,7 @@
 #include "app/EnvironmentDialog.h"
 #include "app/MainWindow.h"
 #include "app/ServerDatabases.h"
+#include "app/core/Backups.h"
 #include "app/core/DatabaseSettings.h"
 #include "db/pg/PgConnection.h"
 #include "db/pg/PgSchema.h"
