@@ -12,6 +12,7 @@
 #include "pg/PgFixture.h"
 #include "shell/LoadConfig.h"
 #include "shell/core/Config.h"
+#include "support/Controls.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
@@ -76,25 +77,16 @@ class TestServerDatabases : public QObject {
 
     std::unique_ptr<test::TestPlatform> tp;
 
-    template <typename T>
-    T* child(QWidget& w, const QString& name)
-    {
-        T* found = w.findChild<T*>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
-    }
-
     void chooseServer(app::form_Config& dialog, int n, const app::ServerAddress& a)
     {
-        child<QRadioButton>(dialog, QStringLiteral("opt_DB_Server(%1)").arg(n))->click();
-        child<QLineEdit>(dialog, QStringLiteral("txt_DB_Host(%1)").arg(n))->setText(a.host);
-        child<QLineEdit>(dialog, QStringLiteral("txt_DB_Port(%1)").arg(n))->setText(a.port);
-        child<QLineEdit>(dialog, QStringLiteral("txt_DB_Name(%1)").arg(n))->setText(a.dbname);
-        child<QLineEdit>(dialog, QStringLiteral("txt_DB_User(%1)").arg(n))->setText(a.user);
-        child<QLineEdit>(dialog, QStringLiteral("txt_DB_Service(%1)").arg(n))->setText(a.service);
+        test::control<QRadioButton>(dialog, QStringLiteral("opt_DB_Server(%1)").arg(n))->click();
+        test::control<QLineEdit>(dialog, QStringLiteral("txt_DB_Host(%1)").arg(n))->setText(a.host);
+        test::control<QLineEdit>(dialog, QStringLiteral("txt_DB_Port(%1)").arg(n))->setText(a.port);
+        test::control<QLineEdit>(dialog, QStringLiteral("txt_DB_Name(%1)").arg(n))->setText(a.dbname);
+        test::control<QLineEdit>(dialog, QStringLiteral("txt_DB_User(%1)").arg(n))->setText(a.user);
+        test::control<QLineEdit>(dialog, QStringLiteral("txt_DB_Service(%1)").arg(n))->setText(a.service);
         if (!a.sslmode.isEmpty())
-            child<QComboBox>(dialog, QStringLiteral("cmb_DB_SSLMode(%1)").arg(n))->setCurrentText(a.sslmode);
+            test::control<QComboBox>(dialog, QStringLiteral("cmb_DB_SSLMode(%1)").arg(n))->setCurrentText(a.sslmode);
     }
 
     // The role that must give its password, allowed into `database`.
@@ -233,7 +225,7 @@ private Q_SLOTS:
 
         app::form_Config dialog;
         chooseServer(dialog, 0, address);
-        child<QPushButton>(dialog, QStringLiteral("cmd_DB_Test(0)"))->click();
+        test::control<QPushButton>(dialog, QStringLiteral("cmd_DB_Test(0)"))->click();
         QCOMPARE(tp->messages.shown.size(), 1);
         const QString port = address.port.isEmpty() ? QStringLiteral("5432") : address.port;
         expected.replace(QStringLiteral("{address}"),
@@ -254,20 +246,20 @@ private Q_SLOTS:
             app::form_Config dialog;
             // The data file on the server, with no file path at all; the schedule as a file.
             chooseServer(dialog, 0, address);
-            QVERIFY(!child<QLineEdit>(dialog, QStringLiteral("txt_DB_Path(0)"))->isEnabled());
-            QVERIFY(!child<QPushButton>(dialog, QStringLiteral("cmd_DB_Create(0)"))->isEnabled());
-            QVERIFY(!child<QLineEdit>(dialog, QStringLiteral("txt_DB_Host(1)"))->isEnabled());
-            child<QLineEdit>(dialog, QStringLiteral("txt_DB_Path(1)"))->setText(tp->folder.file(QStringLiteral("b.mdb")));
+            QVERIFY(!test::control<QLineEdit>(dialog, QStringLiteral("txt_DB_Path(0)"))->isEnabled());
+            QVERIFY(!test::control<QPushButton>(dialog, QStringLiteral("cmd_DB_Create(0)"))->isEnabled());
+            QVERIFY(!test::control<QLineEdit>(dialog, QStringLiteral("txt_DB_Host(1)"))->isEnabled());
+            test::control<QLineEdit>(dialog, QStringLiteral("txt_DB_Path(1)"))->setText(tp->folder.file(QStringLiteral("b.mdb")));
 
             // Without a database name the dialog stays, naming what is missing.
-            child<QLineEdit>(dialog, QStringLiteral("txt_DB_Name(0)"))->clear();
-            child<QPushButton>(dialog, QStringLiteral("cmd_OK"))->click();
+            test::control<QLineEdit>(dialog, QStringLiteral("txt_DB_Name(0)"))->clear();
+            test::control<QPushButton>(dialog, QStringLiteral("cmd_OK"))->click();
             QCOMPARE(dialog.iRetValue, std::int16_t(0));
             QCOMPARE(tp->messages.texts(), QStringList{QStringLiteral("データファイル用データベースのデータベース名が指定されていません。")});
             QCOMPARE(app::readDatabaseSettings(), app::DatabaseSettings{});
 
-            child<QLineEdit>(dialog, QStringLiteral("txt_DB_Name(0)"))->setText(address.dbname);
-            child<QPushButton>(dialog, QStringLiteral("cmd_OK"))->click();
+            test::control<QLineEdit>(dialog, QStringLiteral("txt_DB_Name(0)"))->setText(address.dbname);
+            test::control<QPushButton>(dialog, QStringLiteral("cmd_OK"))->click();
             QCOMPARE(dialog.iRetValue, std::int16_t(-1));
         }
         app::DatabaseSettings expected;
@@ -280,12 +272,12 @@ private Q_SLOTS:
         QCOMPARE(shell::settings().data.DB_Path_Schedule, tp->folder.file(QStringLiteral("b.mdb")));
 
         app::form_Config again;
-        QVERIFY(child<QRadioButton>(again, QStringLiteral("opt_DB_Server(0)"))->isChecked());
-        QVERIFY(child<QRadioButton>(again, QStringLiteral("opt_DB_File(1)"))->isChecked());
-        QCOMPARE(child<QLineEdit>(again, QStringLiteral("txt_DB_Host(0)"))->text(), address.host);
-        QCOMPARE(child<QLineEdit>(again, QStringLiteral("txt_DB_User(0)"))->text(), address.user);
-        QCOMPARE(child<QComboBox>(again, QStringLiteral("cmb_DB_SSLMode(0)"))->currentText(), QStringLiteral("require"));
-        QCOMPARE(child<QComboBox>(again, QStringLiteral("cmb_DB_SSLMode(1)"))->currentText(), QStringLiteral("prefer"));
+        QVERIFY(test::control<QRadioButton>(again, QStringLiteral("opt_DB_Server(0)"))->isChecked());
+        QVERIFY(test::control<QRadioButton>(again, QStringLiteral("opt_DB_File(1)"))->isChecked());
+        QCOMPARE(test::control<QLineEdit>(again, QStringLiteral("txt_DB_Host(0)"))->text(), address.host);
+        QCOMPARE(test::control<QLineEdit>(again, QStringLiteral("txt_DB_User(0)"))->text(), address.user);
+        QCOMPARE(test::control<QComboBox>(again, QStringLiteral("cmb_DB_SSLMode(0)"))->currentText(), QStringLiteral("require"));
+        QCOMPARE(test::control<QComboBox>(again, QStringLiteral("cmb_DB_SSLMode(1)"))->currentText(), QStringLiteral("prefer"));
     }
 
     void passwordIsAskedAndKeptInMemory()
@@ -324,7 +316,7 @@ private Q_SLOTS:
 
         // The real prompt masks what is typed.
         app::form_Password dialog(handle.displayText(), kPasswordRole, QString());
-        auto* box = child<QLineEdit>(dialog, QStringLiteral("txt_Password"));
+        auto* box = test::control<QLineEdit>(dialog, QStringLiteral("txt_Password"));
         QCOMPARE(box->echoMode(), QLineEdit::Password);
         QTest::keyClicks(box, kPassword);
         QCOMPARE(dialog.password(), kPassword);
@@ -340,10 +332,10 @@ private Q_SLOTS:
         address.user = kPasswordRole;
         chooseServer(config, 0, address);
         chooseServer(config, 1, address);
-        child<QPushButton>(config, QStringLiteral("cmd_DB_Test(0)"))->click();
+        test::control<QPushButton>(config, QStringLiteral("cmd_DB_Test(0)"))->click();
         QCOMPARE(tp->modal.ran, QStringList{QStringLiteral("form_Password")});
         QVERIFY(tp->messages.shown.at(0).text.startsWith(QStringLiteral("接続テストは正常終了しました。")));
-        child<QPushButton>(config, QStringLiteral("cmd_OK"))->click();
+        test::control<QPushButton>(config, QStringLiteral("cmd_OK"))->click();
         QCOMPARE(config.iRetValue, std::int16_t(-1));
         QVERIFY(dialogSession.passwords.find(handle));
         QVERIFY(!settingsText().contains(kPassword));

@@ -436,9 +436,9 @@ Error errorOf(const PGresult* res, bool& lost, const QString& source)
     return Error{systemNumber(state), QStringLiteral("%1 (SQLSTATE %2)").arg(message, QString::fromLatin1(state)), source};
 }
 
-} // namespace
-
-int PgConnection::execute(const QString& sql, const QVariantList& values, const QString& source)
+// Runs one statement of ours with its values, whole (not row by row); the caller reads the
+// result's status.
+Result runWithValues(PGconn* conn, const QString& sql, const QVariantList& values, const QString& source)
 {
     const TranslatedSql translated = translate(sql);
     if (translated.parameterCount != values.size()) {
@@ -446,11 +446,18 @@ int PgConnection::execute(const QString& sql, const QVariantList& values, const 
                               QStringLiteral("SQL の値の数が合いません（必要 %1、指定 %2）。").arg(translated.parameterCount).arg(values.size()),
                               source});
     }
-    PGconn* conn = connection(source);
     const Parameters p = toParameters(values, source);
     const QByteArray text = translated.sql.toUtf8();
-    Result res(PQexecParams(conn, text.constData(), int(values.size()), p.types.data(), p.values.data(), p.lengths.data(),
-                            p.formats.data(), 0));
+    return Result(PQexecParams(conn, text.constData(), int(values.size()), p.types.data(), p.values.data(), p.lengths.data(),
+                               p.formats.data(), 0));
+}
+
+} // namespace
+
+int PgConnection::execute(const QString& sql, const QVariantList& values, const QString& source)
+{
+    PGconn* conn = connection(source);
+    Result res = runWithValues(conn, sql, values, source);
     const ExecStatusType status = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
         m_rowsReceived += PQntuples(res.get());
@@ -466,17 +473,8 @@ int PgConnection::execute(const QString& sql, const QVariantList& values, const 
 
 PgConnection::Batch PgConnection::batch(const QString& sql, const QVariantList& values, const QString& source)
 {
-    const TranslatedSql translated = translate(sql);
-    if (translated.parameterCount != values.size()) {
-        throw Exception(Error{ParameterCount,
-                              QStringLiteral("SQL の値の数が合いません（必要 %1、指定 %2）。").arg(translated.parameterCount).arg(values.size()),
-                              source});
-    }
     PGconn* conn = connection(source);
-    const Parameters p = toParameters(values, source);
-    const QByteArray text = translated.sql.toUtf8();
-    Result res(PQexecParams(conn, text.constData(), int(values.size()), p.types.data(), p.values.data(), p.lengths.data(),
-                            p.formats.data(), 0));
+    Result res = runWithValues(conn, sql, values, source);
     const ExecStatusType status = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         bool lost = false;
