@@ -126,7 +126,9 @@ struct DbFixture {
     {
         if (server) {
             db().execute(QStringLiteral("INSERT INTO T_メーカー (メーカー_名前, メーカー_コード, メーカー_登録日) "
-                                        "SELECT 'M' || lpad(i::text, 4, '0'), 'C' || lpad(i::text, 4, '0'), "
+                                        // lpad() cuts a longer text to the width: pad only up to it, as %04d does.
+                                        "SELECT 'M' || lpad(i::text, greatest(4, length(i::text)), '0'), "
+                                        "'C' || lpad(i::text, greatest(4, length(i::text)), '0'), "
                                         "to_char(date '2026-01-01' + i % 365, 'YYYY-MM-DD') FROM generate_series(1, ?) AS i"),
                          {n});
             return;

@@ -169,6 +169,9 @@ private slots:
         QVERIFY(wrongKeys(fixture.db()).isEmpty());
         fixture.otherTool(QStringLiteral("INSERT INTO T_メーカー (メーカー_名前) VALUES ('ｱｳﾃﾞｨ');"
                                                "UPDATE T_メーカー SET メーカー_名前 = 'ﾎﾞﾙﾎﾞ' WHERE メーカー_名前 = 'トヨタ';"
+                                               // its types first: the server keeps foreign keys for every tool
+                                               "DELETE FROM T_車種 WHERE 車種_メーカー_ＩＤ IN "
+                                               "(SELECT メーカー_ＩＤ FROM T_メーカー WHERE メーカー_名前 = '日産');"
                                                "DELETE FROM T_メーカー WHERE メーカー_名前 = '日産';"));
         {
             Database db = fixture.db();
