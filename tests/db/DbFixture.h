@@ -9,6 +9,7 @@
 
 #include "db/Database.h"
 #include "db/DatabaseHandle.h"
+#include "db/Error.h"
 #include "db/pg/PgSchema.h"
 #include "db/pg/PgSql.h"
 #include "pg/PgFixture.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -140,5 +143,17 @@ struct DbFixture {
                      {n});
     }
 };
+
+// Runs `action` and returns the engine error it threw; nothing when it threw none.
+template <typename Action>
+std::optional<mv::db::Error> errorOf(Action&& action)
+{
+    try {
+        action();
+    } catch (const mv::db::Exception& e) {
+        return e.error();
+    }
+    return std::nullopt;
+}
 
 } // namespace mv::test

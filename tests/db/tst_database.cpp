@@ -17,22 +17,7 @@
 
 using namespace mv::db;
 using mv::test::DbFixture;
-
-namespace {
-
-// Runs `action` and returns the engine error it threw; fails the test when it threw none.
-template <typename Action>
-std::optional<Error> errorOf(Action&& action)
-{
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.error();
-    }
-    return std::nullopt;
-}
-
-} // namespace
+using mv::test::errorOf;
 
 class TestDatabase : public QObject {
     Q_OBJECT

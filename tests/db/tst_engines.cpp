@@ -16,19 +16,10 @@
 
 using namespace mv::db;
 using mv::test::DbFixture;
+using mv::test::errorOf;
 
 namespace {
 
-template <typename Action>
-std::optional<Error> errorOf(Action&& action)
-{
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.error();
-    }
-    return std::nullopt;
-}
 
 QStringList makerNames(const Database& db)
 {

@@ -23,6 +23,7 @@
 
 using namespace mv::db;
 using mv::test::DbFixture;
+using mv::test::errorOf;
 
 namespace {
 
@@ -108,18 +109,6 @@ QStringList sortedJapanese(QStringList names)
 {
     std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return compareJapanese(a, b) < 0; });
     return names;
-}
-
-
-template <typename Action>
-std::optional<Error> errorOf(Action&& action)
-{
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.error();
-    }
-    return std::nullopt;
 }
 
 } // namespace
