@@ -13,6 +13,7 @@
 #include "db/pg/PgSchema.h"
 #include "db/pg/PgSql.h"
 #include "pg/PgFixture.h"
+#include "support/EngineDatabase.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -60,12 +61,6 @@ inline const QString kMakerSortKeys = QStringLiteral(
     "CREATE TRIGGER TR_メーカー_名前_ソートキー AFTER UPDATE OF メーカー_名前 ON T_メーカー"
     "  WHEN NEW.メーカー_名前 IS NOT OLD.メーカー_名前"
     "  BEGIN UPDATE T_メーカー SET メーカー_名前_ソートキー = NULL WHERE メーカー_ＩＤ = NEW.メーカー_ＩＤ; END;");
-
-// Whether this run puts the fixtures on the server.
-inline bool onServer()
-{
-    return qEnvironmentVariable("MOTORVALE_TEST_ENGINE") == QLatin1String("postgresql");
-}
 
 struct DbFixture {
     QTemporaryDir dir;
