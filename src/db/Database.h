@@ -35,7 +35,7 @@ class ConnectionSettings;
 // How long a busy or locked database is waited for, and how often the step is repeated,
 // before 3426 is reported. Process-wide; tests shorten it.
 struct EngineOptions {
-    int busyTimeoutMs = 1000;
+    int busyTimeoutMs = 5000;
     int busyAttempts = 3;
 };
 EngineOptions engineOptions();

@@ -653,6 +653,14 @@ private:
         if (m_serverTarget) {
             for (const QString& statement : schema.afterRows)
                 m_serverTarget->script(statement);
+            // Made after the rows, so that they are not told row batch by row batch; one
+            // notification without a table tells the other desks of the whole copy at its commit.
+            QStringList tables;
+            for (const auto& table : schema.tables)
+                tables << table.name;
+            for (const QString& statement : pg::changeNotifications(tables))
+                m_serverTarget->script(statement);
+            m_serverTarget->script(QStringLiteral("NOTIFY ") + pg::kChangeChannel);
             // The record createServerSchema() makes, with the source's sort-key version: the
             // keys came over as they were made.
             m_serverTarget->script(QStringLiteral("CREATE TABLE mv_schema (kind text NOT NULL, version integer NOT NULL, "

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/JapaneseCollation.h"
 #include "db/SortKeys.h"
+#include "db/pg/PgSchema.h"
 #include "db/pg/PgSql.h"
 
 #include <QRegularExpression>
@@ -162,6 +163,15 @@ std::shared_ptr<ServerConnection> ServerConnection::open(const pg::ConnectionSet
     if (!readOnly) {
         connection->findSortKeys(source);
         connection->bringSortKeysUpToDate(source);
+        // Without them the other desks' lists only miss this desk's changes: a role that may
+        // not make triggers still works on the data.
+        try {
+            pg::ensureChangeNotifications(*connection->m_pg, source);
+        } catch (const Exception& e) {
+            if (e.error().number == pg::ServerUnreachable)
+                throw;
+            qWarning("The change notifications could not be made: %s", e.what());
+        }
     }
     return connection;
 }

@@ -371,6 +371,25 @@ bool PgConnection::isOpen() const
     return m_conn && PQstatus(m_conn) == CONNECTION_OK;
 }
 
+int PgConnection::socket() const
+{
+    return isOpen() ? PQsocket(m_conn) : -1;
+}
+
+std::vector<PgConnection::Notification> PgConnection::takeNotifications(const QString& source)
+{
+    if (!m_conn)
+        raiseLost(source);
+    if (!PQconsumeInput(m_conn) || PQstatus(m_conn) != CONNECTION_OK)
+        raiseLost(source);
+    std::vector<Notification> out;
+    while (PGnotify* note = PQnotifies(m_conn)) {
+        out.push_back(Notification{QString::fromUtf8(note->relname), QString::fromUtf8(note->extra), note->be_pid});
+        PQfreemem(note);
+    }
+    return out;
+}
+
 void PgConnection::open(const QString& source)
 {
     connection(source);

@@ -113,6 +113,17 @@ public:
     bool inTransaction() const;
     bool transactionFailed() const;
 
+    // Listening (db/ChangeWatcher.h): the socket to wait on (-1 when not connected), and
+    // the notifications that arrived on it. takeNotifications() reads what the server
+    // sent without waiting; a lost connection throws 3151 and is closed.
+    struct Notification {
+        QString channel;
+        QString payload;
+        int backendPid = 0;
+    };
+    int socket() const;
+    std::vector<Notification> takeNotifications(const QString& source = {});
+
     // Rows received from the server since this object was made.
     qint64 rowsReceived() const { return m_rowsReceived; }
 

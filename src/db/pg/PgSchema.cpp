@@ -298,6 +298,74 @@ QStringList programFunctions()
     };
 }
 
+namespace {
+
+const QString kChangeFunction = QStringLiteral("mv_notify_change");
+
+QString changeFunctionBody()
+{
+    return QStringLiteral("\nBEGIN\n    PERFORM pg_notify(%1, TG_TABLE_NAME);\n    RETURN NULL;\nEND\n").arg(literal(kChangeChannel));
+}
+
+QString changeTrigger(const QString& table)
+{
+    return QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %2 "
+                          "FOR EACH STATEMENT EXECUTE FUNCTION %3()")
+        .arg(kChangeTrigger, quoteName(table), kChangeFunction);
+}
+
+} // namespace
+
+QStringList changeNotifications(const QStringList& tables)
+{
+    QStringList statements{QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $mv$%2$mv$")
+                               .arg(kChangeFunction, changeFunctionBody())};
+    for (const QString& table : tables)
+        statements << changeTrigger(table);
+    return statements;
+}
+
+void ensureChangeNotifications(PgConnection& connection, const QString& source)
+{
+    const auto ours = connection.firstRow(QStringLiteral("SELECT to_regclass('mv_schema') IS NOT NULL"), {}, source);
+    if (!ours || !ours->value(0).toBool())
+        return;
+    // Only what is missing is made: a trigger takes a lock on its table that waits for the
+    // other desks' writes, and every desk opens the database.
+    const auto function = connection.firstRow(
+        QStringLiteral("SELECT p.prosrc FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                       "WHERE p.proname = ? AND n.nspname = current_schema()"),
+        {kChangeFunction}, source);
+    const bool functionCurrent = function && function->value(0).toString() == changeFunctionBody();
+    QStringList missing;
+    for (const Row& row : connection.query(
+             QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                            "WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() AND c.relname <> 'mv_schema' "
+                            "AND NOT EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = c.oid AND t.tgname = ?) "
+                            "ORDER BY c.relname"),
+             {kChangeTrigger}, source))
+        missing << row.value(0).toString();
+    if (functionCurrent && missing.isEmpty())
+        return;
+    QStringList statements = changeNotifications(missing);
+    if (functionCurrent)
+        statements.removeFirst();
+    connection.executeScript(QStringLiteral("BEGIN"), source);
+    try {
+        for (const QString& statement : statements)
+            connection.executeScript(statement, source);
+        connection.executeScript(QStringLiteral("COMMIT"), source);
+    } catch (...) {
+        try {
+            if (connection.isOpen() && connection.inTransaction())
+                connection.executeScript(QStringLiteral("ROLLBACK"), source);
+        } catch (const Exception&) {
+            // the connection is gone, and the transaction with it
+        }
+        throw;
+    }
+}
+
 QString kindName(DatabaseKind kind)
 {
     return kind == DatabaseKind::DataFile ? QStringLiteral("データファイル") : QStringLiteral("ワークスケジュール");
@@ -466,6 +534,11 @@ void createServerSchema(PgConnection& connection, const QString& templatePath, D
             }
         }
         for (const QString& statement : schema.afterRows)
+            connection.executeScript(statement, source);
+        QStringList tables;
+        for (const auto& table : schema.tables)
+            tables << table.name;
+        for (const QString& statement : changeNotifications(tables))
             connection.executeScript(statement, source);
         connection.executeScript(QStringLiteral("CREATE TABLE mv_schema (kind text NOT NULL, version integer NOT NULL, "
                                                 "sortkey_version bigint NOT NULL)"),

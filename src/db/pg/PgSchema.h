@@ -82,4 +82,16 @@ QString kindName(DatabaseKind kind);
 // no NUL), ASCII_LOWER lowers A-Z only, as SQLite's LIKE and NOCASE compare.
 QStringList programFunctions(); // "データファイル", "ワークスケジュール"
 
+// Other desks follow the database's changes (db/ChangeWatcher.h): every statement that
+// writes one of its tables sends kChangeChannel a notification whose payload is the
+// table's name, from a statement-level trigger (kChangeTrigger) calling one function.
+inline const QString kChangeChannel = QStringLiteral("motorvale_changes");
+inline const QString kChangeTrigger = QStringLiteral("mv_changed");
+// The function and the triggers on `tables` (CREATE OR REPLACE: made again over old ones).
+QStringList changeNotifications(const QStringList& tables);
+// Makes what changeNotifications() makes where it is missing or out of date on a database
+// of ours (one with mv_schema); a database of another program is left alone. Run when a
+// connection opens, so that databases made by earlier builds notify too.
+void ensureChangeNotifications(PgConnection& connection, const QString& source);
+
 } // namespace mv::db::pg
