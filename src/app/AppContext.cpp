@@ -11,6 +11,7 @@
 #include "datafile/ReferDialog.h"
 #include "datafile/core/Registry.h"
 #include "datafile/print/PrintDialog.h"
+#include "db/ChangeWatcher.h"
 #include "db/DatabaseHandle.h"
 #include "platform/core/Platform.h"
 #include "schedule/ScheduleWindow.h"
@@ -102,6 +103,9 @@ void buildAppContext(AppContext& context)
 
     // What the data-file windows reach outside themselves, for the whole run.
     datafile::DataFileContext& dataFile = context.dataFile;
+    // Lists, selection dialogs, edit windows and the schedule follow the other desks' changes.
+    dataFile.watchChanges = db::ChangeWatcher::shared;
+    context.schedule.watchChanges = db::ChangeWatcher::shared;
     dataFile.recordEditor = datafile::editClassEditor(dataFile);
     dataFile.runOptions = runOptionDialog;
     // Search and narrowing for the list windows and the selection dialog.

@@ -13,8 +13,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QWidget;
+
+namespace mv::db {
+class ChangeWatcher;
+}
 
 namespace mv::datafile {
 
@@ -41,6 +46,9 @@ struct DataFileContext {
     // settings when it opens the data-file or schedule window (the settings cannot change
     // while either is open); tests hand in their fixture's file.
     db::DatabaseHandle database;
+    // The watcher of a database's changes, through which the lists, the selection dialog
+    // and the edit windows follow the other desks; empty (tests), they show what they read.
+    std::function<std::shared_ptr<db::ChangeWatcher>(const db::DatabaseHandle&)> watchChanges;
     RecordEditor recordEditor;
     // ﾂｰﾙ - ｵﾌﾟｼｮﾝ: load the options dialog, show it modal, unload it.
     std::function<void(QWidget* parent)> runOptions;

@@ -34,6 +34,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+
+#include "shell/FollowChanges.h"
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -107,7 +109,12 @@ EditWindow::EditWindow(const DataFileContext& context, Options options, QWidget*
 
     buildMenus();
 
+    // Room for the line is kept from the start: the window has a fixed size.
+    m_changedLine = new QLabel;
+    m_changedLine->setObjectName(QStringLiteral("lbl_Changed"));
+    m_changedLine->setMinimumWidth(m_changedLine->fontMetrics().horizontalAdvance(kChangedElsewhere) + 8);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_changedLine);
     buttons->addStretch();
     buttons->addWidget(cmd_OK);
     buttons->addWidget(cmd_Cancel);
@@ -348,7 +355,26 @@ bool EditWindow::Update_Proc(const QString& sID)
     showBoundFields(**opened);
     Set_Update_Mode();
     showRecord();
+    followOtherDesks();
     return loadDocuments();
+}
+
+void EditWindow::followOtherDesks()
+{
+    if (!m_context.watchChanges || m_following)
+        return;
+    m_following = true;
+    const QString table = QStringLiteral("T_") + tableKind();
+    new shell::ChangeFollower(
+        *this, m_context.watchChanges(m_dbName), [table](const QStringList& tables) { return shell::namesAny(tables, {table}); },
+        [this] {
+            // Said once, and quietly: the user decides what to do with the edit in hand.
+            if (!m_changedLine->text().isEmpty() || m_mode != UpdateMode)
+                return;
+            if (const auto changed = m_record.changedElsewhere(); changed && *changed)
+                m_changedLine->setText(kChangedElsewhere);
+        },
+        shell::ChangeFollower::Disturbs::No);
 }
 
 bool EditWindow::loadDocuments()

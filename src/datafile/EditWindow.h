@@ -34,6 +34,7 @@ class QAction;
 class QFrame;
 class QGridLayout;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -48,6 +49,9 @@ struct Error;
 }
 
 namespace mv::datafile {
+
+// The line an edit window shows when its record was changed by another desk.
+inline const QString kChangedElsewhere = QStringLiteral("このデータは他の端末で変更されました。");
 
 struct DataFileContext;
 class DataDocPanel;
@@ -107,6 +111,9 @@ public:
     const db::DatabaseHandle& dbName() const { return m_dbName; }
     // The table word of this window's family ("顧客" for T_顧客).
     const QString& tableKind() const { return familyWord(m_family); }
+
+    // The quiet line that says another desk changed the record in hand (lbl_Changed).
+    QLabel* changedLine() const { return m_changedLine; }
 
 protected:
     struct Options {
@@ -248,6 +255,8 @@ private:
     };
 
     bool loadDocuments();
+    // Shows the quiet line once another desk changed the record opened for change.
+    void followOtherDesks();
     QStringList familyKinds() const;
     void bindDate(QLineEdit* field, const QString& column); // shown "yyyy/m/d", stored ISO
     // One builder per kind of field: each makes, places and binds its controls, hands
@@ -277,6 +286,7 @@ private:
     QString m_objID;
     QString m_objClass;
     bool m_finished = false;
+    bool m_following = false;
 
     std::vector<Binding> m_bindings;
     std::vector<std::pair<QWidget*, int>> m_imeFields;
@@ -288,6 +298,7 @@ private:
 
     QMenuBar* m_menuBar = nullptr;
     EditMenu* m_editMenu = nullptr;
+    QLabel* m_changedLine = nullptr;
     QWidget* m_body = nullptr;
     DataDocPanel* m_documents = nullptr;
 };

@@ -1,14 +1,20 @@
 #include "datafile/ListGrid.h"
 
+#include "datafile/core/Registry.h"
+#include "db/ChangeWatcher.h"
 #include "db/Condition.h"
+#include "db/Database.h"
 #include "db/RecordSource.h"
 #include "db/Result.h"
+#include "shell/FollowChanges.h"
 #include "shell/Messages.h"
 
 #include "platform/Twips.h"
 #include "db/RecordModel.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QSet>
 #include <QTableView>
 
 #include <algorithm>
@@ -79,6 +85,60 @@ void ListGridSync::selectRow(int row)
     selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_grid.scrollTo(index);
     m_syncing = false;
+}
+
+bool refreshKeepingPlace(KindList& list, QTableView& grid)
+{
+    db::RecordSource& data = list.data();
+    db::RecordModel& model = list.model();
+    if (!data.isOpen())
+        return false;
+    const auto answers = db::attempt([&] { return data.databaseHandle().open().exists(QStringLiteral("SELECT 1")); });
+    if (!answers || !*answers)
+        return false;
+
+    const QVariant current = data.hasCurrent() ? data.value(0) : QVariant();
+    const QString currentId = current.isValid() && !current.isNull() ? current.toString() : QString();
+    const int column = std::max(grid.currentIndex().column(), 0);
+    QSet<QString> selected;
+    for (const QModelIndex& row : grid.selectionModel()->selectedRows())
+        selected.insert(model.data(model.index(row.row(), 0), db::RecordModel::ValueRole).toString());
+    const int vertical = grid.verticalScrollBar()->value();
+    const int horizontal = grid.horizontalScrollBar()->value();
+    const int bottom = grid.rowAt(grid.viewport()->height() - 1);
+    const int needed = std::max({bottom, grid.rowAt(0), grid.currentIndex().row()}) + 1;
+
+    if (!list.requery().ok())
+        return false;
+    // The rows the view showed are read again before it is put back where it stood.
+    while (model.rowCount() < needed && model.canFetchMore({}))
+        model.fetchMore({});
+    if (!currentId.isEmpty() && list.hasRows()) {
+        if (const auto found = list.moveToId(currentId); found && *found) {
+            const int row = model.currentRow();
+            grid.selectionModel()->setCurrentIndex(model.index(row, std::min(column, model.columnCount() - 1)),
+                                                   QItemSelectionModel::NoUpdate);
+        }
+    }
+    if (!selected.isEmpty()) {
+        QItemSelection selection;
+        for (int r = 0; r < model.rowCount(); ++r)
+            if (selected.contains(model.data(model.index(r, 0), db::RecordModel::ValueRole).toString()))
+                selection.select(model.index(r, 0), model.index(r, model.columnCount() - 1));
+        grid.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    grid.doItemsLayout();
+    grid.verticalScrollBar()->setValue(vertical);
+    grid.horizontalScrollBar()->setValue(horizontal);
+    return true;
+}
+
+void followChanges(QWidget& owner, KindList& list, QTableView& grid, std::shared_ptr<db::ChangeWatcher> watcher)
+{
+    if (!watcher)
+        return;
+    // A list reads views over several tables: any change of its database may show in it.
+    new shell::ChangeFollower(owner, std::move(watcher), {}, [&list, &grid] { refreshKeepingPlace(list, grid); });
 }
 
 bool findInList(QWidget* owner, db::RecordSource& data, std::int16_t action, const db::Condition& condition,

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QTableView;
 class QWidget;
@@ -19,7 +20,13 @@ class RecordModel;
 class RecordSource;
 }
 
+namespace mv::db {
+class ChangeWatcher;
+}
+
 namespace mv::datafile {
+
+class KindList;
 
 // Shows `model` in `grid` as a list: no editing, whole rows selected (several with the
 // row selectors), headers left-aligned, row heights from the font.
@@ -34,6 +41,15 @@ void sizeListColumns(QTableView& grid, const db::RecordModel& model);
 // "データは見つかりませんでした。" is shown; an engine error goes to `onError`.
 bool findInList(QWidget* owner, db::RecordSource& data, std::int16_t action, const db::Condition& condition,
                 const std::function<void(const db::Error&)>& onError);
+
+// Reads `list` again for a change another desk made, keeping the place: the current row
+// and the selected rows (by record ID), the current column and the scroll position. Only
+// when the database answers: a refresh that cannot read leaves the list as it was and says
+// nothing (false).
+bool refreshKeepingPlace(KindList& list, QTableView& grid);
+// Makes `owner` (a list window, a selection dialog) follow its database's changes through
+// `watcher` (nothing when empty), with refreshKeepingPlace().
+void followChanges(QWidget& owner, KindList& list, QTableView& grid, std::shared_ptr<db::ChangeWatcher> watcher);
 
 // Keeps the grid and its data source together: a click moves the source, a move of the
 // source (a find, a re-run) moves the grid's current row without selecting it. A move

@@ -83,6 +83,8 @@ void form_List_Window::Open_Window(const QString& sObjID)
 
     sizeListColumns(*m_grid, m_list.model());
     syncGridToSource(m_list.model().currentRow());
+    if (m_context.watchChanges)
+        followChanges(*this, m_list, *m_grid, m_context.watchChanges(m_context.database));
 }
 
 // ---- state ------------------------------------------------------------------------------

@@ -120,6 +120,8 @@ void form_Refer_Dialog::Open_Dialog(const QString& sObjID, const db::DatabaseHan
         reportError(run.error());
     sizeListColumns(*m_grid, m_list.model());
     m_sync->syncGridToSource(m_list.model().currentRow());
+    if (m_context.watchChanges)
+        followChanges(*this, m_list, *m_grid, m_context.watchChanges(sDBPath));
 }
 
 void form_Refer_Dialog::reportError(const db::Error& error)

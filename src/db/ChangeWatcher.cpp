@@ -41,8 +41,7 @@ ChangeWatcher::ChangeWatcher(DatabaseHandle database, QObject* parent) : QObject
         m_timer->setInterval(kReconnectMs);
         m_timer->setSingleShot(true);
         connect(m_timer, &QTimer::timeout, this, &ChangeWatcher::connectServer);
-        connectServer();
-        m_missedSomething = false; // the first connection missed nothing: the windows read after it
+        connectServer(); // the first connection missed nothing: the windows read after it
         break;
     case DatabaseHandle::Engine::None:
         break;
@@ -60,8 +59,17 @@ std::shared_ptr<ChangeWatcher> ChangeWatcher::shared(const DatabaseHandle& datab
     const QString key = keyOf(database);
     if (auto existing = watchers.value(key).lock(); existing && existing->database() == database)
         return existing;
-    // Deleted later: the last window may let go of it inside its own signal.
-    std::shared_ptr<ChangeWatcher> watcher(new ChangeWatcher(database), [](ChangeWatcher* w) { w->deleteLater(); });
+    // Deleted later: the last window may let go of it inside its own signal. It stops at
+    // once, though: its connection is let go now, not at the next turn of the event loop.
+    std::shared_ptr<ChangeWatcher> watcher(new ChangeWatcher(database), [](ChangeWatcher* w) {
+        w->m_timer->stop();
+        w->m_coalesce->stop();
+        delete w->m_notifier;
+        w->m_notifier = nullptr;
+        w->m_server.reset();
+        w->m_file = Database();
+        w->deleteLater();
+    });
     watchers.insert(key, watcher);
     for (auto it = watchers.begin(); it != watchers.end();)
         it = it->expired() ? watchers.erase(it) : std::next(it);
@@ -92,8 +100,8 @@ void ChangeWatcher::poll()
             note(std::nullopt);
         m_version = version;
     } catch (const Exception& e) {
-        if (e.error().number == 3426)
-            return; // busy: the next poll
+        if (e.error().isBusy())
+            return; // the next poll
         // The file is gone or cannot be read: opened again at the next poll; any change
         // meanwhile is seen against the version read before.
         m_file = Database();

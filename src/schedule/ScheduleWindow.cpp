@@ -11,7 +11,9 @@
 #include "schedule/core/TaskStore.h"
 #include "schedule/core/TaskTexts.h"
 #include "shell/core/Config.h"
+#include "db/Result.h"
 #include "shell/DbErrors.h"
+#include "shell/FollowChanges.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
 
@@ -201,6 +203,10 @@ form_Schedule::form_Schedule(ScheduleContext context, QWidget* parent)
     // The first tick, a second after loading, stands for the moment the window loaded.
     m_checkTime = platform::clock().now().time();
     m_timer->start(1000);
+
+    // Every table of the work schedule may show in the list or the calendar's marks.
+    if (m_links.watchChanges)
+        new shell::ChangeFollower(*this, m_links.watchChanges(m_links.database), {}, [this] { followOtherDesks(); });
 }
 
 form_Schedule::~form_Schedule() = default;
@@ -577,6 +583,22 @@ void form_Schedule::Schedule_Update_Proc()
         showStoreErrors(Store_Regular_Tasks(s, m_today), this);
     }
     loadAndShow();
+}
+
+void form_Schedule::followOtherDesks()
+{
+    const auto answers = db::attempt([&] { return m_links.database.open().exists(QStringLiteral("SELECT 1")); });
+    if (!answers || !*answers)
+        return;
+    const qint32 selected = m_selectedRow > 0 && m_selectedRow <= m_dayList.size() ? m_dayList.at(m_selectedRow - 1).ID : 0;
+    const int vertical = m_grid->verticalScrollBar()->value();
+    const int horizontal = m_grid->horizontalScrollBar()->value();
+    loadDayList();
+    fillGrid();
+    markCalendarDays();
+    reselect(selected);
+    m_grid->verticalScrollBar()->setValue(vertical);
+    m_grid->horizontalScrollBar()->setValue(horizontal);
 }
 
 void form_Schedule::loadAndShow()

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <set>
 
 class QAction;
@@ -35,6 +36,9 @@ class QToolButton;
 
 namespace mv::calendar {
 class MonthCalendar;
+}
+namespace mv::db {
+class ChangeWatcher;
 }
 
 namespace mv::schedule {
@@ -53,6 +57,9 @@ struct ScheduleContext {
     // The work schedule. The program sets it from the settings when it opens the window
     // (the settings cannot change while the window is open); tests hand in their fixture.
     db::DatabaseHandle database;
+    // The watcher of the work schedule's changes, through which the day list and the
+    // calendar follow the other desks; empty (tests), they show what they read.
+    std::function<std::shared_ptr<db::ChangeWatcher>(const db::DatabaseHandle&)> watchChanges;
     // form_Work_Dialog: Add_Proc(0, date) / Update_Proc(0, task), shown modal.
     std::function<TaskEditorResult(QWidget* parent, const QDate& date)> addTask;
     std::function<TaskEditorResult(QWidget* parent, const Work& task)> openTask;
@@ -125,6 +132,10 @@ private:
     void dailyUpkeep();
     // Refresh steps 2 to 4: the list, the grid, row 1.
     void loadAndShow();
+    // Another desk changed the work schedule: the list, the grid and the calendar's marks
+    // read again (nothing stored), the selected task and the scroll position kept. Only
+    // when the database answers; otherwise everything stays as it was, without a message.
+    void followOtherDesks();
     void loadDayList();
     void fillGrid();
     void removeSelectionMark();

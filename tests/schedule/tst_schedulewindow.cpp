@@ -4,6 +4,7 @@
 // made with SQL on a copy of the template and what was stored is read back with SQL.
 
 #include "StoreFixture.h"
+#include "db/ChangeWatcher.h"
 #include "calendar/CalendarDialog.h"
 #include "schedule/DateTimeDialog.h"
 #include "schedule/SchedulePictures.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -224,6 +226,7 @@ private slots:
     void selectionMarkAndPurgeCaption();
     void copy();
     void timerAndMidnight();
+    void followsAnotherDesk();
 };
 
 void TestScheduleWindow::opensOnToday()
@@ -964,6 +967,41 @@ void TestScheduleWindow::timerAndMidnight()
     QCOMPARE(rulesTasksOn("2026-06-11"), 1);
     QCOMPARE(f.db.count(QStringLiteral("FROM T_スケジュール管理")), 1);
     QCOMPARE(timer->interval(), 60000);
+}
+
+// Another desk (here a connection of its own to the file) changes two tasks:
+// the day list shows it within two seconds, with the selected task and the scroll position
+// kept; the calendar's marks follow too.
+void TestScheduleWindow::followsAnotherDesk()
+{
+    Fixture f;
+    const QDate today(2026, 6, 10);
+    for (int i = 0; i < 30; ++i)
+        f.insert({QStringLiteral("作業%1").arg(i, 2, 10, QChar(u'0')), 0, today, QTime(8, i), today, QTime(18, 0)});
+    ScheduleContext links = f.context();
+    links.watchChanges = db::ChangeWatcher::shared;
+    form_Schedule& w = f.open(links);
+    w.resize(1040, 400);
+    QCoreApplication::processEvents();
+    w.selectRow(20);
+    QTableWidget* grid = w.grid();
+    grid->verticalScrollBar()->setValue(12);
+    const int scrolled = grid->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    const qint32 selected = w.dayList().at(19).ID;
+    QVERIFY(!w.markedDays().count(20));
+
+    db::Database::openPrivate(f.db.path())
+        .executeScript(QStringLiteral("UPDATE T_作業 SET 内容 = '他の端末で変更' WHERE 内容 = '作業15';"
+                                      "UPDATE T_作業 SET 着手予定_日付 = '2026-06-20', 完了予定_日付 = '2026-06-20' "
+                                      "WHERE 内容 = '作業00';"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(f.listed().contains(QStringLiteral("他の端末で変更")), 2000);
+    QCOMPARE(f.listed().size(), 29); // 作業00 moved to the 20th
+    QVERIFY(w.markedDays().count(20));
+    QCOMPARE(w.dayList().at(w.selectedRow() - 1).ID, selected);
+    QVERIFY(w.selectionMarkAt(w.selectedRow()));
+    QCOMPARE(grid->verticalScrollBar()->value(), scrolled);
 }
 
 MV_TEST_CLASS(TestScheduleWindow)

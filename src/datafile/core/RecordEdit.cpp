@@ -1,5 +1,7 @@
 #include "datafile/core/RecordEdit.h"
 
+#include "db/SortKeys.h"
+
 #include "db/Transaction.h"
 
 #include <QRegularExpression>
@@ -74,6 +76,7 @@ std::optional<EditRefusal> RecordEdit::openRecord(const QVariant& id)
 {
     m_id = id;
     m_read.clear();
+    m_readColumns.clear();
     auto [sql, values] = m_statement(id);
     m_source.setSource(sql, values);
     return run([&] { m_source.refresh(); });
@@ -117,12 +120,33 @@ EditResult<std::optional<QVariantList>> RecordEdit::open(const QString& id, cons
                 m_source.edit();
             for (int i = 0; i < m_source.columnCount(); ++i)
                 m_read << m_source.value(i);
+            m_readColumns = m_source.columns().names();
             values = read(columns);
         })) {
         m_source.cancel();
         return *refusal;
     }
     return std::optional<QVariantList>(std::move(values));
+}
+
+db::Result<bool> RecordEdit::changedElsewhere() const
+{
+    if (m_read.isEmpty())
+        return false;
+    return db::attempt([&] {
+        const auto [sql, values] = m_statement(m_id);
+        const auto row = m_source.database().firstRow(sql, values);
+        if (!row)
+            return true; // deleted
+        for (qsizetype i = 0; i < m_readColumns.size(); ++i) {
+            const QString& column = m_readColumns.at(i);
+            if (column.endsWith(db::kSortKeySuffix))
+                continue;
+            if (row->value(column) != m_read.at(i))
+                return true;
+        }
+        return false;
+    });
 }
 
 EditResult<> RecordEdit::loadDocuments(const QString& objectId)

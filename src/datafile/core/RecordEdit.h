@@ -87,6 +87,11 @@ public:
     // Ends an add or change without writing.
     void cancel();
 
+    // Whether the file's row of the record opened for change differs from the row as it was
+    // opened (sort-key columns left out: the program remakes them after any write), or has
+    // gone: another desk changed it meanwhile. False for an add, or before an open.
+    db::Result<bool> changedElsewhere() const;
+
 private:
     // Runs one step; an engine error comes back with what the step was about.
     std::optional<EditRefusal> run(const std::function<void()>& step);
@@ -101,6 +106,7 @@ private:
     bool m_hasDocuments = false;
     QVariant m_id;
     QVariantList m_read; // the whole row as opened
+    QStringList m_readColumns; // its columns' names
     QString m_subject; // what the step under way is about
 };
 
