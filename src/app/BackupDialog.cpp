@@ -158,6 +158,11 @@ void form_Backup::chooseDatabase(int n)
     m_database->setText(n == 0 ? handles.dataFile.location() : handles.schedule.location());
 }
 
+db::pg::DatabaseKind form_Backup::chosenKind() const
+{
+    return m_optDB[0]->isChecked() ? db::pg::DatabaseKind::DataFile : db::pg::DatabaseKind::Schedule;
+}
+
 void form_Backup::referDatabase()
 {
     if (auto chosen = platform::fileDialogs().openFile(this, QString(), QStringLiteral("*.mdb"),
@@ -176,7 +181,18 @@ void form_Backup::referBackup()
     } else {
         // A backup names a new file: in the backup folder, after the database and the day.
         QDir().mkpath(folder);
-        const QString base = QFileInfo(m_database->text()).completeBaseName();
+        // A server database is named by its database name (or service), not by the last
+        // piece of its URI, which is the query's user or socket folder.
+        const auto named = db::databaseNamedBy(m_database->text());
+        QString base;
+        if (named && named->isServer()) {
+            base = named->serverSettings().value(QStringLiteral("dbname"));
+            if (base.isEmpty())
+                base = named->serverSettings().value(QStringLiteral("service"));
+            base.replace(u'/', u'_');
+        } else {
+            base = QFileInfo(m_database->text()).completeBaseName();
+        }
         const QString name = (base.isEmpty() ? QStringLiteral("バックアップ") : base) + u'_'
             + platform::clock().now().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".mdb");
         chosen = platform::fileDialogs().saveFile(this, QString(), QDir(folder).filePath(name), filter);
@@ -234,7 +250,8 @@ void form_Backup::execute()
         // file is read back into it, replacing its content in one transaction.
         const db::DatabaseHandle file = db::DatabaseHandle::file(backup);
         const auto copied = backingUp ? db::copyDatabase(*named, file, programTemplates(), db::CopyMode::Replace)
-                                      : db::copyDatabase(file, *named, programTemplates(), db::CopyMode::Replace);
+                                      : db::copyDatabase(file, *named, programTemplates(), db::CopyMode::Replace,
+                                                         chosenKind());
         if (!copied) {
             shell::Show_Message(copied.error().message, shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, this);
             return;

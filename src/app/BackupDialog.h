@@ -32,6 +32,8 @@ public:
     void execute();
 
 private:
+    // The database chosen above: a restore into a server database takes only its kind.
+    db::pg::DatabaseKind chosenKind() const;
     // The generation taken before a restore overwrites `database`.
     BackupResult keepBeforeRestore(const db::DatabaseHandle& database) const;
 

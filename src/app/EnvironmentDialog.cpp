@@ -3,6 +3,7 @@
 #include "app/ServerDatabases.h"
 #include "app/core/Backups.h"
 #include "app/core/DatabaseSettings.h"
+#include "db/DatabaseCopy.h"
 #include "app/core/FileCopy.h"
 #include "shell/Windows.h"
 
@@ -13,10 +14,12 @@
 #include "shell/DialogParts.h"
 #include "shell/ImeMode.h"
 #include "shell/Messages.h"
+#include "shell/TextLimit.h"
 
 #include <QCheckBox>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -105,11 +108,22 @@ form_Config::form_Config(QWidget* parent, ServerSession* servers)
         f.dbname = shell::textBox(name("txt_DB_Name"), 63);
         f.user = shell::textBox(name("txt_DB_User"), 63);
         f.service = shell::textBox(name("txt_DB_Service"), 63);
+        // The server keeps 63 bytes of a name and would use the shorter one: a name is cut
+        // here, where it is seen, as the other boxes cut their characters.
+        shell::limitUtf8Bytes(f.host, 255);
+        for (QLineEdit* box : {f.dbname, f.user, f.service})
+            shell::limitUtf8Bytes(box, db::pg::kMaxNameBytes);
         f.sslmode = new QComboBox;
         f.sslmode->setObjectName(name("cmb_DB_SSLMode"));
         f.sslmode->addItems(sslModes());
         f.test = new QPushButton(QStringLiteral("接続テスト"));
         f.test->setObjectName(name("cmd_DB_Test"));
+        // The move between the two: the file named above up to the server named below, or
+        // the server's database down to a new file.
+        f.toServer = new QPushButton(QStringLiteral("サーバーへコピー"));
+        f.toServer->setObjectName(name("cmd_DB_ToServer"));
+        f.toFile = new QPushButton(QStringLiteral("ファイルへコピー"));
+        f.toFile->setObjectName(name("cmd_DB_ToFile"));
         auto label = [](const QString& text) {
             auto* l = new QLabel(text);
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -127,14 +141,21 @@ form_Config::form_Config(QWidget* parent, ServerSession* servers)
         grid->addWidget(f.service, 4, 2);
         grid->addWidget(label(QStringLiteral("SSL")), 4, 3);
         grid->addWidget(f.sslmode, 4, 4, 1, 2);
+        auto* moves = new QHBoxLayout;
+        moves->addWidget(f.toServer);
+        moves->addWidget(f.toFile);
+        moves->addStretch();
+        grid->addLayout(moves, 5, 1, 1, 3);
         grid->addWidget(f.test, 5, 4, 1, 2, Qt::AlignRight);
         grid->setColumnStretch(2, 1);
         connect(f.create, &QPushButton::clicked, this, [this, n] { createDatabase(n); });
         connect(f.update, &QPushButton::clicked, this, [this, n] { registerDatabase(n); });
         connect(f.test, &QPushButton::clicked, this, [this, n] { testConnection(n); });
+        connect(f.toServer, &QPushButton::clicked, this, [this, n] { copyToServer(n); });
+        connect(f.toFile, &QPushButton::clicked, this, [this, n] { copyToFile(n); });
         connect(f.file, &QRadioButton::toggled, this, [this, n] { showEngine(n); });
         shell::tabOrder({f.file, m_dbPath[n], f.create, f.update, f.server, f.host, f.port, f.dbname, f.user, f.service,
-                         f.sslmode, f.test});
+                         f.sslmode, f.toServer, f.toFile, f.test});
         m_frmDB[n] = frame;
         dbLayout->addWidget(frame);
     }
@@ -511,8 +532,10 @@ void form_Config::showEngine(int n)
     f.server->setFocusPolicy(server ? Qt::StrongFocus : Qt::ClickFocus);
     for (QWidget* w : {static_cast<QWidget*>(m_dbPath[n]), static_cast<QWidget*>(f.create), static_cast<QWidget*>(f.update)})
         w->setEnabled(!server);
-    for (QWidget* w : std::initializer_list<QWidget*>{f.host, f.port, f.dbname, f.user, f.service, f.sslmode, f.test})
-        w->setEnabled(server);
+    // The server's fields stay open while the file is chosen: they name where the file is
+    // copied up to. Each move starts from the database in use.
+    f.toServer->setEnabled(!server);
+    f.toFile->setEnabled(server);
 }
 
 ServerAddress form_Config::serverAddress(int n) const
@@ -578,6 +601,97 @@ void form_Config::testConnection(int n)
         break;
     }
     shell::Show_Message(probe.message, shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, this);
+}
+
+bool form_Config::refuseWhileWorkWindowsOpen()
+{
+    // The windows hold the databases open; a copy of one in use may miss its last changes.
+    if (shell::Is_Window_Open(QStringLiteral("DataFile")) == 0 && shell::Is_Window_Open(QStringLiteral("WorkSchedule")) == 0)
+        return false;
+    shell::Show_Message(QStringLiteral("ワークスケジュールまたはデータファイルウィンドウを開いているためデータベースのコピーは実行できません。")
+                            + kCrLf + QStringLiteral("ウインドウを閉じてから再実行してください。"),
+                        shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, this);
+    return true;
+}
+
+bool form_Config::moveDatabase(int n, const db::DatabaseHandle& from, const db::DatabaseHandle& to)
+{
+    const auto kind = n == 0 ? db::pg::DatabaseKind::DataFile : db::pg::DatabaseKind::Schedule;
+    const QString question = m_frmDB[n]->title()
+        + (to.isServer() ? QStringLiteral("をデータベースサーバーへコピーします。") : QStringLiteral("をファイルへコピーします。"))
+        + kCrLf + QStringLiteral("コピー元：") + from.displayText() + kCrLf + QStringLiteral("コピー先：") + to.displayText()
+        + kCrLf + QStringLiteral("よろしいですか？");
+    if (shell::Show_Message(question, shell::Icon::None, shell::Buttons::YesNo, shell::kApplicationTitle, this)
+        != shell::Answer::Yes)
+        return false;
+
+    // The server side: its password is asked here if libpq finds none, and kept for the run.
+    const db::DatabaseHandle& server = from.isServer() ? from : to;
+    bool cancelled = false;
+    const ServerProbe probe = connectServer(this, server, kind, *m_servers, &cancelled);
+    if (cancelled)
+        return false;
+    if (probe.result != ServerProbe::Result::Ready && probe.result != ServerProbe::Result::Empty
+        && probe.result != ServerProbe::Result::Refused) {
+        shell::Show_Message(probe.message, shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, this);
+        return false;
+    }
+    // A refused server database (another kind, a newer or foreign one) is left to the copy,
+    // which says why it will not write into it or read from it.
+    const db::DatabaseHandle connectable = m_servers->passwords.applied(server);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto copied = from.isServer()
+        ? db::copyDatabase(connectable, to, programTemplates(), db::CopyMode::IntoEmpty, kind)
+        : db::copyDatabase(from, connectable, programTemplates(), db::CopyMode::IntoEmpty, kind);
+    QGuiApplication::restoreOverrideCursor();
+    if (!copied) {
+        shell::Show_Message(copied.error().message, shell::Icon::Exclamation, shell::Buttons::Ok, shell::kMessageTitle, this);
+        return false;
+    }
+    return shell::Show_Message(QStringLiteral("データベースのコピーは正常終了しました。") + kCrLf + m_frmDB[n]->title()
+                                   + QStringLiteral("の設定をコピー先のデータベースに切り替えます。よろしいですか？"),
+                               shell::Icon::None, shell::Buttons::YesNo, shell::kApplicationTitle, this)
+        == shell::Answer::Yes;
+}
+
+void form_Config::copyToServer(int n)
+{
+    if (refuseWhileWorkWindowsOpen())
+        return;
+    const QString path = m_dbPath[n]->text();
+    if (path.isEmpty()) {
+        xMsg_NotExist(m_frmDB[n]->title() + QStringLiteral("のファイル"));
+        m_tabs->setCurrentIndex(0);
+        m_dbPath[n]->setFocus();
+        return;
+    }
+    if (!checkServer(n))
+        return;
+    const db::DatabaseHandle server = db::DatabaseHandle::server(connectionSettings(serverAddress(n)));
+    if (moveDatabase(n, db::DatabaseHandle::file(path), server))
+        m_server[n].server->setChecked(true);
+}
+
+void form_Config::copyToFile(int n)
+{
+    if (refuseWhileWorkWindowsOpen())
+        return;
+    if (!checkServer(n))
+        return;
+    // A new file: where the file setting pointed, or the program's folder in the home folder.
+    QString suggested = m_dbPath[n]->text();
+    if (suggested.isEmpty() || QFileInfo::exists(suggested))
+        suggested = QDir(QFileInfo(suggested.isEmpty() ? defaultBackupFolder() : suggested).absolutePath())
+                        .filePath(db::pg::kindName(n == 0 ? db::pg::DatabaseKind::DataFile : db::pg::DatabaseKind::Schedule)
+                                  + QStringLiteral(".mdb"));
+    const auto chosen = platform::fileDialogs().saveFile(this, QString(), suggested, QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ (*.mdb)"));
+    if (!chosen)
+        return;
+    const db::DatabaseHandle server = db::DatabaseHandle::server(connectionSettings(serverAddress(n)));
+    if (!moveDatabase(n, server, db::DatabaseHandle::file(*chosen)))
+        return;
+    m_dbPath[n]->setText(*chosen);
+    m_server[n].file->setChecked(true);
 }
 
 void form_Config::referBackupFolder()

@@ -23,6 +23,10 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 
+namespace mv::db {
+class DatabaseHandle;
+}
+
 namespace mv::app {
 
 struct ServerSession;
@@ -58,6 +62,11 @@ public:
     void registerDatabase(int n);
     // 接続テスト of database n: connects to the server given and checks its tables.
     void testConnection(int n);
+    // サーバーへコピー / ファイルへコピー of database n: the file in use copied up to the
+    // server named in the tab, or the server's database down to a new file; after the copy
+    // the setting may be switched to it (kept on OK).
+    void copyToServer(int n);
+    void copyToFile(int n);
     // The ﾊﾞｯｸｱｯﾌﾟ tab's 参照: chooses the backup folder.
     void referBackupFolder();
 
@@ -75,6 +84,10 @@ private:
     void showEngine(int n);
     ServerAddress serverAddress(int n) const;
     bool checkServer(int n);
+    bool refuseWhileWorkWindowsOpen();
+    // Copies `from` to the empty `to` after asking; true when it was copied and the user
+    // wants the setting switched to the copy.
+    bool moveDatabase(int n, const db::DatabaseHandle& from, const db::DatabaseHandle& to);
 
     QTabWidget* m_tabs = nullptr;
     std::array<QGroupBox*, 2> m_frmDB{};
@@ -90,6 +103,8 @@ private:
         QLineEdit* service = nullptr;
         QComboBox* sslmode = nullptr;
         QPushButton* test = nullptr;
+        QPushButton* toServer = nullptr;
+        QPushButton* toFile = nullptr;
         QPushButton* create = nullptr;
         QPushButton* update = nullptr;
     };

@@ -488,8 +488,9 @@ CopyFailure failureOf(const SideError& e, const DatabaseHandle& from, const Data
 
 class Copier {
 public:
-    Copier(const DatabaseHandle& from, const DatabaseHandle& to, const DatabaseTemplates& templates, CopyMode mode)
-        : m_from(from), m_to(to), m_templates(templates), m_mode(mode)
+    Copier(const DatabaseHandle& from, const DatabaseHandle& to, const DatabaseTemplates& templates, CopyMode mode,
+           std::optional<DatabaseKind> kind)
+        : m_from(from), m_to(to), m_templates(templates), m_mode(mode), m_kind(kind)
     {
     }
     ~Copier() { abandon(); }
@@ -497,6 +498,9 @@ public:
     CopyReport run()
     {
         openSource();
+        if (m_kind && *m_kind != m_report.kind)
+            refuse(Failure::WrongKind, sourceText(m_from) + QStringLiteral("は%1のデータベースのため、%2のデータベースにはコピーできません。")
+                                                                .arg(pg::kindName(m_report.kind), pg::kindName(*m_kind)));
         const ServerSchema schema = templateOf(m_templates, m_report.kind);
         openTarget(schema);
 
@@ -663,12 +667,8 @@ private:
             m_serverTarget->script(QStringLiteral("NOTIFY ") + pg::kChangeChannel);
             // The record createServerSchema() makes, with the source's sort-key version: the
             // keys came over as they were made.
-            m_serverTarget->script(QStringLiteral("CREATE TABLE mv_schema (kind text NOT NULL, version integer NOT NULL, "
-                                                  "sortkey_version bigint NOT NULL)"));
             onSide(true, [&] {
-                m_serverTarget->connection().execute(
-                    QStringLiteral("INSERT INTO mv_schema (kind, version, sortkey_version) VALUES (?, ?, ?)"),
-                    {pg::kindName(m_report.kind), pg::kServerSchemaVersion, sortKeyVersion}, QStringLiteral("copyDatabase"));
+                pg::writeSchemaRecord(m_serverTarget->connection(), m_report.kind, sortKeyVersion, QStringLiteral("copyDatabase"));
             });
             return;
         }
@@ -731,6 +731,7 @@ private:
     const DatabaseHandle& m_to;
     const DatabaseTemplates& m_templates;
     const CopyMode m_mode;
+    const std::optional<DatabaseKind> m_kind;
     CopyReport m_report;
     std::unique_ptr<Side> m_source, m_target;
     ServerSide* m_serverSource = nullptr;
@@ -742,14 +743,15 @@ private:
 } // namespace
 
 Result<CopyReport, CopyFailure> copyDatabase(const DatabaseHandle& from, const DatabaseHandle& to,
-                                             const DatabaseTemplates& templates, CopyMode mode)
+                                             const DatabaseTemplates& templates, CopyMode mode,
+                                             std::optional<DatabaseKind> kind)
 {
     if (from.isNull() || to.isNull())
         return CopyFailure{Failure::Other, QStringLiteral("コピー元またはコピー先のデータベースが指定されていません。")};
     if (sameDatabase(from, to))
         return CopyFailure{Failure::SameDatabase, QStringLiteral("コピー元とコピー先に同じデータベースが指定されています。")};
     try {
-        Copier copier(from, to, templates, mode);
+        Copier copier(from, to, templates, mode, kind);
         return copier.run();
     } catch (const Refusal& r) {
         return r.failure;

@@ -24,6 +24,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace mv::db {
@@ -48,6 +49,7 @@ struct CopyFailure {
         SourceEmpty,      // an empty file, a server database without tables
         SourceUnreadable, // the source cannot be read (damaged, unreachable server, no permission)
         SourceNotOurs,    // not this program's database, or made by a newer program
+        WrongKind,        // the source is the other database than the one asked for
         TargetNotEmpty,   // the target holds data (or another program's tables)
         TargetUnwritable, // the target file or its folder cannot be written; the server refused the schema
         DiskFull,
@@ -67,8 +69,11 @@ struct CopyReport {
     std::vector<Table> tables;
 };
 
+// `kind`, when given, is the database the source must be (a restore into an empty server
+// database, a move from the settings): the other one is refused before the target is touched.
 Result<CopyReport, CopyFailure> copyDatabase(const DatabaseHandle& from, const DatabaseHandle& to,
-                                             const DatabaseTemplates& templates, CopyMode mode = CopyMode::IntoEmpty);
+                                             const DatabaseTemplates& templates, CopyMode mode = CopyMode::IntoEmpty,
+                                             std::optional<pg::DatabaseKind> kind = std::nullopt);
 
 // The database a text names: a "postgresql://" (or "postgres://") URI names a server
 // database, anything else a file. Nothing for a URI that cannot be read.

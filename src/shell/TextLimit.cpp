@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -9,6 +10,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <memory>
 
 namespace mv::shell {
 namespace {
@@ -42,6 +44,46 @@ qsizetype fittingPrefix(QStringView inserted, qsizetype room, int lineBreakWeigh
         kept += units;
     }
     return kept;
+}
+
+void limitUtf8Bytes(QLineEdit* box, int maxBytes)
+{
+    // The text before the user's change, to tell what the change added.
+    auto last = std::make_shared<QString>(box->text());
+    QObject::connect(box, &QLineEdit::textChanged, box, [last](const QString& text) { *last = text; });
+    QObject::connect(box, &QLineEdit::textEdited, box, [box, last, maxBytes](const QString& text) {
+        if (text.toUtf8().size() <= maxBytes)
+            return;
+        const QString& before = *last;
+        qsizetype head = 0;
+        while (head < before.size() && head < text.size() && before[head] == text[head])
+            ++head;
+        // A surrogate pair is compared whole.
+        if (head > 0 && text[head - 1].isHighSurrogate())
+            --head;
+        qsizetype tail = 0;
+        while (tail < before.size() - head && tail < text.size() - head
+               && before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
+            ++tail;
+        if (tail > 0 && text[text.size() - tail].isLowSurrogate())
+            --tail;
+        const QString left = text.left(head);
+        const QString right = text.right(tail);
+        const QStringView added = QStringView(text).mid(head, text.size() - head - tail);
+        qsizetype room = maxBytes - left.toUtf8().size() - right.toUtf8().size();
+        qsizetype kept = 0;
+        while (kept < added.size()) {
+            const bool pair = added[kept].isHighSurrogate() && kept + 1 < added.size() && added[kept + 1].isLowSurrogate();
+            const qsizetype units = pair ? 2 : 1;
+            const qsizetype bytes = added.mid(kept, units).toUtf8().size();
+            if (bytes > room)
+                break;
+            room -= bytes;
+            kept += units;
+        }
+        box->setText(left + added.left(kept).toString() + right);
+        box->setCursorPosition(int(head + kept));
+    });
 }
 
 TextLimit::TextLimit(QPlainTextEdit* box, int maxLength, int lineBreakWeight)

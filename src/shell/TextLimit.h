@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringView>
 
+class QLineEdit;
 class QPlainTextEdit;
 
 namespace mv::shell {
@@ -24,6 +25,13 @@ qsizetype storedLength(QStringView text, int lineBreakWeight);
 
 // How many UTF-16 units of the beginning of `inserted` fit into `room` stored units.
 qsizetype fittingPrefix(QStringView inserted, qsizetype room, int lineBreakWeight);
+
+// Limits a one-line box to `maxBytes` bytes of UTF-8, beside its maxLength: for names
+// that another program cuts by their bytes (a PostgreSQL server keeps 63 bytes of a
+// database or user name and would silently use the shorter name). What the user adds is
+// cut as maxLength cuts it, keeping the start of the added text, never splitting a
+// character; what was there before stays.
+void limitUtf8Bytes(QLineEdit* box, int maxBytes);
 
 class TextLimit : public QObject {
     Q_OBJECT

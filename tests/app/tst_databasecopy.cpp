@@ -2,8 +2,10 @@
 // --copy-database's exit statuses and texts, a copy killed half-way, and the backups and
 // restore of a server database.
 
+#include "app/BackupDialog.h"
 #include "app/core/Backups.h"
 #include "app/core/CommandLine.h"
+#include "app/core/DatabaseSettings.h"
 #include "db/Database.h"
 #include "db/DatabaseCopy.h"
 #include "db/Transaction.h"
@@ -11,6 +13,7 @@
 #include "db/pg/PgConnection.h"
 #include "db/pg/PgSchema.h"
 #include "pg/PgFixture.h"
+#include "shell/core/Config.h"
 #include "support/DatabaseChild.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"
@@ -19,6 +22,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
@@ -341,6 +347,47 @@ private Q_SLOTS:
         QVERIFY(!wrongKind.ok());
         QCOMPARE(wrongKind.error().kind, Kind::TargetNotEmpty);
         QCOMPARE(customerOrder(dataDb.openPrivate()).size(), customerOrder(db::Database::openPrivate(source)).size());
+    }
+
+    // The backup dialog over a server database: 参照 names the backup after the database,
+    // and a restore into its empty database takes only a backup of the database chosen.
+    void backupDialogOnAnEmptyServerDatabase()
+    {
+        MV_PG_DATABASE(data);
+        app::programSettings()->clear();
+        app::writeBackupSettings({file(QStringLiteral("backups")), 7});
+        const auto& s = data.settings;
+        app::DatabaseSettings chosen;
+        chosen.databases[0] = {app::DatabaseEngine::Server,
+                               {s.value(QStringLiteral("host")), s.value(QStringLiteral("port")), data.name,
+                                s.value(QStringLiteral("user")), QString(), QString()}};
+        app::writeDatabaseSettings(chosen);
+        shell::settings() = shell::Settings{};
+
+        app::form_Backup dialog;
+        dialog.Set_Backup_Mode(0);
+        tp->files.script(std::nullopt);
+        dialog.findChild<QPushButton*>(QStringLiteral("cmd_Refer"))->click();
+        QCOMPARE(QFileInfo(tp->files.requests.value(0).fileName).fileName(), data.name + QStringLiteral("_20260610.mdb"));
+
+        dialog.Set_Backup_Mode(1);
+        auto* backup = dialog.findChild<QLineEdit*>(QStringLiteral("txt_Backup"));
+        auto* exec = dialog.findChild<QPushButton*>(QStringLiteral("cmd_Exec"));
+        const QString schedule = file(QStringLiteral("初期化DB2.mdb"));
+        backup->setText(schedule);
+        exec->click();
+        QCOMPARE(tp->messages.shown.last().text,
+                 QStringLiteral("コピー元のデータベース(") + schedule
+                     + QStringLiteral(")はワークスケジュールのデータベースのため、データファイルのデータベースにはコピーできません。"));
+        QCOMPARE(data.connect()->firstRow(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"))->value(0).toLongLong(), 0);
+
+        backup->setText(file(QStringLiteral("初期化DB1.mdb")));
+        exec->click();
+        QVERIFY2(tp->messages.shown.last().text.startsWith(QStringLiteral("リストア処理は正常終了しました。")),
+                 qPrintable(tp->messages.shown.last().text));
+        auto connection = data.connect();
+        QCOMPARE(int(db::pg::checkServerSchema(*connection, db::pg::DatabaseKind::DataFile).state), int(db::pg::SchemaState::Current));
+        app::programSettings()->clear();
     }
 };
 

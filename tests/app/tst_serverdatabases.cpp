@@ -11,12 +11,15 @@
 #include "db/pg/PgSchema.h"
 #include "pg/PgFixture.h"
 #include "shell/LoadConfig.h"
+#include "shell/Windows.h"
 #include "shell/core/Config.h"
 #include "support/Controls.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -248,7 +251,13 @@ private Q_SLOTS:
             chooseServer(dialog, 0, address);
             QVERIFY(!test::control<QLineEdit>(dialog, QStringLiteral("txt_DB_Path(0)"))->isEnabled());
             QVERIFY(!test::control<QPushButton>(dialog, QStringLiteral("cmd_DB_Create(0)"))->isEnabled());
-            QVERIFY(!test::control<QLineEdit>(dialog, QStringLiteral("txt_DB_Host(1)"))->isEnabled());
+            // The schedule's server fields stay open (they name where a move goes); each
+            // database offers the move away from the one in use.
+            QVERIFY(test::control<QLineEdit>(dialog, QStringLiteral("txt_DB_Host(1)"))->isEnabled());
+            QVERIFY(!test::control<QPushButton>(dialog, QStringLiteral("cmd_DB_ToServer(0)"))->isEnabled());
+            QVERIFY(test::control<QPushButton>(dialog, QStringLiteral("cmd_DB_ToFile(0)"))->isEnabled());
+            QVERIFY(test::control<QPushButton>(dialog, QStringLiteral("cmd_DB_ToServer(1)"))->isEnabled());
+            QVERIFY(!test::control<QPushButton>(dialog, QStringLiteral("cmd_DB_ToFile(1)"))->isEnabled());
             test::control<QLineEdit>(dialog, QStringLiteral("txt_DB_Path(1)"))->setText(tp->folder.file(QStringLiteral("b.mdb")));
 
             // Without a database name the dialog stays, naming what is missing.
@@ -343,6 +352,153 @@ private Q_SLOTS:
         QFile cfg(shell::configFilePath());
         QVERIFY(cfg.open(QIODevice::ReadOnly));
         QVERIFY(!cfg.readAll().contains(kPassword.toUtf8()));
+    }
+
+    void moveBetweenFileAndServerFromTheSettings()
+    {
+        MV_PG_DATABASE(server);
+        MV_PG_DATABASE(scheduleServer);
+        QVERIFY(tp->folder.isValid());
+        for (const char* name : {"初期化DB1.mdb", "初期化DB2.mdb"})
+            QVERIFY(QFile::copy(QStringLiteral(MV_PROGRAM_DIR "/") + QString::fromUtf8(name),
+                                tp->folder.file(QString::fromUtf8(name))));
+        const QString file = tp->folder.file(QStringLiteral("data.mdb"));
+        QVERIFY(QFile::copy(templatePath(Kind::DataFile), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            auto sqlite = db::DatabaseHandle::file(file).openPrivate();
+            sqlite.execute(QStringLiteral("UPDATE T_顧客 SET 顧客_名前 = '移行 太郎' WHERE 顧客_ＩＤ = 1"));
+        }
+        const auto serverName = [&] {
+            return server.connect()->firstRow(QStringLiteral("SELECT \"顧客_名前\" FROM \"T_顧客\" WHERE \"顧客_ＩＤ\" = 1"))->value(0).toString();
+        };
+        const app::ServerAddress address = addressOf(server.settings);
+        const QString serverText = db::DatabaseHandle::server(app::connectionSettings(address)).displayText();
+        const QString caption = QStringLiteral("データファイル用データベース");
+
+        app::form_Config dialog;
+        test::control<QLineEdit>(dialog, QStringLiteral("txt_DB_Path(0)"))->setText(file);
+        chooseServer(dialog, 0, address);
+        test::control<QRadioButton>(dialog, QStringLiteral("opt_DB_File(0)"))->click();
+        auto* toServer = test::control<QPushButton>(dialog, QStringLiteral("cmd_DB_ToServer(0)"));
+        auto* toFile = test::control<QPushButton>(dialog, QStringLiteral("cmd_DB_ToFile(0)"));
+
+        // Refused while a work window holds the databases.
+        {
+            QWidget open;
+            shell::Set_Window_Tag(&open, QStringLiteral("DataFile"));
+            toServer->click();
+        }
+        QCOMPARE(tp->messages.texts(),
+                 QStringList{QStringLiteral("ワークスケジュールまたはデータファイルウィンドウを開いているためデータベースのコピーは実行できません。")
+                             + kCrLf + QStringLiteral("ウインドウを閉じてから再実行してください。")});
+        QCOMPARE(int(server.connect()->firstRow(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"))->value(0).toLongLong()), 0);
+
+        // No: nothing is copied. Yes, then Yes to the switch: copied up, the setting follows.
+        tp->messages.clear();
+        tp->messages.script(platform::MessageBoxes::Answer::No);
+        toServer->click();
+        QCOMPARE(tp->messages.shown.size(), 1);
+        QCOMPARE(tp->messages.shown[0].text, caption + QStringLiteral("をデータベースサーバーへコピーします。") + kCrLf
+                                                 + QStringLiteral("コピー元：") + file + kCrLf + QStringLiteral("コピー先：")
+                                                 + serverText + kCrLf + QStringLiteral("よろしいですか？"));
+        QCOMPARE(int(server.connect()->firstRow(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"))->value(0).toLongLong()), 0);
+        tp->messages.clear();
+        toServer->click();
+        QCOMPARE(tp->messages.shown.size(), 2);
+        QCOMPARE(tp->messages.shown[1].text, QStringLiteral("データベースのコピーは正常終了しました。") + kCrLf + caption
+                                                 + QStringLiteral("の設定をコピー先のデータベースに切り替えます。よろしいですか？"));
+        QCOMPARE(serverName(), QStringLiteral("移行 太郎"));
+        QVERIFY(test::control<QRadioButton>(dialog, QStringLiteral("opt_DB_Server(0)"))->isChecked());
+        QVERIFY(!toServer->isEnabled());
+
+        // A server database that holds data is not written over.
+        server.connect()->execute(QStringLiteral("UPDATE \"T_顧客\" SET \"顧客_名前\" = '本番 花子' WHERE \"顧客_ＩＤ\" = 1"));
+        test::control<QRadioButton>(dialog, QStringLiteral("opt_DB_File(0)"))->click();
+        tp->messages.clear();
+        toServer->click();
+        QCOMPARE(tp->messages.shown.size(), 2);
+        QCOMPARE(tp->messages.shown[1].text, QStringLiteral("コピー先のデータベース(") + serverText
+                                                 + QStringLiteral(")は空ではないため、コピーできません。") + kCrLf
+                                                 + QStringLiteral("テーブルのない空のデータベースを指定してください。"));
+        QCOMPARE(int(tp->messages.shown[1].icon), int(Icon::Exclamation));
+        QCOMPARE(serverName(), QStringLiteral("本番 花子"));
+        QVERIFY(test::control<QRadioButton>(dialog, QStringLiteral("opt_DB_File(0)"))->isChecked());
+
+        // Down to a new file; a file that exists is refused and the setting stays.
+        test::control<QRadioButton>(dialog, QStringLiteral("opt_DB_Server(0)"))->click();
+        tp->messages.clear();
+        tp->files.script(file);
+        toFile->click();
+        QCOMPARE(tp->messages.shown.size(), 2);
+        QVERIFY2(tp->messages.shown[1].text.endsWith(QStringLiteral(")は空ではないため、コピーできません。") + kCrLf
+                                                     + QStringLiteral("まだないファイルか空のファイルを指定してください。")),
+                 qPrintable(tp->messages.shown[1].text));
+        QVERIFY(test::control<QRadioButton>(dialog, QStringLiteral("opt_DB_Server(0)"))->isChecked());
+        const QString down = tp->folder.file(QStringLiteral("down.mdb"));
+        tp->messages.clear();
+        tp->files.script(down);
+        toFile->click();
+        QCOMPARE(tp->messages.shown.size(), 2);
+        QCOMPARE(tp->messages.shown[0].text, caption + QStringLiteral("をファイルへコピーします。") + kCrLf
+                                                 + QStringLiteral("コピー元：") + serverText + kCrLf
+                                                 + QStringLiteral("コピー先：") + down + kCrLf + QStringLiteral("よろしいですか？"));
+        {
+            auto sqlite = db::DatabaseHandle::file(down).openPrivate();
+            QCOMPARE(sqlite.firstRow(QStringLiteral("SELECT 顧客_名前 FROM T_顧客 WHERE 顧客_ＩＤ = 1"))->value(0).toString(),
+                     QStringLiteral("本番 花子"));
+        }
+        QVERIFY(test::control<QRadioButton>(dialog, QStringLiteral("opt_DB_File(0)"))->isChecked());
+        QCOMPARE(test::control<QLineEdit>(dialog, QStringLiteral("txt_DB_Path(0)"))->text(), down);
+
+        // The data file is not copied up as the work schedule.
+        test::control<QLineEdit>(dialog, QStringLiteral("txt_DB_Path(1)"))->setText(file);
+        chooseServer(dialog, 1, addressOf(scheduleServer.settings));
+        test::control<QRadioButton>(dialog, QStringLiteral("opt_DB_File(1)"))->click();
+        tp->messages.clear();
+        test::control<QPushButton>(dialog, QStringLiteral("cmd_DB_ToServer(1)"))->click();
+        QCOMPARE(tp->messages.shown.size(), 2);
+        QCOMPARE(tp->messages.shown[1].text, QStringLiteral("コピー元のデータベース(") + file
+                                                 + QStringLiteral(")はデータファイルのデータベースのため、ワークスケジュールのデータベースにはコピーできません。"));
+        QCOMPARE(int(scheduleServer.connect()->firstRow(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"))->value(0).toLongLong()), 0);
+
+        // OK keeps the switched choices.
+        test::control<QPushButton>(dialog, QStringLiteral("cmd_OK"))->click();
+        QCOMPARE(dialog.iRetValue, std::int16_t(-1));
+        QCOMPARE(app::readDatabaseSettings().databases[0].engine, app::DatabaseEngine::File);
+        QCOMPARE(shell::settings().data.DB_Path_DataFile, down);
+    }
+
+    // A name the server would cut by its bytes is cut in the box, as typed or pasted.
+    void serverNamesAreCutToTheServersBytes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("expected");
+        const QString kana = QString(30, QChar(0x30C7)); // デ…: 3 bytes each
+        QTest::newRow("database name, kana") << "txt_DB_Name(0)" << QString() << kana << QString(21, QChar(0x30C7));
+        QTest::newRow("user, after ascii") << "txt_DB_User(1)" << QStringLiteral("staff_") << kana
+                                           << QStringLiteral("staff_") + QString(19, QChar(0x30C7));
+        QTest::newRow("service, no split pair") << "txt_DB_Service(0)" << QString(61, u'a')
+                                                << QStringLiteral("\U0001F697x") << QString(61, u'a');
+        QTest::newRow("host, ascii fits") << "txt_DB_Host(0)" << QString() << QString(200, u'h') << QString(200, u'h');
+    }
+    void serverNamesAreCutToTheServersBytes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, before);
+        QFETCH(QString, pasted);
+        QFETCH(QString, expected);
+        app::form_Config dialog;
+        test::control<QRadioButton>(dialog, QStringLiteral("opt_DB_Server(%1)").arg(box.right(2).left(1)))->click();
+        auto* edit = test::control<QLineEdit>(dialog, box);
+        edit->setText(before);
+        edit->end(false);
+        QGuiApplication::clipboard()->setText(pasted);
+        edit->paste();
+        QCOMPARE(edit->text(), expected);
+        QCOMPARE(edit->cursorPosition(), int(expected.size()));
     }
 
     void startMakesTheTablesOfEmptyServerDatabases()

@@ -265,12 +265,20 @@ BackupResult takeBackup(const BackupRequest& request)
         return failed(BackupProblem::FolderUnwritable, folder, QStringLiteral("フォルダを作成できません。"));
     QDir partial(dir.filePath(partialName));
 
-    const std::pair<db::DatabaseHandle, QString> copies[] = {{request.dataFile, kDataFileBackupName},
-                                                              {request.schedule, kScheduleBackupName}};
+    struct Copy {
+        db::DatabaseHandle database;
+        QString target;
+        db::pg::DatabaseKind kind;
+    };
+    const Copy copies[] = {{request.dataFile, kDataFileBackupName, db::pg::DatabaseKind::DataFile},
+                           {request.schedule, kScheduleBackupName, db::pg::DatabaseKind::Schedule}};
     QStringList copied;
-    for (const auto& [database, target] : copies) {
+    for (const auto& [database, target, kind] : copies) {
         if (database.isServer()) {
-            const auto result = db::copyDatabase(database, db::DatabaseHandle::file(partial.filePath(target)), request.templates);
+            // The copy is named for the database it stands for: a server database of the
+            // other kind is refused rather than saved under the wrong name.
+            const auto result = db::copyDatabase(database, db::DatabaseHandle::file(partial.filePath(target)),
+                                                 request.templates, db::CopyMode::IntoEmpty, kind);
             if (!result) {
                 using Kind = db::CopyFailure::Kind;
                 // Before a restore, a server database without tables has nothing to keep.
@@ -282,6 +290,7 @@ BackupResult takeBackup(const BackupRequest& request)
                 case Kind::SourceMissing: return failed(BackupProblem::DatabaseMissing, name);
                 case Kind::SourceEmpty:
                 case Kind::SourceNotOurs:
+                case Kind::WrongKind:
                 case Kind::SourceUnreadable: return failed(BackupProblem::DatabaseUnreadable, name, result.error().message);
                 case Kind::TargetUnwritable: return failed(BackupProblem::FolderUnwritable, folder, result.error().message);
                 case Kind::DiskFull: return failed(BackupProblem::DiskFull, folder);

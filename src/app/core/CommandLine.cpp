@@ -188,7 +188,8 @@ CommandLineResult runCopy(const QString& fromText, const QString& toText)
         case Kind::SourceMissing:
         case Kind::SourceEmpty:
         case Kind::SourceUnreadable:
-        case Kind::SourceNotOurs: return fail(ExitDatabase, failure.message);
+        case Kind::SourceNotOurs:
+        case Kind::WrongKind: return fail(ExitDatabase, failure.message);
         case Kind::TargetNotEmpty: return fail(ExitTargetNotEmpty, failure.message);
         case Kind::TargetUnwritable: return fail(ExitFolderUnwritable, failure.message);
         case Kind::DiskFull: return fail(ExitDiskFull, failure.message);

@@ -540,11 +540,7 @@ void createServerSchema(PgConnection& connection, const QString& templatePath, D
             tables << table.name;
         for (const QString& statement : changeNotifications(tables))
             connection.executeScript(statement, source);
-        connection.executeScript(QStringLiteral("CREATE TABLE mv_schema (kind text NOT NULL, version integer NOT NULL, "
-                                                "sortkey_version bigint NOT NULL)"),
-                                 source);
-        connection.execute(QStringLiteral("INSERT INTO mv_schema (kind, version, sortkey_version) VALUES (?, ?, ?)"),
-                           {kindName(kind), kServerSchemaVersion, schema.sortKeyVersion}, source);
+        writeSchemaRecord(connection, kind, schema.sortKeyVersion, source);
         connection.executeScript(QStringLiteral("COMMIT"), source);
     } catch (...) {
         try {
@@ -554,6 +550,15 @@ void createServerSchema(PgConnection& connection, const QString& templatePath, D
         }
         throw;
     }
+}
+
+void writeSchemaRecord(PgConnection& connection, DatabaseKind kind, qint64 sortKeyVersion, const QString& source)
+{
+    connection.executeScript(QStringLiteral("CREATE TABLE mv_schema (kind text NOT NULL, version integer NOT NULL, "
+                                            "sortkey_version bigint NOT NULL)"),
+                             source);
+    connection.execute(QStringLiteral("INSERT INTO mv_schema (kind, version, sortkey_version) VALUES (?, ?, ?)"),
+                       {kindName(kind), kServerSchemaVersion, sortKeyVersion}, source);
 }
 
 SchemaCheck checkServerSchema(PgConnection& connection, DatabaseKind kind)

@@ -57,6 +57,10 @@ ServerSchema readTemplate(const QString& templatePath);
 // or nothing, in one transaction.
 void createServerSchema(PgConnection& connection, const QString& templatePath, DatabaseKind kind);
 
+// The record that names the database: mv_schema with its kind, the layout version and the
+// sort keys' collator version. Inside the caller's transaction, after the tables.
+void writeSchemaRecord(PgConnection& connection, DatabaseKind kind, qint64 sortKeyVersion, const QString& source);
+
 enum class SchemaState {
     Empty,     // no tables yet: createServerSchema() makes them
     Current,   // ours, of this kind, a version this program reads
