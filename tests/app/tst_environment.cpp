@@ -336,16 +336,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("page");
         QTest::addColumn<QStringList>("order");
         const QStringList buttons{"cmd_OK", "cmd_Cancel"};
-        // Only the checked one of ファイル / サーバー takes a Tab stop, and only its fields.
-        QTest::newRow("ﾃﾞｰﾀﾍﾞｰｽ") << 0
-                                  << QStringList{"opt_DB_File(0)", "txt_DB_Path(0)", "cmd_DB_Create(0)", "cmd_DB_Update(0)",
-                                                 "opt_DB_File(1)", "txt_DB_Path(1)", "cmd_DB_Create(1)", "cmd_DB_Update(1)"}
-                                         + buttons;
-        QStringList servers;
-        for (int n = 0; n < 2; ++n)
+        // Only the checked one of ファイル / サーバー takes a Tab stop. Under ファイル the server's
+        // fields follow (they name where サーバーへコピー goes); under サーバー the file's are closed.
+        QStringList files, servers;
+        for (int n = 0; n < 2; ++n) {
+            for (const char* name : {"opt_DB_File", "txt_DB_Path", "cmd_DB_Create", "cmd_DB_Update", "txt_DB_Host",
+                                     "txt_DB_Port", "txt_DB_Name", "txt_DB_User", "txt_DB_Service", "cmb_DB_SSLMode",
+                                     "cmd_DB_ToServer", "cmd_DB_Test"})
+                files << QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(n);
             for (const char* name : {"opt_DB_Server", "txt_DB_Host", "txt_DB_Port", "txt_DB_Name", "txt_DB_User",
-                                     "txt_DB_Service", "cmb_DB_SSLMode", "cmd_DB_Test"})
+                                     "txt_DB_Service", "cmb_DB_SSLMode", "cmd_DB_ToFile", "cmd_DB_Test"})
                 servers << QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(n);
+        }
+        QTest::newRow("ﾃﾞｰﾀﾍﾞｰｽ") << 0 << files + buttons;
         QTest::newRow("ﾃﾞｰﾀﾍﾞｰｽ, servers") << 0 << servers + buttons;
         QTest::newRow("ｵｰﾅｰ情報") << 1
                                   << QStringList{"txt_Owner_Company1", "txt_Owner_Daihyou", "txt_Owner_Post_No",
