@@ -95,21 +95,7 @@ struct DbFixture {
 
     // Writes as another program would, without the layer: sqlite3's own connection to the
     // file, or a plain server connection.
-    void otherTool(const QString& sql) const
-    {
-        if (server) {
-            server->connect()->executeScript(mv::db::pg::translate(sql).sql);
-            return;
-        }
-        sqlite3* raw = nullptr;
-        QVERIFY(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK);
-        char* message = nullptr;
-        const int rc = sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, &message);
-        const QString text = QString::fromUtf8(message ? message : "");
-        sqlite3_free(message);
-        sqlite3_close_v2(raw);
-        QVERIFY2(rc == SQLITE_OK, qPrintable(text));
-    }
+    void otherTool(const QString& sql) const { writeAsOtherTool(path, server.get(), sql); }
 
     // The shared connection of this run's database, for checks with plain SQL.
     mv::db::Database db() const { return database.open(); }

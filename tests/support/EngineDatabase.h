@@ -38,6 +38,25 @@ inline db::DatabaseTemplates testTemplates()
     return {folder.filePath(QStringLiteral("初期化DB1.mdb")), folder.filePath(QStringLiteral("初期化DB2.mdb"))};
 }
 
+// Writes as another program would, without the program's layer: sqlite3's own connection
+// to the file at `path`, or (with `server`) a plain server connection, the SQL translated
+// to the server's dialect as the program's own statements are.
+inline void writeAsOtherTool(const QString& path, const PgDatabase* server, const QString& sql)
+{
+    if (server) {
+        server->connect()->executeScript(db::pg::translate(sql).sql);
+        return;
+    }
+    sqlite3* raw = nullptr;
+    QVERIFY(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    const QString text = QString::fromUtf8(message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close_v2(raw);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(text));
+}
+
 class EngineDatabase {
 public:
     EngineDatabase() = default;
@@ -75,18 +94,7 @@ public:
     // server's dialect as the program's own statements are).
     void otherTool(const QString& sql) const
     {
-        if (m_server) {
-            m_server->connect()->executeScript(db::pg::translate(sql).sql);
-            return;
-        }
-        sqlite3* raw = nullptr;
-        QVERIFY(sqlite3_open_v2(m_path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK);
-        char* message = nullptr;
-        const int rc = sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, &message);
-        const QString text = QString::fromUtf8(message ? message : "");
-        sqlite3_free(message);
-        sqlite3_close_v2(raw);
-        QVERIFY2(rc == SQLITE_OK, qPrintable(text));
+        writeAsOtherTool(m_path, m_server.get(), sql);
     }
 
 private:
