@@ -286,6 +286,22 @@ QString ServerConnection::identityColumn(const QString& table, const QString& so
     return column;
 }
 
+void ServerConnection::counterPast(const QString& table, const QString& identity, qint64 key, const QString& source)
+{
+    auto it = m_sequences.constFind(table);
+    if (it == m_sequences.constEnd()) {
+        const auto row = m_pg->firstRow(QStringLiteral("SELECT pg_get_serial_sequence(?, ?)"), {pg::quoteName(table), identity}, source);
+        it = m_sequences.insert(table, row ? row->value(0).toString() : QString());
+    }
+    if (it->isEmpty())
+        return;
+    // The sequence's name comes quoted from the server itself.
+    m_pg->firstRow(QStringLiteral("SELECT setval(?::regclass, ?, true) FROM %1 "
+                                  "WHERE ? > CASE WHEN is_called THEN last_value ELSE last_value - 1 END")
+                       .arg(*it),
+                   {*it, key, key}, source);
+}
+
 int ServerConnection::execute(const QString& sql, const QVariantList& values, const QString& source)
 {
     const StatementShape shape = shapeOf(sql);
@@ -305,16 +321,22 @@ int ServerConnection::execute(const QString& sql, const QVariantList& values, co
     while (text.endsWith(u';'))
         text.chop(1);
     text += QStringLiteral(" RETURNING ") + pg::quoteName(identity);
+    // A statement that may give rows keys of their own (it names the key column): the
+    // counter follows them, as SQLite's AUTOINCREMENT follows the largest key stored.
+    const bool ownKeys = sql.contains(identity);
     return statement(source, [&] {
         int added = 0;
-        qint64 last = 0;
+        qint64 last = 0, largest = 0;
         m_pg->forEach(text, values, [&](const Row& row) {
             ++added;
             last = row.value(0).toLongLong();
+            largest = std::max(largest, last);
             return true;
         }, source);
         if (added > 0)
             m_lastInsertId = last;
+        if (added > 0 && ownKeys)
+            counterPast(shape.insertTable, identity, largest, source);
         fillWrittenSortKeys(written, source);
         return added;
     });

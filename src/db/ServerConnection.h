@@ -71,6 +71,8 @@ private:
     void readUnchecked(const QString& sql, const QVariantList& values, const std::function<bool(const Row&)>& visit,
                        const QString& source);
     QString identityColumn(const QString& table, const QString& source);
+    // Moves the table's counter past `key` when a row was stored with a key of its own.
+    void counterPast(const QString& table, const QString& identity, qint64 key, const QString& source);
 
     // A table with sort keys: its key column and the texts that have "_ソートキー" keys.
     struct SortKeyTable {
@@ -88,6 +90,7 @@ private:
     QString m_location;
     qint64 m_lastInsertId = 0;
     QHash<QString, QString> m_identity; // table -> its identity column, or empty
+    QHash<QString, QString> m_sequences; // table -> its identity column's sequence
     quint64 m_cursors = 0;
 };
 

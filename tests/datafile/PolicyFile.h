@@ -3,6 +3,7 @@
 // policies of kind 2 and three policy lines; read back with plain SQL.
 
 #include "db/Database.h"
+#include "support/EngineDatabase.h"
 #include "support/ProgramFiles.h"
 
 #include <QStringList>
@@ -18,6 +19,7 @@ using namespace Qt::StringLiterals;
 struct PolicyFile {
     QTemporaryDir dir;
     QString path;
+    mv::test::EngineDatabase engine;
 
     PolicyFile()
     {
@@ -33,8 +35,11 @@ struct PolicyFile {
              "(5, 2, 10, '無制限', 30000, 'メモ', '2025-04-01', '2025-04-01'), "
              "(6, 2, 11, '1000万円', 12000, '', '2025-04-01', '2025-04-01'), "
              "(7, 3, 10, '無制限', 28000, '', '2025-04-01', '2025-04-01')"_s);
+        engine = mv::test::EngineDatabase(path);
     }
-    db::Database db() const { return db::Database::open(path); }
+    // The file until the fixture's own rows are in; then this run's database (the file, or its server copy).
+    db::Database db() const { return engine.filePath().isEmpty() ? db::Database::open(path) : engine.db(); }
+    const db::DatabaseHandle& handle() const { return engine.handle(); }
     void exec(const QString& sql, const QVariantList& values = {}) const { db().execute(sql, values); }
     // The category names as the policy window's Get_InsSpec gives them.
     std::function<QString(qint64)> insSpecNames() const
@@ -71,8 +76,7 @@ struct PolicyFile {
     // Makes the engine refuse a row of `table` whose `column` reads `value`.
     void refuse(const QString& table, const QString& column, const QString& value, const QString& when = u"INSERT"_s) const
     {
-        exec(u"CREATE TRIGGER refuse_%1 BEFORE %2 ON %3 WHEN NEW.%4 = '%5' BEGIN SELECT RAISE(ABORT, 'refused'); END"_s
-                 .arg(when.toLower(), when, table, column, value));
+        engine.refuse(table, column, value, when);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "db/Database.h"
 #include "shell/core/Config.h"
 #include "shell/Windows.h"
+#include "support/EngineDatabase.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
@@ -73,6 +74,7 @@ class TestDataFileWindow : public QObject {
 
     std::unique_ptr<mv::test::TestPlatform> tp;
     std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<mv::test::EngineDatabase> engine; // this run's database
     DataFileContext context;
     QPointer<form_ManageList> window;
 
@@ -123,12 +125,13 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         const QString path = dir->filePath(QStringLiteral("data.mdb"));
         mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), path);
+        engine = std::make_unique<mv::test::EngineDatabase>(path);
         mv::shell::Default_Config();
         Make_Object_Collection();
         // Every family editable and every dialog linked, unless a test says otherwise.
         auto none = [](form_List_Window&) {};
         context = DataFileContext{};
-        context.database = mv::db::DatabaseHandle::file(path);
+        context.database = engine->handle();
         context.recordEditor.available = [](Family parent) { return parent != Family::Task; };
         context.openSearch = none;
         context.openNarrowing = none;
@@ -139,6 +142,7 @@ private slots:
     void cleanup()
     {
         delete window.data();
+        engine.reset();
         dir.reset();
         tp.reset();
     }
@@ -284,7 +288,7 @@ private slots:
     void missingWindowsKeepTheirCommandsOff()
     {
         context = DataFileContext{};
-        context.database = mv::db::DatabaseHandle::file(dir->filePath(QStringLiteral("data.mdb")));
+        context.database = engine->handle();
         context.recordEditor = editClassEditor(context);
         form_ManageList& w = open();
         click(QStringLiteral("保険"));

@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "shell/core/Config.h"
 #include "shell/Windows.h"
+#include "support/EngineDatabase.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
@@ -36,13 +37,17 @@ const QString kCustomer = QStringLiteral("顧客");
 struct DataFile {
     QTemporaryDir dir;
     QString path;
+    mv::test::EngineDatabase engine;
 
     DataFile()
     {
         path = dir.filePath(QStringLiteral("data.mdb"));
         mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), path);
+        engine = mv::test::EngineDatabase(path);
     }
-    db::Database db() const { return db::Database::open(path); }
+    // The file until the fixture's own rows are in; then this run's database (the file, or its server copy).
+    db::Database db() const { return engine.filePath().isEmpty() ? db::Database::open(path) : engine.db(); }
+    const db::DatabaseHandle& handle() const { return engine.handle(); }
     void exec(const QString& sql, const QVariantList& values = {}) const { db().execute(sql, values); }
     qint64 count(const QString& sql, const QVariantList& values = {}) const
     {
@@ -106,7 +111,7 @@ class TestEditClass : public QObject {
     datafile::EditClass editClass()
     {
         datafile::EditClass edit(context);
-        edit.DBName = db::DatabaseHandle::file(file->path);
+        edit.DBName = file->handle();
         return edit;
     }
 

@@ -14,6 +14,7 @@
 #include "db/Database.h"
 #include "attachments/DocumentDialog.h"
 #include "shell/core/Config.h"
+#include "support/EngineDatabase.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
@@ -38,6 +39,7 @@ namespace {
 struct DataFile {
     QTemporaryDir dir;
     QString path;
+    mv::test::EngineDatabase engine;
 
     DataFile()
     {
@@ -55,8 +57,11 @@ struct DataFile {
              "(2, 'P-0001', 2, 2, 4)"_s);
         exec(u"INSERT INTO T_保険明細 (保険明細_ＩＤ, 保険明細_保険_ＩＤ, 保険明細_損保種目_ＩＤ, 保険明細_内容, 保険明細_保険料) "
              "VALUES (5, 2, 10, '無制限', 30000), (6, 2, 11, '1000万円', 12000)"_s);
+        engine = mv::test::EngineDatabase(path);
     }
-    db::Database db() const { return db::Database::open(path); }
+    // The file until the fixture's own rows are in; then this run's database (the file, or its server copy).
+    db::Database db() const { return engine.filePath().isEmpty() ? db::Database::open(path) : engine.db(); }
+    const db::DatabaseHandle& handle() const { return engine.handle(); }
     void exec(const QString& sql) const { db().execute(sql); }
     QStringList rows(const QString& sql) const
     {
@@ -140,7 +145,7 @@ class TestInsurance : public QObject {
             return 0;
         });
         datafile::EditClass ec(context);
-        ec.DBName = db::DatabaseHandle::file(file->path);
+        ec.DBName = file->handle();
         // Each kind here is its own family's table word.
         const datafile::Family family = kind == u"保険種類" ? datafile::Family::InsuranceKind
             : kind == u"顧客"                              ? datafile::Family::Customer
@@ -271,8 +276,7 @@ private slots:
     // window does not report a confirmed save.
     void aRefusedLineUndoesThePolicyToo()
     {
-        file->exec(u"CREATE TRIGGER refuse BEFORE UPDATE ON T_保険明細 WHEN NEW.保険明細_内容 = 'FAIL' "
-                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+        file->engine.refuse(u"T_保険明細"_s, u"保険明細_内容"_s, u"FAIL"_s, u"UPDATE"_s);
         const QStringList before = file->everything();
         const auto result = edit(u"form_Insurance"_s, u"保険"_s, u"2"_s, [&](QDialog& w) {
             setText(w, u"txt_Insurance_No"_s, u"P-CHANGED"_s);
@@ -335,7 +339,7 @@ private slots:
         file->exec(u"INSERT INTO T_データドキュメント (内容, パス, オブジェクト_ＩＤ, テーブル_ＩＤ) VALUES "
                    "('証券', '/d/p.pdf', '保険', 2), ('顧客の', '/d/c.pdf', '顧客', 2)"_s);
         datafile::EditClass ec(context);
-        ec.DBName = db::DatabaseHandle::file(file->path);
+        ec.DBName = file->handle();
         QCOMPARE(int(ec.Delete_Function(u"保険"_s, datafile::Family::Insurance, {}, u"2"_s)), -1);
         QCOMPARE(tp->messages.texts(), QStringList{u"保険＝ P-0001 を削除してもいいですか？"_s});
         QVERIFY(file->rows(u"SELECT * FROM T_保険 WHERE 保険_ＩＤ = 2"_s).isEmpty());

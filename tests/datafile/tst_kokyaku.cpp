@@ -7,6 +7,7 @@
 #include "shell/core/Config.h"
 #include "shell/ImeMode.h"
 #include "support/Keyboard.h"
+#include "support/EngineDatabase.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
@@ -39,13 +40,17 @@ const QString kCustomer = QStringLiteral("顧客");
 struct CustomerFile {
     QTemporaryDir dir;
     QString path;
+    mv::test::EngineDatabase engine;
 
     CustomerFile()
     {
         path = dir.filePath(QStringLiteral("data.mdb"));
         mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), path);
+        engine = mv::test::EngineDatabase(path);
     }
-    db::Database db() const { return db::Database::open(path); }
+    // The file until the fixture's own rows are in; then this run's database (the file, or its server copy).
+    db::Database db() const { return engine.filePath().isEmpty() ? db::Database::open(path) : engine.db(); }
+    const db::DatabaseHandle& handle() const { return engine.handle(); }
     void exec(const QString& sql, const QVariantList& values = {}) const { db().execute(sql, values); }
     std::optional<db::Row> customer(qint64 id) const
     {
@@ -105,7 +110,7 @@ class TestKokyaku : public QObject {
     std::unique_ptr<datafile::form_Kokyaku> open(const QString& id)
     {
         auto w = std::make_unique<datafile::form_Kokyaku>(context);
-        w->Set_DBName(db::DatabaseHandle::file(file->path));
+        w->Set_DBName(file->handle());
         w->Set_OBject_Information(kCustomer, datafile::Family::Customer, QString());
         const bool inHand = id.isEmpty() ? w->Add_Proc() : w->Update_Proc(id);
         return inHand ? std::move(w) : nullptr;
@@ -259,7 +264,7 @@ private Q_SLOTS:
     void newCustomerStoresWhatWasTyped()
     {
         datafile::EditClass edit(context);
-        edit.DBName = db::DatabaseHandle::file(file->path);
+        edit.DBName = file->handle();
         QString caption;
         bool printShown = true;
         tp->modal.on(QStringLiteral("form_Kokyaku"), [&](QDialog& d) {
@@ -314,7 +319,7 @@ private Q_SLOTS:
         shell::settings().data.Def_Kubunn_Count = std::int16_t(classCount);
         tp->clock.set(2027, 1, 4, 8, 30);
         datafile::EditClass edit(context);
-        edit.DBName = db::DatabaseHandle::file(file->path);
+        edit.DBName = file->handle();
         QString shownClass, shownRank, shownCreated, shownUpdated;
         tp->modal.on(QStringLiteral("form_Kokyaku"), [&](QDialog& d) {
             shownClass = child<QComboBox>(d, "cmb_Kokyaku_Kubunn")->currentText();
@@ -340,7 +345,7 @@ private Q_SLOTS:
     void aMissingNameIsRefusedAndTheWindowStaysOpen()
     {
         datafile::EditClass edit(context);
-        edit.DBName = db::DatabaseHandle::file(file->path);
+        edit.DBName = file->handle();
         QStringList afterRefusal;
         bool stayedOpen = false;
         bool nameFocused = false;

@@ -15,6 +15,7 @@
 #include "shell/core/Config.h"
 #include "shell/Windows.h"
 #include "platform/Twips.h"
+#include "support/EngineDatabase.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
@@ -97,12 +98,13 @@ class TestListWindow : public QObject {
     std::unique_ptr<mv::test::TestPlatform> tp;
     std::unique_ptr<QTemporaryDir> dir;
     QString path;
+    std::unique_ptr<mv::test::EngineDatabase> engine; // this run's database, once the rows are in the file
     EditorScript script;
     int beeps = 0;
     DataFileContext context;
     QPointer<form_ManageList> frame;
 
-    mv::db::Database db() const { return mv::db::Database::open(path); }
+    mv::db::Database db() const { return engine ? engine->db() : mv::db::Database::open(path); }
 
     form_List_Window& openList(const QString& kind)
     {
@@ -149,6 +151,7 @@ private slots:
     void init()
     {
         tp = std::make_unique<mv::test::TestPlatform>();
+        engine.reset(); // the last test's database
         dir = std::make_unique<QTemporaryDir>();
         path = dir->filePath(QStringLiteral("data.mdb"));
         mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), path);
@@ -164,13 +167,14 @@ private slots:
             "INSERT INTO T_車両 (車両_車両番号, 車両_区分, 車両_顧客_ＩＤ, 車両_車種_ＩＤ, 車両_初年度登録日, 車両_車検満了日)"
             "  VALUES ('品川500あ1001', '在庫', 1, 2, '2019-04-01', '2026-10-31'),"
             "         ('品川500あ1002', '在庫', 1, 2, NULL, '2027-01-05');"));
+        engine = std::make_unique<mv::test::EngineDatabase>(path);
         mv::shell::Default_Config();
         Make_Object_Collection();
         script = EditorScript{};
         beeps = 0;
         auto none = [](form_List_Window&) {};
         context = DataFileContext{};
-        context.database = mv::db::DatabaseHandle::file(path);
+        context.database = engine->handle();
         context.recordEditor = standInEditor(script);
         context.openSearch = none;
         context.openNarrowing = none;

@@ -16,6 +16,7 @@
 #include "shell/core/Config.h"
 #include "shell/ImeMode.h"
 #include "support/Keyboard.h"
+#include "support/EngineDatabase.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
@@ -44,13 +45,17 @@ namespace {
 struct DataFile {
     QTemporaryDir dir;
     QString path;
+    mv::test::EngineDatabase engine;
 
     DataFile()
     {
         path = dir.filePath(QStringLiteral("data.mdb"));
         mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), path);
+        engine = mv::test::EngineDatabase(path);
     }
-    db::Database db() const { return db::Database::open(path); }
+    // The file until the fixture's own rows are in; then this run's database (the file, or its server copy).
+    db::Database db() const { return engine.filePath().isEmpty() ? db::Database::open(path) : engine.db(); }
+    const db::DatabaseHandle& handle() const { return engine.handle(); }
     void exec(const QString& sql, const QVariantList& values = {}) const { db().execute(sql, values); }
     qint64 count(const QString& table) const
     {
@@ -159,7 +164,7 @@ class TestMasters : public QObject {
     datafile::EditClass editClass() const
     {
         datafile::EditClass edit(context);
-        edit.DBName = db::DatabaseHandle::file(file->path);
+        edit.DBName = file->handle();
         return edit;
     }
 

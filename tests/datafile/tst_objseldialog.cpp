@@ -10,6 +10,7 @@
 #include "db/Database.h"
 #include "db/RecordModel.h"
 #include "shell/core/Config.h"
+#include "support/EngineDatabase.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
@@ -76,9 +77,10 @@ class TestObjSelDialog : public QObject {
     std::unique_ptr<mv::test::TestPlatform> tp;
     std::unique_ptr<QTemporaryDir> dir;
     QString dataPath;
+    std::unique_ptr<mv::test::EngineDatabase> engine; // this run's database, once the rows are in the file
     mv::datafile::DataFileContext context;
 
-    mv::db::Database db() const { return mv::db::Database::open(dataPath); }
+    mv::db::Database db() const { return engine ? engine->db() : mv::db::Database::open(dataPath); }
     qint64 count(const QString& sql) const { return db().firstRow(sql)->value(0).toLongLong(); }
 
     void expectNothingReturned(const form_OBjSel_Dialog& d)
@@ -102,14 +104,16 @@ private slots:
             "INSERT INTO T_車種 (車種_名前, 車種_グレード) VALUES ('カローラ', 'G');"
             "INSERT INTO T_車両 (車両_車両番号, 車両_区分, 車両_顧客_ＩＤ, 車両_車種_ＩＤ) VALUES"
             "  ('品川500あ1001', '顧客所有', 2, 2), ('品川500あ1002', '在庫', 1, 2);"));
+        engine = std::make_unique<mv::test::EngineDatabase>(dataPath);
         mv::shell::settings() = mv::shell::Settings{};
         mv::shell::Default_Config();
-        context.database = mv::db::DatabaseHandle::file(dataPath);
+        context.database = engine->handle();
         Make_Object_Collection();
     }
 
     void cleanup()
     {
+        engine.reset();
         dir.reset();
         tp.reset();
     }

@@ -13,6 +13,7 @@
 #include "db/RecordSource.h"
 #include "shell/core/Config.h"
 #include "shell/Windows.h"
+#include "support/EngineDatabase.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/FakePrintDialogs.h"
@@ -42,7 +43,15 @@ struct PrintFixture {
     QString dataPath = dir.filePath(QStringLiteral("data.mdb"));
     mv::shell::Settings saved = mv::shell::settings();
 
-    mv::db::DatabaseHandle handle() const { return mv::db::DatabaseHandle::file(dataPath); }
+    // The rows go into the file until the test first asks for handle(); from then on the
+    // test works on this run's database (the file, or its copy on the test server).
+    mutable std::optional<mv::test::EngineDatabase> engine;
+    const mv::db::DatabaseHandle& handle() const
+    {
+        if (!engine)
+            engine.emplace(dataPath);
+        return engine->handle();
+    }
 
     PrintFixture()
     {
@@ -72,7 +81,7 @@ struct PrintFixture {
     }
     ~PrintFixture() { mv::shell::settings() = saved; }
 
-    mv::db::Database db() const { return mv::db::Database::open(dataPath); }
+    mv::db::Database db() const { return engine ? engine->db() : mv::db::Database::open(dataPath); }
     qint64 insert(const QString& sql, const QVariantList& values, const QString& table, const QString& key) const
     {
         db().execute(sql, values);
@@ -97,8 +106,8 @@ struct List {
     mv::db::RecordSource data;
     mv::db::RecordModel model{data};
     QTableView grid;
-    List(const QString& path, const QString& sql)
-        : data(path, sql)
+    List(const mv::db::DatabaseHandle& database, const QString& sql)
+        : data(database, sql)
     {
         data.refresh();
         grid.setModel(&model);
@@ -179,7 +188,7 @@ private slots:
         f.vehicle(a, QStringLiteral("品川 500 あ 56-78"));
         const qint64 v3 = f.vehicle(a, QStringLiteral("横浜 500 な 99-01"));
 
-        List customers(f.dataPath, customerList);
+        List customers(f.handle(), customerList);
         BuiltRequest r = buildRequest("Kokyaku_List", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &customers.data, false, f.handle()}, {});
         QCOMPARE(r.failure, BuiltRequest::Failure::None);
         QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} <>  1"));
@@ -187,7 +196,7 @@ private slots:
         QCOMPARE(r.request.dataFile, f.handle());
         QCOMPARE(r.request.formulas, (QStringList{"Company= 'モーターベール自動車'", "Object= '顧客'"}));
 
-        List narrowed(f.dataPath, QStringLiteral("SELECT * FROM T_車両 WHERE 車両_ＩＤ <> 1 AND 車両_車両番号 LIKE '横浜%' "
+        List narrowed(f.handle(), QStringLiteral("SELECT * FROM T_車両 WHERE 車両_ＩＤ <> 1 AND 車両_車両番号 LIKE '横浜%' "
                                                  "ORDER BY 車両_車両番号"));
         r = buildRequest("Sharyou_List", {"顧客所有車両", mv::datafile::Family::Vehicle, "顧客所有", Mode::List, "", &narrowed.data, false, f.handle()}, {});
         QCOMPARE(r.request.selectionFormula,
@@ -195,7 +204,7 @@ private slots:
         QVERIFY(!r.request.ids);
 
         f.db().execute(QStringLiteral("INSERT INTO T_取引先 (取引先_区分, 取引先_名前) VALUES ('ディーラー', 'A'), ('銀行', 'B')"));
-        List dealers(f.dataPath, QStringLiteral("SELECT * FROM T_取引先 WHERE 取引先_ＩＤ <> 1 AND 取引先_区分 = 'ディーラー'"));
+        List dealers(f.handle(), QStringLiteral("SELECT * FROM T_取引先 WHERE 取引先_ＩＤ <> 1 AND 取引先_区分 = 'ディーラー'"));
         r = buildRequest("Company_List", {"ディーラー", mv::datafile::Family::Partner, "ディーラー", Mode::List, "", &dealers.data, false, f.handle()}, {});
         QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_取引先_印刷.取引先_区分} = \"ディーラー\""));
         QCOMPARE(r.request.formulas, (QStringList{"Company= 'モーターベール自動車'", "Object= 'ディーラー'"}));
@@ -228,7 +237,7 @@ private slots:
         for (const char* n : {"山田太郎", "田中花子", "山本一郎"})
             f.db().execute(QStringLiteral("INSERT INTO T_%1 (%2%3) VALUES (?%4)").arg(table, name, extra, extraValue),
                            {QString::fromUtf8(n)});
-        List narrowed(f.dataPath, QStringLiteral("SELECT * FROM T_%1 WHERE %2 <> 1 AND %3 LIKE '山%' ORDER BY %2").arg(table, key, name));
+        List narrowed(f.handle(), QStringLiteral("SELECT * FROM T_%1 WHERE %2 <> 1 AND %3 LIKE '山%' ORDER BY %2").arg(table, key, name));
         QCOMPARE(narrowed.data.rowCount(), 2);
         const qint64 first = narrowed.data.valueAt(0, 0).toLongLong();
         const qint64 second = narrowed.data.valueAt(1, 0).toLongLong();
@@ -251,7 +260,7 @@ private slots:
         PrintFixture f;
         const QString category = QStringLiteral("\"ABC\"商会");
         f.db().execute(QStringLiteral("INSERT INTO T_取引先 (取引先_区分, 取引先_名前) VALUES (?, '甲'), ('ABC', '乙')"), {category});
-        List partners(f.dataPath, QStringLiteral("SELECT * FROM T_取引先 WHERE 取引先_ＩＤ <> 1 AND 取引先_区分 = '\"ABC\"商会'"));
+        List partners(f.handle(), QStringLiteral("SELECT * FROM T_取引先 WHERE 取引先_ＩＤ <> 1 AND 取引先_区分 = '\"ABC\"商会'"));
         const BuiltRequest r = buildRequest("Company_List", {category, Family::Partner, category, Mode::List, "", &partners.data, false, f.handle()}, {});
         QCOMPARE(r.failure, BuiltRequest::Failure::None);
         QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_取引先_印刷.取引先_区分} = \"\"\"ABC\"\"商会\""));
@@ -268,7 +277,7 @@ private slots:
     {
         PrintFixture f;
         f.customer(QStringLiteral("山田太郎"), QStringLiteral("ﾔﾏﾀﾞ"));
-        List customers(f.dataPath, customerList);
+        List customers(f.handle(), customerList);
         form_Print_Dialog dialog;
         dialog.show();
         dialog.Open_Dialog_List("顧客", Family::Customer, "", &customers.data, &customers.grid);
@@ -314,7 +323,7 @@ private slots:
                                       "INSERT INTO T_車両 (車両_車両番号, 車両_区分, 車両_顧客_ＩＤ) "
                                       "SELECT printf('横浜 %03d', i), '顧客所有', ? FROM n"),
                        {owner});
-        List vehicles(f.dataPath, QStringLiteral("SELECT * FROM T_車両 WHERE 車両_ＩＤ <> 1 ORDER BY 車両_車両番号"));
+        List vehicles(f.handle(), QStringLiteral("SELECT * FROM T_車両 WHERE 車両_ＩＤ <> 1 ORDER BY 車両_車両番号"));
         const BuiltRequest r = buildRequest("Sharyou_List", {"車両", mv::datafile::Family::Vehicle, "", Mode::List, "", &vehicles.data, false, f.handle()}, {});
         QCOMPARE(r.failure, BuiltRequest::Failure::None);
         QVERIFY(r.request.selectionFormula.isEmpty());
@@ -333,7 +342,7 @@ private slots:
         QList<qint64> ids;
         for (const char* reading : {"ｱ", "ｲ", "ｳ", "ｴ"})
             ids << f.customer(QString::fromUtf8(reading), QString::fromUtf8(reading));
-        List customers(f.dataPath, customerList);
+        List customers(f.handle(), customerList);
         customers.select({0, 2, 3});
         const BuiltRequest r = buildRequest("Kokyaku_Letter", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &customers.data, false, f.handle()},
                                             customers.selected());
@@ -353,7 +362,7 @@ private slots:
         PrintFixture f;
         const qint64 owner = f.customer(QStringLiteral("山田太郎"), QStringLiteral("ﾔﾏﾀﾞ"));
         const qint64 v = f.vehicle(owner, QStringLiteral("横浜 300 さ 12-34"));
-        mv::db::RecordSource edit(f.dataPath, QStringLiteral("SELECT * FROM T_車両 WHERE 車両_ＩＤ = %1").arg(v));
+        mv::db::RecordSource edit(f.handle(), QStringLiteral("SELECT * FROM T_車両 WHERE 車両_ＩＤ = %1").arg(v));
         edit.refresh();
         BuiltRequest r = buildRequest("Kokyaku_Letter", {"顧客所有車両", mv::datafile::Family::Vehicle, "顧客所有", Mode::Edit, QString::number(v), &edit, false, f.handle()}, {});
         QCOMPARE(r.request.selectionFormula, QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ}= %1").arg(owner));
@@ -412,7 +421,7 @@ private slots:
     void detailFromAList()
     {
         PrintFixture f;
-        List empty(f.dataPath, customerList);
+        List empty(f.handle(), customerList);
         QCOMPARE(buildRequest("Kokyaku_Detail_2", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &empty.data, false, f.handle()}, {}).failure,
                  BuiltRequest::Failure::NoPrintData);
         QCOMPARE(buildRequest("Kokyaku_List", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &empty.data, false, f.handle()}, {}).failure,
@@ -420,7 +429,7 @@ private slots:
 
         const qint64 a = f.customer(QStringLiteral("安藤"), QStringLiteral("ｱﾝﾄﾞｳ"));
         const qint64 b = f.customer(QStringLiteral("伊藤"), QStringLiteral("ｲﾄｳ"));
-        List customers(f.dataPath, customerList);
+        List customers(f.handle(), customerList);
         QCOMPARE(buildRequest("Kokyaku_Detail_2", {"顧客", mv::datafile::Family::Customer, "", Mode::List, "", &customers.data, false, f.handle()}, {}).failure,
                  BuiltRequest::Failure::NoRowSelected);
         customers.select({1, 0});
@@ -450,7 +459,7 @@ private slots:
     {
         PrintFixture f;
         f.customer(QStringLiteral("山田太郎"), QStringLiteral("ﾔﾏﾀﾞ"));
-        List customers(f.dataPath, customerList);
+        List customers(f.handle(), customerList);
         form_Print_Dialog dialog;
         dialog.show();
         dialog.Open_Dialog_List("顧客", Family::Customer, "", &customers.data, &customers.grid);
@@ -541,11 +550,11 @@ private slots:
         QVERIFY(mv::test::pdfText(f.print.outputs[0].pdf).contains(QStringLiteral("登録されている車両はありません。")));
         window.cmd_Cancel_Click();
 
-        List customers(f.dataPath, customerList);
+        List customers(f.handle(), customerList);
         form_Print_Dialog open;
         open.show();
         open.Open_Dialog_List("顧客", Family::Customer, "", &customers.data, &customers.grid);
-        mv::db::RecordSource record(f.dataPath, QStringLiteral("SELECT * FROM T_顧客 WHERE 顧客_ＩＤ = %1").arg(c));
+        mv::db::RecordSource record(f.handle(), QStringLiteral("SELECT * FROM T_顧客 WHERE 顧客_ＩＤ = %1").arg(c));
         record.refresh();
         Print_Record(nullptr, "顧客", Family::Customer, "", record, QString::number(c));
         QCOMPARE(f.platform.messages.texts(), QStringList{"印刷は既に実行中のため実行できません。"});
@@ -556,7 +565,7 @@ private slots:
     void dialogFailures()
     {
         PrintFixture f;
-        List customers(f.dataPath, customerList);
+        List customers(f.handle(), customerList);
         form_Print_Dialog dialog;
         dialog.show();
         dialog.Open_Dialog_List("顧客", Family::Customer, "", &customers.data, &customers.grid);
@@ -582,7 +591,7 @@ private slots:
 
         // An unset report key: the engine's error, with its text kept as written.
         f.platform.messages.clear();
-        mv::db::RecordSource partners(f.dataPath, QStringLiteral("SELECT * FROM T_取引先 WHERE 取引先_ＩＤ <> 1"));
+        mv::db::RecordSource partners(f.handle(), QStringLiteral("SELECT * FROM T_取引先 WHERE 取引先_ＩＤ <> 1"));
         f.db().execute(QStringLiteral("INSERT INTO T_取引先 (取引先_区分, 取引先_名前) VALUES ('ディーラー', 'A')"));
         partners.refresh();
         dialog.show();

@@ -15,6 +15,7 @@
 #include "db/RecordSource.h"
 #include "shell/core/Config.h"
 #include "shell/Windows.h"
+#include "support/EngineDatabase.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
@@ -74,10 +75,11 @@ class TestQryDialog : public QObject {
     std::unique_ptr<mv::test::TestPlatform> tp;
     std::unique_ptr<QTemporaryDir> dir;
     QString path;
+    std::unique_ptr<mv::test::EngineDatabase> engine; // this run's database, once the rows are in the file
     DataFileContext context;
     QPointer<form_ManageList> frame;
 
-    mv::db::Database db() const { return mv::db::Database::open(path); }
+    mv::db::Database db() const { return engine ? engine->db() : mv::db::Database::open(path); }
 
     form_List_Window& openList(const QString& kind)
     {
@@ -135,6 +137,7 @@ private slots:
     {
         tp = std::make_unique<mv::test::TestPlatform>();
         tp->clock.set(QDateTime(QDate(2026, 6, 10), QTime(9, 55)));
+        engine.reset(); // the last test's database
         dir = std::make_unique<QTemporaryDir>();
         path = dir->filePath(QStringLiteral("data.mdb"));
         mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), path);
@@ -150,11 +153,12 @@ private slots:
             "  ('品川500あ1002', '在庫', 1, 3, 2, '2026-10-31'),"
             "  ('品川500あ1003', '在庫', 1, 3, 2, '2026-11-01'),"
             "  ('品川500あ1004', '在庫', 1, 2, 2, NULL);"));
+        engine = std::make_unique<mv::test::EngineDatabase>(path);
         mv::shell::Default_Config();
         Make_Object_Collection();
         auto none = [](form_List_Window&) {};
         context = DataFileContext{};
-        context.database = mv::db::DatabaseHandle::file(path);
+        context.database = engine->handle();
         context.openSearch = Open_List_Search;
         context.openNarrowing = Open_List_Narrowing;
         context.openPrint = none;
@@ -592,7 +596,7 @@ private slots:
         });
 
         form_Refer_Dialog refer(context);
-        refer.Open_Dialog(QStringLiteral("車両"), mv::db::DatabaseHandle::file(path));
+        refer.Open_Dialog(QStringLiteral("車両"), engine->handle());
         refer.show();
         click(refer, "cmd_Query");
         QCOMPARE(refer.dataSource().value(1).toString(), QStringLiteral("品川500あ1003"));

@@ -31,7 +31,7 @@ struct PolicyEdit {
 
     explicit PolicyEdit(const PolicyFile& file, const QString& linesSubject = {})
     {
-        record.source().setDatabasePath(file.path);
+        record.source().setDatabase(file.handle());
         record.addChildRows(
             {.subject = linesSubject,
              .write = [this](const db::Database& database, qint64 id) { lines.writeBack(database, id, kToday); },
@@ -122,12 +122,8 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QString, subject);
         PolicyFile file;
-        file.exec(
-            u"CREATE TRIGGER refuse_it BEFORE UPDATE ON %1 WHEN NEW.%2 = '%3' BEGIN SELECT RAISE(ABORT, 'refused'); END"_s
-                .arg(table, column, value));
-        file.exec(
-            u"CREATE TRIGGER refuse_new BEFORE INSERT ON %1 WHEN NEW.%2 = '%3' BEGIN SELECT RAISE(ABORT, 'refused'); END"_s
-                .arg(table, column, value));
+        file.refuse(table, column, value, u"UPDATE"_s);
+        file.refuse(table, column, value, u"INSERT"_s);
         const QStringList before = file.wholeFile();
 
         PolicyEdit edit(file, u"保険明細"_s);
@@ -159,7 +155,7 @@ private slots:
 
         // A kind whose categories policy lines use: 3200, about the kind itself.
         RecordEdit kind(Family::InsuranceKind);
-        kind.source().setDatabasePath(file.path);
+        kind.source().setDatabase(file.handle());
         kind.addChildRows({.subject = u"損保種目"_s, .write = {}, .remove = &InsSpecs::deleteAll});
         QVERIFY(kind.open(u"2"_s, {u"保険種類_名前"_s}, /*forChange*/ false).ok());
         const auto deleted = kind.remove({u"保険種類"_s});

@@ -12,6 +12,7 @@
 #include "db/RecordSource.h"
 #include "shell/core/Config.h"
 #include "support/Keyboard.h"
+#include "support/EngineDatabase.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
@@ -82,9 +83,10 @@ class TestReferDialog : public QObject {
     std::unique_ptr<mv::test::TestPlatform> tp;
     std::unique_ptr<QTemporaryDir> dir;
     QString dataPath;
+    std::unique_ptr<mv::test::EngineDatabase> engine; // this run's database, once the rows are in the file
     mv::datafile::DataFileContext context;
 
-    mv::db::Database db() const { return mv::db::Database::open(dataPath); }
+    mv::db::Database db() const { return engine ? engine->db() : mv::db::Database::open(dataPath); }
 
     void expectOneMessage(const QString& text)
     {
@@ -113,14 +115,16 @@ private slots:
             "INSERT INTO T_車両 (車両_車両番号, 車両_区分, 車両_顧客_ＩＤ, 車両_車種_ＩＤ, 車両_ディーラー_ＩＤ) VALUES"
             "  ('品川500あ1002', '顧客所有', 2, 3, 2), ('品川500あ1001', '在庫', 1, 2, 2), ('品川500あ1003', '在庫', 1, 3, 2);"
             "INSERT INTO T_従業員 (従業員_名前, 従業員_名前_フリガナ, 従業員_部署) VALUES ('鈴木一郎', 'ｽｽﾞｷｲﾁﾛｳ', NULL);"));
+        engine = std::make_unique<mv::test::EngineDatabase>(dataPath);
         mv::shell::Default_Config();
         Make_Object_Collection();
         context = DataFileContext{};
-        context.database = mv::db::DatabaseHandle::file(dataPath);
+        context.database = engine->handle();
     }
 
     void cleanup()
     {
+        engine.reset();
         dir.reset();
         tp.reset();
     }
@@ -160,7 +164,7 @@ private slots:
     {
         context.referSearch = [](form_Refer_Dialog&, std::int16_t) {};
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("在庫車両"), mv::db::DatabaseHandle::file(dataPath));
+        d.Open_Dialog(QStringLiteral("在庫車両"), engine->handle());
         QCOMPARE(tabStops(d, d.grid(), 5),
                  (QStringList{"dbg_Refer", "cmd_Query", "cmd_OK", "cmd_Select", "cmd_Cancel", "dbg_Refer"}));
     }
@@ -174,7 +178,7 @@ private slots:
         QFETCH(QStringList, ids);
 
         form_Refer_Dialog d(context);
-        d.Open_Dialog(kind, mv::db::DatabaseHandle::file(dataPath));
+        d.Open_Dialog(kind, engine->handle());
         QCOMPARE(d.windowTitle(), kind + QStringLiteral("の選択"));
         QCOMPARE(child<QLineEdit>(d, "txt_Selection")->text(), QStringLiteral("全てのデータを表示"));
         QVERIFY(child<QLineEdit>(d, "txt_Selection")->isReadOnly());
@@ -202,7 +206,7 @@ private slots:
     void theCustomerHelpText()
     {
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("顧客"), mv::db::DatabaseHandle::file(dataPath));
+        d.Open_Dialog(QStringLiteral("顧客"), engine->handle());
         QCOMPARE(child<QPlainTextEdit>(d, "txt_Setumei")->toPlainText(),
                  QStringLiteral("選択したい顧客の顧客ＩＤまたは行をクリックして[ＯＫ]をクリックしてください。"));
     }
@@ -233,7 +237,7 @@ private slots:
         QFETCH(QString, name2);
 
         form_Refer_Dialog d(context);
-        d.Open_Dialog(kind, mv::db::DatabaseHandle::file(dataPath));
+        d.Open_Dialog(kind, engine->handle());
         tp->modal.on(QStringLiteral("form_Refer_Dialog"), [&](QDialog& shown) {
             shown.show();
             if (clickedRow >= 0)
@@ -271,7 +275,7 @@ private slots:
         QFETCH(int, id);
 
         form_Refer_Dialog d(context);
-        d.Open_Dialog(kind, mv::db::DatabaseHandle::file(dataPath));
+        d.Open_Dialog(kind, engine->handle());
         d.show();
         if (d.model().rowCount() > 1)
             clickRow(d, 1);
@@ -311,7 +315,7 @@ private slots:
         QFETCH(int, action);
         QFETCH(int, id);
         form_Refer_Dialog d(context);
-        d.Open_Dialog(kind, mv::db::DatabaseHandle::file(dataPath));
+        d.Open_Dialog(kind, engine->handle());
         QVERIFY(mv::test::activate(d));
         QCOMPARE(QApplication::focusWidget(), d.grid());
         QTest::keyClick(d.grid(), Qt::Key_Down);
@@ -343,7 +347,7 @@ private slots:
             many += QStringLiteral(", ('あ%1')").arg(i);
         db().execute(many);
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("顧客"), mv::db::DatabaseHandle::file(dataPath));
+        d.Open_Dialog(QStringLiteral("顧客"), engine->handle());
         QVERIFY(mv::test::activate(d));
         d.Find_Proc(1, Condition::like(QStringLiteral("顧客_ＩＤ"), QStringLiteral("3")));
         QVERIFY(tp->messages.shown.isEmpty());
@@ -361,7 +365,7 @@ private slots:
     {
         // What the search dialog hands over for "顧客ＩＤ" typed as 3, then 9.
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("顧客"), mv::db::DatabaseHandle::file(dataPath));
+        d.Open_Dialog(QStringLiteral("顧客"), engine->handle());
         d.show();
         d.Find_Proc(1, Condition::like(QStringLiteral("顧客_ＩＤ"), QStringLiteral("3")));
         QVERIFY(tp->messages.shown.isEmpty());
@@ -380,7 +384,7 @@ private slots:
     void searchingFirstThenNext()
     {
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("顧客"), mv::db::DatabaseHandle::file(dataPath));
+        d.Open_Dialog(QStringLiteral("顧客"), engine->handle());
         const Condition tou = Condition::like(QStringLiteral("顧客_名前"), QStringLiteral("*藤*"));
         d.Find_Proc(1, tou);
         QCOMPARE(d.dataSource().value(0).toInt(), 5); // 加藤
@@ -394,7 +398,7 @@ private slots:
     void searchingAnEmptyList()
     {
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("保険"), mv::db::DatabaseHandle::file(dataPath));
+        d.Open_Dialog(QStringLiteral("保険"), engine->handle());
         d.Find_Proc(1, Condition::like(QStringLiteral("保険_ＩＤ"), QStringLiteral("2")));
         expectOneMessage(QStringLiteral("検索するデータがありません。"));
     }
@@ -402,7 +406,7 @@ private slots:
     void narrowingThenOk()
     {
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("在庫車両"), mv::db::DatabaseHandle::file(dataPath));
+        d.Open_Dialog(QStringLiteral("在庫車両"), engine->handle());
         d.show();
         d.Select_Proc(1, Condition::like(QStringLiteral("車種_名前"), QStringLiteral("プリ*")), QStringLiteral("車種=プリ*"));
         QCOMPARE(child<QLineEdit>(d, "txt_Selection")->text(), QStringLiteral("車種=プリ*"));
@@ -421,7 +425,7 @@ private slots:
     void narrowingToNothingThenOk()
     {
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("車両"), mv::db::DatabaseHandle::file(dataPath));
+        d.Open_Dialog(QStringLiteral("車両"), engine->handle());
         d.show();
         d.Select_Proc(1, Condition::like(QStringLiteral("車種_名前"), QStringLiteral("ない*")), QStringLiteral("車種=ない*"));
         QCOMPARE(column(d, 1), QStringList{});
@@ -439,7 +443,7 @@ private slots:
                                   QStringLiteral("車両番号=*1002"));
         };
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("車両"), mv::db::DatabaseHandle::file(dataPath));
+        d.Open_Dialog(QStringLiteral("車両"), engine->handle());
         d.show();
         QVERIFY(child(d, "cmd_Query")->isEnabled());
         QVERIFY(child(d, "cmd_Select")->isEnabled());
@@ -458,8 +462,9 @@ private slots:
         schedule.executeScript(QStringLiteral(
             "INSERT INTO T_作業 (ＩＤ, 状態フラグ, 内容, 関連１_名前) VALUES"
             "  (50, 99, '車検の案内', '顧客：'), (51, 0, '納車', NULL), (52, 99, 'オイル交換', NULL);"));
+        const mv::test::EngineDatabase onEngine(schedulePath);
         form_Refer_Dialog d(context);
-        d.Open_Dialog(QStringLiteral("作業テンプレート"), mv::db::DatabaseHandle::file(schedulePath));
+        d.Open_Dialog(QStringLiteral("作業テンプレート"), onEngine.handle());
         QCOMPARE(captions(d).join(u','), QStringLiteral("ＩＤ,作業内容,対象データ,関連１データ,関連２データ,メモ"));
         QCOMPARE(column(d, 1), (QStringList{"オイル交換", "車検の案内"}));
         d.dataSource().moveTo(1);

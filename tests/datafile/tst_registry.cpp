@@ -8,6 +8,7 @@
 #include "db/RecordSource.h"
 #include "shell/core/Config.h"
 #include "shell/DbErrors.h"
+#include "support/EngineDatabase.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
@@ -71,12 +72,16 @@ void setCategories(const QStringList& names)
 struct TemplateCopy {
     QTemporaryDir dir;
     QString path;
+    mv::test::EngineDatabase engine;
     explicit TemplateCopy(const char* name = "初期化DB1.mdb")
     {
         path = dir.filePath(QStringLiteral("data.mdb"));
         mv::test::copyProgramFile(QString::fromUtf8(name), path);
+        engine = mv::test::EngineDatabase(path);
     }
-    mv::db::Database db() const { return mv::db::Database::open(path); }
+    // The file until the fixture's own rows are in; then this run's database (the file, or its server copy).
+    mv::db::Database db() const { return engine.filePath().isEmpty() ? mv::db::Database::open(path) : engine.db(); }
+    const mv::db::DatabaseHandle& handle() const { return engine.handle(); }
 };
 
 } // namespace
@@ -198,7 +203,7 @@ private slots:
     }
 
     // Every listed kind: its statement runs, every grid column is a column of the result,
-    // the placeholder never shows and the kind's class limits the rows.
+    // the placeholder never shows, the kind's class limits the rows, and they come in the list's order.
     void everyKindListsItsOwnRows()
     {
         TemplateCopy data;
@@ -216,7 +221,8 @@ private slots:
             "INSERT INTO T_従業員 (従業員_名前, 従業員_名前_フリガナ) VALUES ('鈴木', 'ｽｽﾞｷ');"));
         TemplateCopy schedule("初期化DB2.mdb");
         schedule.db().executeScript(QStringLiteral(
-            "INSERT INTO T_作業 (状態フラグ, 内容) VALUES (99, 'オイル交換'), (0, '車検'), (99, 'タイヤ交換');"));
+            "INSERT INTO T_作業 (状態フラグ, 内容) VALUES (99, 'オイル交換'), (0, '車検'), (99, 'タイヤ交換'),"
+            "  (99, '車検整備'), (99, 'ｴｱｺﾝ点検');"));
 
         // kind -> rows expected (by the kind's first name column)
         const QHash<QString, QStringList> expected{
@@ -230,7 +236,8 @@ private slots:
             {"保険種類", {"自動車保険"}},
             {"損保会社", {"東京海上"}},
             {"従業員", {"鈴木"}},
-            {"作業テンプレート", {"オイル交換", "タイヤ交換"}},
+            // In Japanese order: a half-width reading among full-width ones, kanji after kana.
+            {"作業テンプレート", {"ｴｱｺﾝ点検", "オイル交換", "タイヤ交換", "車検整備"}},
             {"ディーラー", {"中央自動車"}},
             {"銀行", {"みずほ"}},
             {"修理工場", {}},
@@ -239,9 +246,8 @@ private slots:
         for (const MgObj& o : cMgObjs()) {
             if (o.Parent == Family::None)
                 continue;
-            const QString dbPath = o.Parent == Family::Task ? schedule.path : data.path;
             mv::db::RecordSource source;
-            source.setDatabasePath(dbPath);
+            source.setDatabase(o.Parent == Family::Task ? schedule.handle() : data.handle());
             mv::db::RecordModel grid(source);
             QVERIFY2(ran(Set_List_Columns(o.ID, o.Parent, o.Class, grid, source)), qPrintable(o.ID));
             QCOMPARE(grid.columnCount(), listColumns(o.Parent, o.Class).size());
@@ -295,7 +301,7 @@ private slots:
         db.execute(QStringLiteral("INSERT INTO T_取引先 (取引先_区分, 取引先_名前) VALUES (?, '当たり'), ('銀行', 'はずれ')"),
                    {odd});
         mv::db::RecordSource source;
-        source.setDatabasePath(data.path);
+        source.setDatabase(data.handle());
         mv::db::RecordModel grid(source);
         QVERIFY(ran(Set_List_Columns(odd, Family::Partner, odd, grid, source)));
         QCOMPARE(source.rowCount(), 1);
@@ -364,7 +370,7 @@ private slots:
         for (const QString& r : readings)
             db.execute(QStringLiteral("INSERT INTO T_顧客 (顧客_名前, 顧客_名前_フリガナ) VALUES (?, ?)"), {r, r});
         mv::db::RecordSource source;
-        source.setDatabasePath(data.path);
+        source.setDatabase(data.handle());
         mv::db::RecordModel grid(source);
         QVERIFY(ran(Set_List_Columns(QStringLiteral("顧客"), Family::Customer, {}, grid, source)));
         QStringList order;

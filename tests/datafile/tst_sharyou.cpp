@@ -15,6 +15,7 @@
 #include "shell/core/Config.h"
 #include "shell/ImeMode.h"
 #include "support/Keyboard.h"
+#include "support/EngineDatabase.h"
 #include "support/ProgramFiles.h"
 #include "support/TestMain.h"
 #include "support/TestPlatform.h"
@@ -48,13 +49,17 @@ const QString kCorrect = QStringLiteral("\r\n正しい値を入力してくだ�
 struct DataFile {
     QTemporaryDir dir;
     QString path;
+    mv::test::EngineDatabase engine;
 
     DataFile()
     {
         path = dir.filePath(QStringLiteral("data.mdb"));
         mv::test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), path);
+        engine = mv::test::EngineDatabase(path);
     }
-    db::Database db() const { return db::Database::open(path); }
+    // The file until the fixture's own rows are in; then this run's database (the file, or its server copy).
+    db::Database db() const { return engine.filePath().isEmpty() ? db::Database::open(path) : engine.db(); }
+    const db::DatabaseHandle& handle() const { return engine.handle(); }
     void exec(const QString& sql, const QVariantList& values = {}) const { db().execute(sql, values); }
     qint64 vehicles() const
     {
@@ -222,7 +227,7 @@ class TestSharyou : public QObject {
     datafile::EditClass editClass() const
     {
         datafile::EditClass edit(context);
-        edit.DBName = db::DatabaseHandle::file(file->path);
+        edit.DBName = file->handle();
         return edit;
     }
     // Adds a vehicle of `kind` with `act` done on the shown window.
@@ -248,7 +253,7 @@ class TestSharyou : public QObject {
     std::unique_ptr<datafile::form_Sharyou> open(const QString& id, const Kind& kind = kAll)
     {
         auto w = std::make_unique<datafile::form_Sharyou>(context);
-        w->Set_DBName(db::DatabaseHandle::file(file->path));
+        w->Set_DBName(file->handle());
         w->Set_OBject_Information(kind.id, datafile::Family::Vehicle, kind.cls);
         const bool inHand = id.isEmpty() ? w->Add_Proc() : w->Update_Proc(id);
         return inHand ? std::move(w) : nullptr;
@@ -895,7 +900,7 @@ private Q_SLOTS:
         QCOMPARE(result, std::int16_t(-1));
 
         datafile::form_Kokyaku customer(context);
-        customer.Set_DBName(db::DatabaseHandle::file(file->path));
+        customer.Set_DBName(file->handle());
         customer.Set_OBject_Information(QStringLiteral("顧客"), datafile::Family::Customer, QString());
         QVERIFY(customer.Update_Proc(QStringLiteral("2")));
         QAbstractItemModel* vehicles = child<QTableView>(customer, QStringLiteral("dbg_Sharyou"))->model();

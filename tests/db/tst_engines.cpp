@@ -156,11 +156,18 @@ private slots:
         db.execute(QStringLiteral("INSERT INTO T_メーカー (メーカー_ＩＤ, メーカー_名前) VALUES (?, ?)"), {6, QStringLiteral("予約")});
         db.execute(QStringLiteral("INSERT INTO T_メーカー (メーカー_名前) VALUES (?)"), {QStringLiteral("自動")});
         QCOMPARE(db.lastInsertId(), 7);
-        // A row stored under its own, higher key moves the counter past it.
+        // A row stored under its own, higher key moves the counter past it, for the next
+        // row added as well as for the next reservation.
         db.execute(QStringLiteral("INSERT INTO T_メーカー (メーカー_ＩＤ, メーカー_名前) VALUES (?, ?)"), {20, QStringLiteral("手入力")});
-        QCOMPARE(db.reserveCounter(table, key), 21);
+        db.execute(QStringLiteral("INSERT INTO T_メーカー (メーカー_名前) VALUES (?)"), {QStringLiteral("直後")});
+        QCOMPARE(db.lastInsertId(), 21);
+        QCOMPARE(db.reserveCounter(table, key), 22);
         db.execute(QStringLiteral("INSERT INTO T_メーカー (メーカー_名前) VALUES (?)"), {QStringLiteral("次")});
-        QCOMPARE(db.lastInsertId(), 22);
+        QCOMPARE(db.lastInsertId(), 23);
+        // A lower key of its own leaves the counter where it is.
+        db.execute(QStringLiteral("INSERT INTO T_メーカー (メーカー_ＩＤ, メーカー_名前) VALUES (?, ?)"), {10, QStringLiteral("空き番")});
+        db.execute(QStringLiteral("INSERT INTO T_メーカー (メーカー_名前) VALUES (?)"), {QStringLiteral("最後")});
+        QCOMPARE(db.lastInsertId(), 24);
     }
 
     // Lists ordered by sort key come out in the same order on both engines: keys follow the

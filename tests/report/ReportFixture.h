@@ -1,9 +1,13 @@
 #pragma once
 // A copy of the data-file template with a few rows, layouts written into a temporary
 // folder, and the text of rendered PDF pages read back with poppler's tools.
+//
+// The rows go into the file until the test first asks for handle(): from then on the test
+// works on this run's database (the file, or its copy on the test server).
 
 #include "db/Database.h"
 
+#include "support/EngineDatabase.h"
 #include "support/ProgramFiles.h"
 
 #include <QDir>
@@ -11,6 +15,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace mv::test {
 
@@ -22,7 +28,15 @@ struct ReportFixture {
     {
         test::copyProgramFile(QStringLiteral("初期化DB1.mdb"), dataPath);
     }
-    db::Database db() const { return db::Database::open(dataPath); }
+    mutable std::optional<EngineDatabase> engine;
+
+    const db::DatabaseHandle& handle() const
+    {
+        if (!engine)
+            engine.emplace(dataPath);
+        return engine->handle();
+    }
+    db::Database db() const { return engine ? engine->db() : db::Database::open(dataPath); }
 
     qint64 addCustomer(const QString& name, const QString& reading = {}, const QString& post = {},
                        const QString& pref = {}, const QString& city = {}, const QString& building = {}) const

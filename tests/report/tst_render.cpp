@@ -58,7 +58,7 @@ private slots:
         mv::test::ReportFixture f;
         for (int i = 1; i <= 60; ++i)
             f.addCustomer(QStringLiteral("客%1").arg(i, 3, 10, QChar(u'0')));
-        Request r{mv::db::DatabaseHandle::file(f.dataPath), f.writeLayout("list.mvr", listLayout), QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} <>  1"),
+        Request r{f.handle(), f.writeLayout("list.mvr", listLayout), QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} <>  1"),
                   {QStringLiteral("Company= 'オブライエン's モータース'")}, {}};
         auto doc = prepared(r);
         QVERIFY(doc);
@@ -94,7 +94,7 @@ private slots:
             "  field 0 0 70 6 {Q_顧客_印刷.顧客_名前}\n"
             "  field 0 10 40 18 {Q_顧客_印刷.顧客_名前} wrap min=8\n"
             "  field 0 40 5 3 {Q_顧客_印刷.顧客_名前} min=6\n");
-        auto doc = prepared({mv::db::DatabaseHandle::file(f.dataPath), f.writeLayout("fit.mvr", layout), {}, {}, {}});
+        auto doc = prepared({f.handle(), f.writeLayout("fit.mvr", layout), {}, {}, {}});
         QVERIFY(doc);
         const QString pdf = f.dir.filePath("fit.pdf");
         QVERIFY(!mv::platform::writePdf(*doc, pdf));
@@ -120,7 +120,7 @@ private slots:
             "  postcode 44 12 5.7 8 {Q_顧客_印刷.顧客_郵便番号} frame color=#cc0000\n"
             "  text 80 28 10 100 \"{Q_顧客_印刷.顧客_都道府県}{Q_顧客_印刷.顧客_市町村名}\" vertical kanji\n"
             "  text 40 30 16 100 \"{Q_顧客_印刷.顧客_名前}　様\" vertical size=26 valign=top align=center\n");
-        auto doc = prepared({mv::db::DatabaseHandle::file(f.dataPath), f.writeLayout("card.mvr", layout), QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} =  2"), {}, {}});
+        auto doc = prepared({f.handle(), f.writeLayout("card.mvr", layout), QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} =  2"), {}, {}});
         QVERIFY(doc);
         QCOMPARE(doc->pageCount(), 1);
         const QString pdf = f.dir.filePath("card.pdf");
@@ -164,8 +164,8 @@ private slots:
         QFETCH(QString, message);
         mv::test::ReportFixture f;
         const QString path = layout.isEmpty() ? QString() : f.writeLayout("e.mvr", layout);
-        const QString data = missingData ? f.dir.filePath("gone.mdb") : f.dataPath;
-        auto result = prepare({mv::db::DatabaseHandle::file(data), path, selection, {}, {}});
+        const auto data = missingData ? mv::db::DatabaseHandle::file(f.dir.filePath("gone.mdb")) : f.handle();
+        auto result = prepare({data, path, selection, {}, {}});
         const auto* error = result.ok() ? nullptr : &result.error();
         QVERIFY(error);
         QVERIFY2(error->text.contains(message), qPrintable(error->text));
@@ -182,9 +182,9 @@ private slots:
         for (int i = 1; i <= 5; ++i)
             ids << f.addCustomer(QStringLiteral("客%1").arg(i, 3, 10, QChar(u'0')));
         const QString layout = f.writeLayout("list.mvr", listLayout);
-        QVERIFY(!run({mv::db::DatabaseHandle::file(f.dataPath), layout, QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} =  %1").arg(ids[0]), {}, {}},
+        QVERIFY(!run({f.handle(), layout, QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} =  %1").arg(ids[0]), {}, {}},
                      Destination::Printer, 3, QStringLiteral("顧客一覧リストの印刷")));
-        Request byIds{mv::db::DatabaseHandle::file(f.dataPath), layout, {}, {}, IdSelection{QStringLiteral("Q_顧客_印刷"), QStringLiteral("顧客_ＩＤ"), {ids[3], ids[4]}}};
+        Request byIds{f.handle(), layout, {}, {}, IdSelection{QStringLiteral("Q_顧客_印刷"), QStringLiteral("顧客_ＩＤ"), {ids[3], ids[4]}}};
         QVERIFY(!run(byIds, Destination::Preview, 1, QStringLiteral("顧客一覧リストの印刷")));
         QCOMPARE(print.outputs.size(), 2);
         const auto& printed = print.outputs[0];
@@ -200,7 +200,7 @@ private slots:
         QVERIFY(!shownText.contains(QStringLiteral("客003")));
 
         print.failNext = QStringLiteral("プリンタがありません。");
-        const auto error = run({mv::db::DatabaseHandle::file(f.dataPath), layout, {}, {}, {}}, Destination::Printer, 1, QString());
+        const auto error = run({f.handle(), layout, {}, {}, {}}, Destination::Printer, 1, QString());
         QVERIFY(error);
         QCOMPARE(error->text, QStringLiteral("プリンタがありません。"));
     }

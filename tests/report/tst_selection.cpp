@@ -96,19 +96,19 @@ private slots:
         auto chain = parseSelection(terms.join(QStringLiteral(" or ")));
         const mv::db::Condition c = toCondition(std::get<Selection>(chain));
         QVERIFY(c.sql().size() < 200);
-        QCOMPARE(f.db().firstRow("SELECT count(*) FROM Q_顧客_印刷 WHERE " + c.sql(), c.values())->value(0).toInt(), 1500);
+        QCOMPARE(f.handle().open().firstRow("SELECT count(*) FROM Q_顧客_印刷 WHERE " + c.sql(), c.values())->value(0).toInt(), 1500);
 
         auto notPlaceholder = parseSelection(QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} <>  1"));
         const mv::db::Condition all = toCondition(std::get<Selection>(notPlaceholder));
-        QCOMPARE(f.db().firstRow("SELECT count(*) FROM Q_顧客_印刷 WHERE " + all.sql(), all.values())->value(0).toInt(), 3000);
+        QCOMPARE(f.handle().open().firstRow("SELECT count(*) FROM Q_顧客_印刷 WHERE " + all.sql(), all.values())->value(0).toInt(), 3000);
 
         // A text that looks like SQL is only ever a value.
         auto hostile = parseSelection(QStringLiteral("{Q_取引先_印刷.取引先_区分} = \"x\"\") OR (1=1\""));
         const mv::db::Condition h = toCondition(std::get<Selection>(hostile));
-        QCOMPARE(f.db().firstRow("SELECT count(*) FROM Q_取引先_印刷 WHERE " + h.sql(), h.values())->value(0).toInt(), 0);
+        QCOMPARE(f.handle().open().firstRow("SELECT count(*) FROM Q_取引先_印刷 WHERE " + h.sql(), h.values())->value(0).toInt(), 0);
 
         const mv::db::Condition byIds = toCondition(IdSelection{QStringLiteral("Q_顧客_印刷"), QStringLiteral("顧客_ＩＤ"), ids.mid(0, 7)});
-        QCOMPARE(f.db().firstRow("SELECT count(*) FROM Q_顧客_印刷 WHERE " + byIds.sql(), byIds.values())->value(0).toInt(), 7);
+        QCOMPARE(f.handle().open().firstRow("SELECT count(*) FROM Q_顧客_印刷 WHERE " + byIds.sql(), byIds.values())->value(0).toInt(), 7);
     }
 
     // Chains as long as the formula limit allows, of "=" and of "<>" terms, each select
@@ -158,7 +158,7 @@ private slots:
         }
         QList<qint64> got;
         for (const mv::db::Row& row :
-             f.db().snapshot("SELECT 顧客_ＩＤ FROM Q_顧客_印刷 WHERE " + c.sql() + " ORDER BY 1", c.values()))
+             f.handle().open().snapshot("SELECT 顧客_ＩＤ FROM Q_顧客_印刷 WHERE " + c.sql() + " ORDER BY 1", c.values()))
             got << row.value(0).toLongLong();
         QCOMPARE(got, expected);
     }
@@ -179,6 +179,8 @@ private slots:
     {
         QFETCH(QStringList, values);
         QFETCH(QStringList, selected);
+        if (mv::test::onServer())
+            QSKIP("a server text holds no NUL: such texts exist only in files");
         mv::test::ReportFixture f;
         const QString nul(1, QChar(0));
         for (const QString& category : {"A" + nul + "B", "A" + nul + "C", QStringLiteral("A"), nul, QStringLiteral("~0"),
@@ -192,7 +194,7 @@ private slots:
         const mv::db::Condition c = toCondition(std::get<Selection>(parsed));
         QStringList got;
         for (const mv::db::Row& row :
-             f.db().snapshot("SELECT 取引先_区分 FROM Q_取引先_印刷 WHERE " + c.sql() + " ORDER BY 取引先_ＩＤ", c.values()))
+             f.handle().open().snapshot("SELECT 取引先_区分 FROM Q_取引先_印刷 WHERE " + c.sql() + " ORDER BY 取引先_ＩＤ", c.values()))
             got << row.value(0).toString();
         std::sort(got.begin(), got.end());
         std::sort(selected.begin(), selected.end());

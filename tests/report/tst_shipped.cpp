@@ -296,7 +296,7 @@ private slots:
                                                : shop.employee;
         if (selection.contains(u"%1"))
             selection = selection.arg(id);
-        auto result = prepare({mv::db::DatabaseHandle::file(shop.dataPath), layoutPath(layout), selection, formulas, {}});
+        auto result = prepare({shop.handle(), layoutPath(layout), selection, formulas, {}});
         const auto* error = result.ok() ? nullptr : &result.error();
         QVERIFY2(!error, qPrintable(error ? error->text : QString()));
         auto doc = result.value();
@@ -334,7 +334,7 @@ private slots:
                         formulas << p.text + u'=';
         for (QString& f : formulas)
             f += QStringLiteral(" '") + Longest::formulaValue(f.chopped(1)) + u'\'';
-        auto result = prepare({mv::db::DatabaseHandle::file(data.dataPath), layoutPath(file), QString(), formulas, {}});
+        auto result = prepare({data.handle(), layoutPath(file), QString(), formulas, {}});
         const auto* error = result.ok() ? nullptr : &result.error();
         QVERIFY2(!error, qPrintable(error ? error->text : QString()));
         auto doc = result.value();
@@ -378,7 +378,7 @@ private slots:
         mv::test::ReportFixture data;
         const qint64 id = data.addCustomer(name, {}, QStringLiteral("231-0023"), QStringLiteral("神奈川県"), QStringLiteral("横浜市中区"));
         data.db().execute(QStringLiteral("UPDATE T_顧客 SET 顧客_区分 = ?, 顧客_名前１ = ? WHERE 顧客_ＩＤ = ?"), {kind, person, id});
-        auto result = prepare({mv::db::DatabaseHandle::file(data.dataPath), layoutPath("顧客宛名.mvr"), QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} = %1").arg(id), owner, {}});
+        auto result = prepare({data.handle(), layoutPath("顧客宛名.mvr"), QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} = %1").arg(id), owner, {}});
         QVERIFY(result.ok());
         auto doc = result.value();
         const QString pdf = data.dir.filePath("card.pdf");
@@ -411,7 +411,7 @@ private slots:
         QFETCH(QString, selection);
         Shop shop;
         for (const bool plain : {false, true}) {
-            auto result = prepare({mv::db::DatabaseHandle::file(shop.dataPath), layoutPath(file), selection, owner, {}, plain});
+            auto result = prepare({shop.handle(), layoutPath(file), selection, owner, {}, plain});
             QVERIFY(result.ok());
             auto doc = result.value();
             // 10 px per mm: the first box stands 44 to 49.7 mm from the left, 12 to 20 mm from the top.
@@ -454,7 +454,7 @@ private slots:
         Shop shop;
         const qint64 second = shop.addCustomer(QStringLiteral("田中花子"), QStringLiteral("ﾀﾅｶﾊﾅｺ"), QStringLiteral("150-0001"),
                                                QStringLiteral("東京都"), QStringLiteral("渋谷区神宮前5-6-7"));
-        auto result = prepare({mv::db::DatabaseHandle::file(shop.dataPath), layoutPath("顧客宛名.mvr"), QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} <>  1"), owner, {}});
+        auto result = prepare({shop.handle(), layoutPath("顧客宛名.mvr"), QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} <>  1"), owner, {}});
         QVERIFY(result.ok());
         auto doc = result.value();
         QCOMPARE(doc->pageCount(), 2); // the placeholder (ID 1) has no card
@@ -481,7 +481,7 @@ private slots:
     void partnerPostcards()
     {
         Shop shop;
-        auto result = prepare({mv::db::DatabaseHandle::file(shop.dataPath), layoutPath("取引先宛名.mvr"),
+        auto result = prepare({shop.handle(), layoutPath("取引先宛名.mvr"),
                                QStringLiteral("{Q_取引先_印刷.取引先_区分} = \"ディーラー\""), owner, {}});
         QVERIFY(result.ok());
         auto doc = result.value();

@@ -97,6 +97,23 @@ public:
         writeAsOtherTool(m_path, m_server.get(), sql);
     }
 
+    // Makes the engine itself refuse (abort with the text "refused") a row of `table` whose
+    // `column` reads `value`, on `when` ("INSERT" or "UPDATE"): a trigger on either engine.
+    void refuse(const QString& table, const QString& column, const QString& value, const QString& when = QStringLiteral("INSERT")) const
+    {
+        const QString name = QStringLiteral("refuse_") + when.toLower();
+        if (!m_server) {
+            db().executeScript(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN NEW.%4 = '%5' BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                   .arg(name, when, table, column, value));
+            return;
+        }
+        m_server->connect()->executeScript(
+            QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $mv$ BEGIN "
+                           "IF NEW.%2 = '%3' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $mv$; "
+                           "CREATE TRIGGER %1 BEFORE %4 ON %5 FOR EACH ROW EXECUTE FUNCTION %1()")
+                .arg(name, db::pg::quoteName(column), value, when, db::pg::quoteName(table)));
+    }
+
 private:
     QString m_path;
     std::unique_ptr<PgDatabase> m_server;

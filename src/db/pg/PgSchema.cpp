@@ -232,10 +232,10 @@ QString literal(const QString& text)
 // The sort keys of one table (db/SortKeys.h): a BEFORE UPDATE trigger sets a key to NULL
 // when its text changes, whoever changes it, as the file's triggers do; the program fills
 // it again.
-QStringList sortKeyTrigger(const ServerSchema::Table& table)
+QStringList sortKeyTrigger(const ServerSchema::Table& table, const QStringList& serverKeys)
 {
     QStringList checks;
-    for (const QString& column : table.columns) {
+    for (const QString& column : table.columns + serverKeys) {
         if (!column.endsWith(kSortKeySuffix))
             continue;
         const QString text = column.chopped(kSortKeySuffix.size());
@@ -252,6 +252,15 @@ QStringList sortKeyTrigger(const ServerSchema::Table& table)
 }
 
 } // namespace
+
+QStringList serverSortedColumns(const QString& table)
+{
+    // The task templates' list sorts their names in Japanese order in the query itself
+    // (COLLATE JAPANESE on SQLite); the server has no such collation.
+    if (table == QStringLiteral("T_作業"))
+        return {QStringLiteral("内容")};
+    return {};
+}
 
 QStringList programFunctions()
 {
@@ -442,6 +451,17 @@ ServerSchema readTemplate(const QString& templatePath)
             }
             if (primaryKeys > 1)
                 unsupported(QStringLiteral("%1: a key of several columns").arg(name));
+            // Server-only sort keys: not part of the table's copied columns, filled by the program.
+            QStringList serverKeys;
+            for (const QString& text : serverSortedColumns(name)) {
+                if (!table.columns.contains(text) || table.columns.contains(sortKeyOf(text)))
+                    continue;
+                serverKeys << sortKeyOf(text);
+                columns.append(quoteName(sortKeyOf(text)) + QStringLiteral(" bytea"));
+                schema.afterRows.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                            .arg(quoteName(QStringLiteral("IX_") + name + u'_' + sortKeyOf(text)), quoteName(name),
+                                                 quoteName(sortKeyOf(text))));
+            }
             schema.createTables.append(QStringLiteral("CREATE TABLE %1 (\n    %2\n)").arg(quoteName(name), columns.join(QStringLiteral(",\n    "))));
             table.counter = counters.value(name, 0);
 
@@ -457,7 +477,7 @@ ServerSchema readTemplate(const QString& templatePath)
                                                  foreignKeyAction(QStringLiteral("ON DELETE"), link.value(6).toString())));
             }
             table.rows = select(db.get(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(sqliteName(name)));
-            schema.afterRows.append(sortKeyTrigger(table));
+            schema.afterRows.append(sortKeyTrigger(table, serverKeys));
             schema.tables.push_back(std::move(table));
         } else if (type == u"index") {
             if (sql.isEmpty())

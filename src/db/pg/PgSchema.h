@@ -79,9 +79,16 @@ SchemaCheck checkServerSchema(PgConnection& connection, DatabaseKind kind);
 
 QString kindName(DatabaseKind kind);
 
+// The text columns of a table that the program's SQL sorts with COLLATE JAPANESE: on the
+// server each has a sort-key column beside it ("<column>_ソートキー", bytea, made by
+// createServerSchema, filled by the program as the template's own sort keys are, left out
+// of copies), and translate() orders by that key instead.
+QStringList serverSortedColumns(const QString& table);
+
 // The functions the program's SQL uses (db/WidthFold.h, db/Condition.h), as the server runs
 // them; createServerSchema() makes them. (The server's own ICU "ja" collation orders kana
-// otherwise than the program's collator, so COLLATE JAPANESE has no server form here.)
+// otherwise than the program's collator, so COLLATE JAPANESE is a sort-key column on the
+// server: serverSortedColumns().)
 // WIDTH_FOLD folds as foldWidth() does, NUL_STANDIN is the text itself (a server text holds
 // no NUL), ASCII_LOWER lowers A-Z only, as SQLite's LIKE and NOCASE compare.
 QStringList programFunctions(); // "データファイル", "ワークスケジュール"

@@ -1,5 +1,8 @@
 #include "db/pg/PgSql.h"
 
+#include "db/JapaneseCollation.h"
+#include "db/SortKeys.h"
+
 namespace mv::db::pg {
 
 namespace {
@@ -44,19 +47,34 @@ TranslatedSql translate(const QString& sql)
     QString& text = out.sql;
     text.reserve(sql.size() + 32);
     int largest = 0;
+    // The last name written out (its place in `text` and its spelling), for a COLLATE
+    // JAPANESE after it.
+    qsizetype nameAt = -1, nameEnd = -1;
+    QString lastName;
     qsizetype i = 0;
     while (i < sql.size()) {
         const QChar c = sql.at(i);
-        if (c == u'\'' || c == u'"') {
+        if (c == u'"') {
+            const qsizetype end = endOfQuoted(sql, i, c);
+            nameAt = text.size();
+            lastName = sql.mid(i + 1, end - i - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            text += QStringView(sql).mid(i, end - i);
+            nameEnd = text.size();
+            i = end;
+        } else if (c == u'\'') {
             const qsizetype end = endOfQuoted(sql, i, c);
             text += QStringView(sql).mid(i, end - i);
+            nameAt = -1;
             i = end;
         } else if (c == u'[' || c == u'`') {
             const qsizetype end = endOfQuoted(sql, i, c == u'[' ? QChar(u']') : c);
             QString inner = sql.mid(i + 1, end - i - 2);
             if (c == u'`')
                 inner.replace(QStringLiteral("``"), QStringLiteral("`"));
+            nameAt = text.size();
+            lastName = inner;
             text += quoteName(inner);
+            nameEnd = text.size();
             i = end;
         } else if (c == u'-' && i + 1 < sql.size() && sql.at(i + 1) == u'-') {
             qsizetype end = sql.indexOf(u'\n', i);
@@ -79,6 +97,7 @@ TranslatedSql translate(const QString& sql)
                 number = largest + 1;
             }
             largest = std::max(largest, number);
+            nameAt = -1;
             text += u'$' + QString::number(number);
             i = end;
         } else if (isNameChar(c)) {
@@ -89,9 +108,32 @@ TranslatedSql translate(const QString& sql)
                 ++end;
             }
             const QString word = sql.mid(i, end - i);
+            // "name COLLATE JAPANESE": the server has no such collation; the name's sort-key
+            // column (PgSchema.h, serverSortedColumns) holds the same order.
+            if (word.compare(QStringLiteral("COLLATE"), Qt::CaseInsensitive) == 0 && nameAt >= 0
+                && QStringView(text).mid(nameEnd).trimmed().isEmpty()) {
+                qsizetype next = end;
+                while (next < sql.size() && sql.at(next).isSpace())
+                    ++next;
+                qsizetype after = next;
+                while (after < sql.size() && isNameChar(sql.at(after)))
+                    ++after;
+                if (sql.mid(next, after - next).compare(kJapaneseCollation, Qt::CaseInsensitive) == 0) {
+                    text.truncate(nameAt);
+                    text += quoteName(sortKeyOf(lastName));
+                    nameAt = -1;
+                    i = after;
+                    continue;
+                }
+            }
+            nameAt = text.size();
+            lastName = word;
             text += wide ? quoteName(word) : word;
+            nameEnd = text.size();
             i = end;
         } else {
+            if (!c.isSpace())
+                nameAt = -1;
             text += c;
             ++i;
         }
