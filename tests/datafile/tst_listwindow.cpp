@@ -486,12 +486,12 @@ private slots:
     // only those the grid has read), read back by Python's csv module as they are shown.
     void csvOfTheRowsShownReadsBackWithPython()
     {
-        db().executeScript(QStringLiteral(
-            "UPDATE T_顧客 SET 顧客_名前 = '山田, 太郎', 顧客_メモ = '車検は\"来年\"' || char(13, 10) || '代車あり' "
-            "  WHERE 顧客_名前 = '山田太郎';"
-            "UPDATE T_顧客 SET 顧客_メモ = '改行' || char(10) || 'のみ,' WHERE 顧客_名前 = '阿部一郎';"
+        db().execute(QStringLiteral("UPDATE T_顧客 SET 顧客_名前 = '山田, 太郎', 顧客_メモ = ? WHERE 顧客_名前 = '山田太郎'"),
+                     {QStringLiteral("車検は\"来年\"\r\n代車あり")});
+        db().execute(QStringLiteral("UPDATE T_顧客 SET 顧客_メモ = ? WHERE 顧客_名前 = '阿部一郎'"), {QStringLiteral("改行\nのみ,")});
+        db().execute(QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600)"
-            "  INSERT INTO T_顧客 (顧客_名前, 顧客_名前_フリガナ, 顧客_メモ) SELECT '多数' || i, 'ﾀｽｳ', '\"' FROM n;"));
+            "  INSERT INTO T_顧客 (顧客_名前, 顧客_名前_フリガナ, 顧客_メモ) SELECT '多数' || i, 'ﾀｽｳ', '\"' FROM n"));
         form_List_Window& list = openList(QStringLiteral("顧客"));
         list.model().setPageSize(16);
         // 加藤 and 佐藤 are left out by the narrowing.
