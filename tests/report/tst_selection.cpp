@@ -94,20 +94,20 @@ private slots:
         for (int i = 0; i < ids.size(); i += 2)
             terms << QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} = %1").arg(ids[i]);
         auto chain = parseSelection(terms.join(QStringLiteral(" or ")));
-        const mv::db::Condition c = toCondition(std::get<Selection>(chain));
+        const mv::db::Condition c = toCondition(std::get<Selection>(chain), f.handle().open().dialect());
         QVERIFY(c.sql().size() < 200);
         QCOMPARE(f.handle().open().firstRow("SELECT count(*) FROM Q_顧客_印刷 WHERE " + c.sql(), c.values())->value(0).toInt(), 1500);
 
         auto notPlaceholder = parseSelection(QStringLiteral("{Q_顧客_印刷.顧客_ＩＤ} <>  1"));
-        const mv::db::Condition all = toCondition(std::get<Selection>(notPlaceholder));
+        const mv::db::Condition all = toCondition(std::get<Selection>(notPlaceholder), f.handle().open().dialect());
         QCOMPARE(f.handle().open().firstRow("SELECT count(*) FROM Q_顧客_印刷 WHERE " + all.sql(), all.values())->value(0).toInt(), 3000);
 
         // A text that looks like SQL is only ever a value.
         auto hostile = parseSelection(QStringLiteral("{Q_取引先_印刷.取引先_区分} = \"x\"\") OR (1=1\""));
-        const mv::db::Condition h = toCondition(std::get<Selection>(hostile));
+        const mv::db::Condition h = toCondition(std::get<Selection>(hostile), f.handle().open().dialect());
         QCOMPARE(f.handle().open().firstRow("SELECT count(*) FROM Q_取引先_印刷 WHERE " + h.sql(), h.values())->value(0).toInt(), 0);
 
-        const mv::db::Condition byIds = toCondition(IdSelection{QStringLiteral("Q_顧客_印刷"), QStringLiteral("顧客_ＩＤ"), ids.mid(0, 7)});
+        const mv::db::Condition byIds = toCondition(IdSelection{QStringLiteral("Q_顧客_印刷"), QStringLiteral("顧客_ＩＤ"), ids.mid(0, 7)}, f.handle().open().dialect());
         QCOMPARE(f.handle().open().firstRow("SELECT count(*) FROM Q_顧客_印刷 WHERE " + byIds.sql(), byIds.values())->value(0).toInt(), 7);
     }
 
@@ -145,7 +145,7 @@ private slots:
         QVERIFY(formula.size() > maxSelectionLength - 100);
         auto parsed = parseSelection(formula);
         QVERIFY2(std::holds_alternative<Selection>(parsed), qPrintable(errorOf(parsed)));
-        const mv::db::Condition c = toCondition(std::get<Selection>(parsed));
+        const mv::db::Condition c = toCondition(std::get<Selection>(parsed), f.handle().open().dialect());
 
         QList<qint64> expected;
         QList<qint64> all{1};
