@@ -66,9 +66,9 @@ RecordEditor standInEditor(EditorScript& script)
         const QString& parent = familyWord(family);
         script.calls << QStringLiteral("add %1/%2/%3").arg(id, parent, cls);
         run(db, {});
-        // The engine's counter of the row just added (an abandoned add uses one too).
+        // The key of the newest row (the one just added), read alike on either engine.
         dataID = db.open()
-                     .firstRow(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {QStringLiteral("T_") + parent})
+                     .firstRow(QStringLiteral("SELECT max(%1_ＩＤ) FROM T_%1").arg(parent))
                      ->value(0)
                      .toString();
         return script.result;
