@@ -63,7 +63,9 @@ form_Config::form_Config(QWidget* parent, ServerSession* servers)
         m_ownServers = std::make_unique<ServerSession>();
         m_servers = m_ownServers.get();
     }
-    m_prepareSchedule = schedule::Prepare_New_Schedule_Database;
+    m_prepareSchedule = [](const QString& path, const QDate& today) {
+        return schedule::Prepare_New_Schedule_Database(db::DatabaseHandle::file(path), today);
+    };
     setWindowTitle(QStringLiteral("環境設定"));
     setModal(true);
 

@@ -1,6 +1,7 @@
 #include "app/ServerDatabases.h"
 
 #include "platform/core/Platform.h"
+#include "schedule/core/NewScheduleDatabase.h"
 #include "shell/DialogParts.h"
 #include "shell/Messages.h"
 
@@ -136,7 +137,15 @@ std::optional<QString> prepareServerDatabase(QWidget* parent, const db::Database
                                                                             : QStringLiteral("\\初期化DB2.mdb");
         const db::DatabaseHandle bare = withoutPassword(database);
         const db::DatabaseHandle connectable = session.passwords.find(bare) ? session.passwords.applied(bare) : database;
-        if (const auto failure = createServerDatabase(connectable, kind, platform::programFolder().file(templateName)))
+        // A new server schedule starts as a new schedule file does: its sample tasks on today.
+        TemplatePreparer prepare;
+        if (kind == db::pg::DatabaseKind::Schedule)
+            prepare = [today = platform::clock().today()](const db::DatabaseHandle& copy) -> std::optional<QString> {
+                if (const auto failure = schedule::Prepare_New_Schedule_Database(copy, today))
+                    return failure->second;
+                return std::nullopt;
+            };
+        if (const auto failure = createServerDatabase(connectable, kind, platform::programFolder().file(templateName), prepare))
             return caption + QStringLiteral("を作成できませんでした。") + kCrLf + *failure;
         shell::Show_Message(QStringLiteral("データベースの作成は正常終了しました。"), shell::Icon::None, shell::Buttons::Ok,
                             shell::kApplicationTitle, parent);

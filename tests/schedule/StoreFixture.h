@@ -1,12 +1,15 @@
 #pragma once
 // A work-schedule database for the task-store tests: the built template copied into a
-// temporary folder (sample tasks 1-7, each with checklist items), a fixed clock and
-// known schedule settings, and plain SQL through db::Database to see what was stored.
+// temporary folder (sample tasks 1-7, each with checklist items), on this run's engine
+// (the file itself, or its copy on the test server: support/EngineDatabase.h), a fixed
+// clock and known schedule settings, and plain SQL through the handle to see what was
+// stored.
 
 #include "db/Database.h"
 #include "db/RecordSource.h"
 #include "schedule/core/Records.h"
 #include "shell/core/Config.h"
+#include "support/EngineDatabase.h"
 #include "support/TestPlatform.h"
 
 #include <QFile>
@@ -23,16 +26,41 @@ inline QString scheduleTemplatePath()
 class ScheduleDb {
 public:
     ScheduleDb()
+        : m_engine(copiedTemplate())
     {
-        m_path = m_dir.filePath(QStringLiteral("schedule.mdb"));
-        m_ok = QFile::copy(scheduleTemplatePath(), m_path)
-            && QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
     }
 
     bool ok() const { return m_ok; }
-    const QString& path() const { return m_path; }
+    // The database of this run: every window, store and check of the tests works on it.
+    const db::DatabaseHandle& handle() const { return m_engine.handle(); }
+    bool server() const { return m_engine.server(); }
+    // The file the template was copied to (on a server run only the copy's starting point).
+    const QString& filePath() const { return m_path; }
     QString dirPath() const { return m_dir.path(); }
-    db::Database db() const { return db::Database::open(m_path); }
+    db::Database db() const { return m_engine.db(); }
+
+    // Makes the engine refuse a write with `message`: `event` is INSERT, UPDATE or DELETE on
+    // `table`; `when` a condition on NEW or OLD (empty: every row). SQLite's trigger, or the
+    // server's trigger function of the same name.
+    void refuse(const QString& name, const QString& event, const QString& table, const QString& when = {},
+                const QString& message = QStringLiteral("refused by test")) const
+    {
+        if (server()) {
+            db().executeScript(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql "
+                                              "AS $$BEGIN RAISE EXCEPTION '%2'; END$$;"
+                                              "CREATE TRIGGER %1 BEFORE %3 ON %4 FOR EACH ROW %5 EXECUTE FUNCTION %1();")
+                                   .arg(name, message, event, table,
+                                        when.isEmpty() ? QString() : QStringLiteral("WHEN (%1)").arg(when)));
+            return;
+        }
+        db().executeScript(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 %4 BEGIN SELECT RAISE(ABORT, '%5'); END;")
+                               .arg(name, event, table, when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when, message));
+    }
+    void dropRefusal(const QString& name, const QString& table) const
+    {
+        db().executeScript(server() ? QStringLiteral("DROP TRIGGER %1 ON %2; DROP FUNCTION %1();").arg(name, table)
+                                    : QStringLiteral("DROP TRIGGER %1;").arg(name));
+    }
 
     QVariant value(const QString& sql, const QVariantList& values = {}) const
     {
@@ -42,6 +70,14 @@ public:
     qint64 count(const QString& sqlFromWhere, const QVariantList& values = {}) const
     {
         return value(QStringLiteral("SELECT count(*) ") + sqlFromWhere, values).toLongLong();
+    }
+    // The first column of every row, joined by commas (the query says the order).
+    QString joined(const QString& sql, const QVariantList& values = {}) const
+    {
+        QStringList texts;
+        for (const auto& row : db().snapshot(sql, values))
+            texts << row.value(0).toString();
+        return texts.join(u',');
     }
     // A task column by name, as stored.
     QVariant taskColumn(qint32 id, const QString& column) const
@@ -60,9 +96,18 @@ public:
     }
 
 private:
+    QString copiedTemplate()
+    {
+        m_path = m_dir.filePath(QStringLiteral("schedule.mdb"));
+        m_ok = QFile::copy(scheduleTemplatePath(), m_path)
+            && QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        return m_path;
+    }
+
     QTemporaryDir m_dir;
     QString m_path;
     bool m_ok = false;
+    EngineDatabase m_engine; // last: made from the copied file
 };
 
 // Schedule settings that differ from every zero default.

@@ -89,7 +89,7 @@ public:
     form_Schedule& open()
     {
         ScheduleContext context;
-        context.database = db::DatabaseHandle::file(db.path());
+        context.database = db.handle();
         window = std::make_unique<form_Schedule>(context);
         m_next = tp.clock.now().addSecs(1);
         return *window;
@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(f.tp.processes.started.size(), 1);
         const auto& started = f.tp.processes.started.first();
         QCOMPARE(started.program, QDir(f.tp.folder.path()).filePath(QStringLiteral("MtrvlBegin")));
-        QStringList expected{QStringLiteral("/db"), f.db.path(), QStringLiteral("/id"), QString::number(id)};
+        QStringList expected{QStringLiteral("/db"), f.db.handle().location(), QStringLiteral("/id"), QString::number(id)};
         if (withSound)
             expected << QStringLiteral("/a") << sound;
         QCOMPARE(started.arguments, expected);

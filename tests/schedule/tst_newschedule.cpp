@@ -1,6 +1,6 @@
 // Preparing a freshly copied work-schedule template: the sample tasks move to the day the
-// database is made, other tasks stay, a failure changes nothing and shows no message, and
-// the file is let go afterwards.
+// database is made, other tasks stay, a failure changes nothing and shows no message (on
+// either engine); a file that is no database is reported, and the file is let go afterwards.
 
 #include "StoreFixture.h"
 #include "schedule/core/NewScheduleDatabase.h"
@@ -39,6 +39,13 @@ class TestNewScheduleDatabase : public QObject {
 private slots:
     void sampleTasksMoveToToday();
     void failureChangesNothingAndShowsNoMessage();
+};
+
+// What only a file has: no database behind the path, and the file's lock.
+class TestNewScheduleFile : public QObject {
+    Q_OBJECT
+
+private slots:
     void notADatabaseIsReportedByNumber_data();
     void notADatabaseIsReportedByNumber();
     void theFileIsLetGo();
@@ -57,9 +64,10 @@ void TestNewScheduleDatabase::sampleTasksMoveToToday()
         "(2, '完了済み', '2025-03-01', '10:00:00', '2025-03-01', '10:00:00', '2025-03-02', '11:00:00', '2025-03-02', '11:00:00', 1),"
         "(99, 'テンプレート', '2025-04-01', '08:00:00', '2025-04-01', '08:00:00', '2025-04-03', '09:00:00', '2025-04-03', '09:00:00', 1);");
     const QStringList before = rows(sdb.db().snapshot(kEveryTask));
-    const QString checklistBefore = sdb.value("SELECT group_concat(ＩＤ || 内容 || チェック) FROM T_チェックリスト").toString();
+    const QString kEveryItem = QStringLiteral("SELECT ＩＤ || 内容 || チェック FROM T_チェックリスト ORDER BY ＩＤ");
+    const QString checklistBefore = sdb.joined(kEveryItem);
 
-    QCOMPARE(Prepare_New_Schedule_Database(sdb.path(), QDate(2026, 6, 10)), std::nullopt);
+    QCOMPARE(Prepare_New_Schedule_Database(sdb.handle(), QDate(2026, 6, 10)), std::nullopt);
 
     const QStringList after = rows(sdb.db().snapshot(kEveryTask));
     QCOMPARE(after.size(), before.size());
@@ -74,7 +82,7 @@ void TestNewScheduleDatabase::sampleTasksMoveToToday()
         QCOMPARE(after[i], expected.join(u'|'));
     }
     QCOMPARE(moved, 7);
-    QCOMPARE(sdb.value("SELECT group_concat(ＩＤ || 内容 || チェック) FROM T_チェックリスト").toString(), checklistBefore);
+    QCOMPARE(sdb.joined(kEveryItem), checklistBefore);
     QVERIFY(tp.messages.shown.isEmpty());
 }
 
@@ -83,11 +91,10 @@ void TestNewScheduleDatabase::failureChangesNothingAndShowsNoMessage()
     test::TestPlatform tp;
     ScheduleDb sdb;
     // The fifth sample cannot be written: the four before it must not stay moved.
-    sdb.db().executeScript("CREATE TRIGGER refuse_five BEFORE UPDATE ON T_作業 WHEN OLD.ＩＤ = 5 "
-                           "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    sdb.refuse(QStringLiteral("refuse_five"), QStringLiteral("UPDATE"), QStringLiteral("T_作業"), QStringLiteral("OLD.ＩＤ = 5"));
     const QStringList before = rows(sdb.db().snapshot(kEveryTask));
 
-    const auto failure = Prepare_New_Schedule_Database(sdb.path(), QDate(2026, 6, 10));
+    const auto failure = Prepare_New_Schedule_Database(sdb.handle(), QDate(2026, 6, 10));
     QVERIFY(failure);
     QVERIFY(failure->first != 0);
     QVERIFY2(failure->second.contains("refused by test"), qPrintable(failure->second));
@@ -95,7 +102,7 @@ void TestNewScheduleDatabase::failureChangesNothingAndShowsNoMessage()
     QVERIFY(tp.messages.shown.isEmpty());
 }
 
-void TestNewScheduleDatabase::notADatabaseIsReportedByNumber_data()
+void TestNewScheduleFile::notADatabaseIsReportedByNumber_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("create");
@@ -104,7 +111,7 @@ void TestNewScheduleDatabase::notADatabaseIsReportedByNumber_data()
     QTest::newRow("empty database without tasks") << QByteArray() << true;
 }
 
-void TestNewScheduleDatabase::notADatabaseIsReportedByNumber()
+void TestNewScheduleFile::notADatabaseIsReportedByNumber()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, create);
@@ -116,7 +123,7 @@ void TestNewScheduleDatabase::notADatabaseIsReportedByNumber()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    const auto failure = Prepare_New_Schedule_Database(path, QDate(2026, 6, 10));
+    const auto failure = Prepare_New_Schedule_Database(db::DatabaseHandle::file(path), QDate(2026, 6, 10));
     QVERIFY(failure);
     QVERIFY(failure->first != 0);
     QVERIFY(!failure->second.isEmpty());
@@ -124,19 +131,20 @@ void TestNewScheduleDatabase::notADatabaseIsReportedByNumber()
     QCOMPARE(QFile::exists(path), create); // never made by the call
 }
 
-void TestNewScheduleDatabase::theFileIsLetGo()
+void TestNewScheduleFile::theFileIsLetGo()
 {
     test::TestPlatform tp;
     ScheduleDb sdb;
-    QCOMPARE(Prepare_New_Schedule_Database(sdb.path(), QDate(2026, 6, 10)), std::nullopt);
+    QCOMPARE(Prepare_New_Schedule_Database(sdb.handle(), QDate(2026, 6, 10)), std::nullopt);
 
     // Replace the file, as a second "create" or a restore would. A connection still open
     // on the old file would go on reading it; a fresh one reads the template's dates.
-    QVERIFY(QFile::remove(sdb.path()));
-    QVERIFY(QFile::copy(test::scheduleTemplatePath(), sdb.path()));
-    QVERIFY(QFile::setPermissions(sdb.path(), QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(QFile::remove(sdb.filePath()));
+    QVERIFY(QFile::copy(test::scheduleTemplatePath(), sdb.filePath()));
+    QVERIFY(QFile::setPermissions(sdb.filePath(), QFile::ReadOwner | QFile::WriteOwner));
     QCOMPARE(sdb.value("SELECT 着手予定_日付 FROM T_作業 WHERE ＩＤ = 1").toString(), QStringLiteral("2026-01-05"));
 }
 
 MV_TEST_CLASS(TestNewScheduleDatabase)
+MV_TEST_CLASS(TestNewScheduleFile)
 #include "tst_newschedule.moc"

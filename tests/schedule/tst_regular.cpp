@@ -24,10 +24,10 @@ using Dates = QList<QDate>;
 
 // The four record sources the schedule window hands to the procedures.
 struct Sources {
-    explicit Sources(const QString& path)
+    explicit Sources(const db::DatabaseHandle& database)
     {
         for (db::RecordSource* rs : {&regular, &work, &work1, &manage})
-            rs->setDatabasePath(path);
+            rs->setDatabase(database);
     }
     db::RecordSource regular, work, work1, manage;
     RegularSources refs{regular, work, work1, manage};
@@ -52,7 +52,7 @@ struct Rule {
 
 class Fixture {
 public:
-    Fixture() : sources(db.path()) {}
+    Fixture() : sources(db.handle()) {}
 
     // A task row with every column written; returns its ＩＤ.
     qint32 insertTask(const QString& text, qint16 state, const QDate& planned, qint32 ruleId = 0)
@@ -156,14 +156,13 @@ Dates dateList(std::initializer_list<QDate> dates)
     return Dates(dates);
 }
 
-const char* kRefuseTrigger = R"SQL(
-CREATE TRIGGER refuse_insert BEFORE INSERT ON T_作業 WHEN NEW.内容 = 'refuse'
-BEGIN SELECT RAISE(ABORT, 'refused by test'); END;
-CREATE TRIGGER refuse_delete BEFORE DELETE ON T_作業 WHEN OLD.内容 = 'refuse'
-BEGIN SELECT RAISE(ABORT, 'refused by test'); END;
-CREATE TRIGGER refuse_document BEFORE INSERT ON T_ドキュメント WHEN NEW.パス = 'refuse'
-BEGIN SELECT RAISE(ABORT, 'refused by test'); END;
-)SQL";
+// Refuses, inside the engine, tasks and documents that carry the text 'refuse'.
+void refuseWrites(const ScheduleDb& db)
+{
+    db.refuse(QStringLiteral("refuse_insert"), QStringLiteral("INSERT"), QStringLiteral("T_作業"), QStringLiteral("NEW.内容 = 'refuse'"));
+    db.refuse(QStringLiteral("refuse_delete"), QStringLiteral("DELETE"), QStringLiteral("T_作業"), QStringLiteral("OLD.内容 = 'refuse'"));
+    db.refuse(QStringLiteral("refuse_document"), QStringLiteral("INSERT"), QStringLiteral("T_ドキュメント"), QStringLiteral("NEW.パス = 'refuse'"));
+}
 
 } // namespace
 
@@ -564,7 +563,7 @@ void TestRegularSchedules::storeNewWorkIsAllOrNothing()
     Fixture f;
     const qint32 rule = f.insertRule(Rule{});
     const qint32 master = f.masterOf(rule);
-    f.db.db().executeScript(kRefuseTrigger);
+    refuseWrites(f.db);
     f.db.db().execute(QStringLiteral("UPDATE T_ドキュメント SET パス = 'refuse' WHERE 作業_ＩＤ = ?"), {master});
     const qint64 tasks = f.db.count(QStringLiteral("FROM T_作業"));
     const qint64 items = f.db.count(QStringLiteral("FROM T_チェックリスト"));
@@ -654,7 +653,7 @@ void TestRegularSchedules::failedDayIsMadeUpNextTime()
     r.start = QDate(2026, 6, 8);
     const qint32 refused = f.insertRule(r, QStringLiteral("refuse"));
     const qint32 fine = f.insertRule(Rule{});
-    f.db.db().executeScript(kRefuseTrigger);
+    refuseWrites(f.db);
     f.setManage(QDate(2026, 6, 6));
 
     QVERIFY(!f.upkeep(QDate(2026, 6, 10), 7, 1));
@@ -665,7 +664,7 @@ void TestRegularSchedules::failedDayIsMadeUpNextTime()
     QCOMPARE(f.storedDays(refused), Dates{});
     QCOMPARE(f.db.value(QStringLiteral("SELECT 最終スケジュール日 FROM T_スケジュール管理")).toString(), "2026-06-08");
 
-    f.db.db().executeScript(QStringLiteral("DROP TRIGGER refuse_insert;"));
+    f.db.dropRefusal(QStringLiteral("refuse_insert"), QStringLiteral("T_作業"));
     QVERIFY(f.upkeep(QDate(2026, 6, 10), 7, 1));
     QCOMPARE(f.storedDays(fine), dateList({{2026, 6, 7}, {2026, 6, 8}, {2026, 6, 9}, {2026, 6, 10}}));
     QCOMPARE(f.storedDays(refused), dateList({{2026, 6, 9}, {2026, 6, 10}}));
@@ -736,7 +735,7 @@ void TestRegularSchedules::taskThatCannotBeRemovedStaysWhole()
     const qint32 other = f.insertTask(QStringLiteral("普通"), state::Completed, today.addDays(-10));
     for (const qint32 id : {refused, other})
         f.db.db().execute(QStringLiteral("INSERT INTO T_チェックリスト (順序番号, 内容, チェック, 作業_ＩＤ) VALUES (1, 'a', 0, ?)"), {id});
-    f.db.db().executeScript(kRefuseTrigger);
+    refuseWrites(f.db);
 
     QVERIFY(!f.upkeep(today, 7, 0));
     QCOMPARE(int(f.tp.messages.shown.size()), 1);

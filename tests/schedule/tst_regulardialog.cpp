@@ -77,7 +77,7 @@ public:
                         {taskId, taskId});
         db.db().execute(QStringLiteral("INSERT INTO T_ドキュメント (内容, パス, 作業_ＩＤ) VALUES ('手順', '/d/手順.pdf', ?)"),
                         {taskId});
-        rs.setDatabasePath(db.path());
+        rs.setDatabase(db.handle());
     }
     ~Fixture() { shell::settings() = shell::Settings{}; }
 
@@ -109,7 +109,7 @@ public:
     std::unique_ptr<form_RegularSchedule_Dialog> open(qint32 rule = 0)
     {
         load();
-        auto dialog = std::make_unique<form_RegularSchedule_Dialog>(db::DatabaseHandle::file(db.path()));
+        auto dialog = std::make_unique<form_RegularSchedule_Dialog>(db.handle());
         if (rule)
             dialog->Update_Proc(task, checkLists, documents, rule);
         else
@@ -333,7 +333,7 @@ private slots:
     {
         Fixture f;
         f.load();
-        form_Work_Dialog editor(db::DatabaseHandle::file(f.db.path()));
+        form_Work_Dialog editor(f.db.handle());
         editor.Update_Proc(0, f.task);
         editor.show();
         auto* button = control<QPushButton>(editor, "cmdRegular");
@@ -375,12 +375,12 @@ private slots:
         auto made = f.open();
         QVERIFY(made->cmdOK_Click());
         db::RecordSource rs;
-        rs.setDatabasePath(f.db.path());
+        rs.setDatabase(f.db.handle());
         Work master;
         QVERIFY(Query_Work_By_Id(rs, f.master()));
         QVERIFY(Read_Work_Proc(master, rs).ok());
 
-        form_Work_Dialog editor(db::DatabaseHandle::file(f.db.path()));
+        form_Work_Dialog editor(f.db.handle());
         editor.Update_Proc(0, master);
         editor.show();
         editor.iRetValue = 7; // left as it is

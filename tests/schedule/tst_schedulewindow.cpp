@@ -88,7 +88,7 @@ public:
     ScheduleContext context() const
     {
         ScheduleContext links;
-        links.database = db::DatabaseHandle::file(db.path());
+        links.database = db.handle();
         return links;
     }
 
@@ -751,10 +751,8 @@ void TestScheduleWindow::refusedWritesAreReportedAndTheDatabaseShown()
     const qint32 cancelled = f.insert({"取消済み", 3, {2026, 6, 10}, {10, 0}, {2026, 6, 10}, {17, 0}});
     f.db.db().execute(QStringLiteral("INSERT INTO T_チェックリスト (順序番号, 内容, チェック, 作業_ＩＤ) VALUES (1, '確認', 0, ?)"),
                       {cancelled});
-    f.db.db().executeScript(QStringLiteral(
-        "CREATE TRIGGER refuse_start BEFORE UPDATE ON T_作業 WHEN NEW.状態フラグ = 1 "
-        "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;"
-        "CREATE TRIGGER refuse_delete BEFORE DELETE ON T_作業 BEGIN SELECT RAISE(ABORT, 'refused by test'); END;"));
+    f.db.refuse(QStringLiteral("refuse_start"), QStringLiteral("UPDATE"), QStringLiteral("T_作業"), QStringLiteral("NEW.状態フラグ = 1"));
+    f.db.refuse(QStringLiteral("refuse_delete"), QStringLiteral("DELETE"), QStringLiteral("T_作業"));
     form_Schedule& w = f.open();
 
     DateTimeAnswer seen;

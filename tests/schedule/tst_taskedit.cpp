@@ -100,7 +100,7 @@ private slots:
         shell::settings() = shell::Settings{};
         test::setScheduleSettings();
         m_rs = std::make_unique<db::RecordSource>();
-        m_rs->setDatabasePath(m_db->path());
+        m_rs->setDatabase(m_db->handle());
     }
     void cleanup()
     {
@@ -165,11 +165,10 @@ private slots:
     void aRefusedRowLeavesFileAndMemoryAsBefore()
     {
         // Insert refused for the second checklist item of a new task.
-        m_db->db().executeScript(QStringLiteral(
-            "CREATE TRIGGER refuse_item BEFORE INSERT ON T_チェックリスト WHEN NEW.内容 = 'refuse' "
-            "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;"
-            "CREATE TRIGGER refuse_document BEFORE INSERT ON T_ドキュメント WHEN NEW.内容 = 'refuse' "
-            "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;"));
+        m_db->refuse(QStringLiteral("refuse_item"), QStringLiteral("INSERT"), QStringLiteral("T_チェックリスト"),
+                     QStringLiteral("NEW.内容 = 'refuse'"));
+        m_db->refuse(QStringLiteral("refuse_document"), QStringLiteral("INSERT"), QStringLiteral("T_ドキュメント"),
+                     QStringLiteral("NEW.内容 = 'refuse'"));
         const QStringList before = dump(*m_db);
 
         TaskEdit edit;
@@ -432,8 +431,7 @@ private slots:
         QCOMPARE(m_db->checkListTexts(second), (QStringList{"1:書類を揃える:0", "2:代車を手配:0", "3:追加項目:0"}));
 
         // Replacing refused half-way keeps the old template whole.
-        m_db->db().executeScript(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE INSERT ON T_ドキュメント BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+        m_db->refuse(QStringLiteral("refuse"), QStringLiteral("INSERT"), QStringLiteral("T_ドキュメント"), {}, QStringLiteral("refused"));
         const QStringList before = dump(*m_db);
         QVERIFY(!edit.registerTemplate(*m_rs, second).ok());
         QCOMPARE(dump(*m_db), before);
@@ -442,7 +440,7 @@ private slots:
         Works templates;
         QVERIFY(Load_Templates(templates, *m_rs).ok());
         QVERIFY(std::any_of(templates.begin(), templates.end(), [&](const Work& w) { return w.ID == second; }));
-        m_db->db().executeScript(QStringLiteral("DROP TRIGGER refuse;"));
+        m_db->dropRefusal(QStringLiteral("refuse"), QStringLiteral("T_ドキュメント"));
         QVERIFY(Delete_Template(second, *m_rs).ok());
         QCOMPARE(m_db->count("FROM T_作業 WHERE ＩＤ = ?", {second}), 0);
         QCOMPARE(m_db->count("FROM T_チェックリスト WHERE 作業_ＩＤ = ?", {second}), 0);

@@ -17,16 +17,15 @@ using mv::test::ScheduleDb;
 namespace {
 
 // Refuses, inside the engine, any checklist item or document with the text 'refuse'.
-const char* kRefuseTriggers = R"SQL(
-CREATE TRIGGER refuse_item_insert BEFORE INSERT ON T_チェックリスト WHEN NEW.内容 = 'refuse'
-BEGIN SELECT RAISE(ABORT, 'refused by test'); END;
-CREATE TRIGGER refuse_item_delete BEFORE DELETE ON T_チェックリスト WHEN OLD.内容 = 'refuse'
-BEGIN SELECT RAISE(ABORT, 'refused by test'); END;
-CREATE TRIGGER refuse_document_insert BEFORE INSERT ON T_ドキュメント WHEN NEW.内容 = 'refuse'
-BEGIN SELECT RAISE(ABORT, 'refused by test'); END;
-CREATE TRIGGER refuse_document_delete BEFORE DELETE ON T_ドキュメント WHEN OLD.内容 = 'refuse'
-BEGIN SELECT RAISE(ABORT, 'refused by test'); END;
-)SQL";
+void refuseLists(const ScheduleDb& sdb)
+{
+    for (const auto& [name, event, table, row] : {std::tuple{"refuse_item_insert", "INSERT", "T_チェックリスト", "NEW"},
+                                                   std::tuple{"refuse_item_delete", "DELETE", "T_チェックリスト", "OLD"},
+                                                   std::tuple{"refuse_document_insert", "INSERT", "T_ドキュメント", "NEW"},
+                                                   std::tuple{"refuse_document_delete", "DELETE", "T_ドキュメント", "OLD"}})
+        sdb.refuse(QString::fromUtf8(name), QString::fromUtf8(event), QString::fromUtf8(table),
+                   QString::fromUtf8(row) + QStringLiteral(".内容 = 'refuse'"));
+}
 
 CheckLists makeItems(const QList<std::pair<QString, int>>& textsAndTicks, qint32 taskKey = 0)
 {
@@ -125,7 +124,7 @@ void TestTaskLists::readIsInOrderWithRunningKeys()
                            "INSERT INTO T_チェックリスト (順序番号, 内容, チェック, 作業_ＩＤ) VALUES (1, '一', 1, 7);"
                            "UPDATE T_チェックリスト SET 順序番号 = 順序番号 + 1 WHERE 作業_ＩＤ = 7 AND 内容 <> '一';");
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     QVERIFY(Query_Data_Proc(rs, "SELECT * FROM T_チェックリスト WHERE (((T_チェックリスト.作業_ＩＤ)=?)) ORDER BY T_チェックリスト.順序番号;", {7}));
     int counter = 10;
     CheckLists items;
@@ -160,7 +159,7 @@ void TestTaskLists::addingAnItemDoesNotGiveItsId()
     test::TestPlatform tp;
     ScheduleDb sdb;
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     QVERIFY(Query_Data_Proc(rs, "SELECT * FROM T_チェックリスト WHERE 作業_ＩＤ = ?", {1}));
     CheckLists items = makeItems({{"追加", 1}}, 6);
     QVERIFY(showStoreErrors(Add_CheckList_Proc(items.at(0), rs)));
@@ -180,7 +179,7 @@ void TestTaskLists::updateAndDeleteOneItem()
     test::TestPlatform tp;
     ScheduleDb sdb;
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     QVERIFY(Query_Data_Proc(rs, "SELECT * FROM T_チェックリスト WHERE 作業_ＩＤ = ? ORDER BY 順序番号", {2}));
     int counter = 0;
     CheckList item;
@@ -202,7 +201,7 @@ void TestTaskLists::updateAndDeleteOneItem()
     QVERIFY(showStoreErrors(Update_Document_Proc(document, rs)));
     rs.moveNext();
     QVERIFY(showStoreErrors(Delete_Document_Proc(rs)));
-    QCOMPARE(sdb.value("SELECT group_concat(内容 || '=' || パス) FROM T_ドキュメント WHERE 作業_ＩＤ = 2").toString(),
+    QCOMPARE(sdb.joined("SELECT 内容 || '=' || パス FROM T_ドキュメント WHERE 作業_ＩＤ = 2 ORDER BY ＩＤ"),
              QStringLiteral("見積書=/tmp/a.pdf"));
     QVERIFY(tp.messages.shown.isEmpty());
 }
@@ -222,7 +221,7 @@ void TestTaskLists::addCheckListAll()
     test::TestPlatform tp;
     ScheduleDb sdb;
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     const qint32 task = addEmptyTask(rs);
     QVERIFY(task > 0);
 
@@ -239,8 +238,7 @@ void TestTaskLists::addCheckListAll()
 
     Documents documents = makeDocuments({"保証書", "取扱説明書"});
     QVERIFY(showStoreErrors(Add_Document_All(documents, rs, task)));
-    QCOMPARE(sdb.value("SELECT group_concat(内容) FROM (SELECT 内容 FROM T_ドキュメント WHERE 作業_ＩＤ = ? ORDER BY ＩＤ)", {task})
-                 .toString(),
+    QCOMPARE(sdb.joined("SELECT 内容 FROM T_ドキュメント WHERE 作業_ＩＤ = ? ORDER BY ＩＤ", {task}),
              QStringLiteral("保証書,取扱説明書"));
     QCOMPARE(documents.at(1).作業_ID, task);
     QVERIFY(tp.messages.shown.isEmpty());
@@ -259,9 +257,9 @@ void TestTaskLists::addAllFailingInTheMiddleWritesNothing()
     test::TestPlatform tp;
     ScheduleDb sdb;
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     const qint32 task = addEmptyTask(rs);
-    sdb.db().executeScript(kRefuseTriggers);
+    refuseLists(sdb);
     const qint64 itemsBefore = sdb.count("FROM T_チェックリスト");
 
     if (documents) {
@@ -292,7 +290,7 @@ void TestTaskLists::deleteAllRemovesOnlyThatTask()
     test::TestPlatform tp;
     ScheduleDb sdb;
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     Documents documents = makeDocuments({"a", "b", "c"});
     QVERIFY(showStoreErrors(Add_Document_All(documents, rs, 4)));
     Documents others = makeDocuments({"d"});
@@ -325,11 +323,11 @@ void TestTaskLists::deleteAllFailingInTheMiddleDeletesNothing()
     test::TestPlatform tp;
     ScheduleDb sdb;
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     sdb.db().executeScript(
         "INSERT INTO T_チェックリスト (順序番号, 内容, チェック, 作業_ＩＤ) VALUES (2, 'refuse', 0, 5);"
         "INSERT INTO T_ドキュメント (内容, パス, 作業_ＩＤ) VALUES ('見積書', '/a', 5), ('refuse', '/b', 5), ('請求書', '/c', 5);");
-    sdb.db().executeScript(kRefuseTriggers);
+    refuseLists(sdb);
     const qint64 items = sdb.count("FROM T_チェックリスト WHERE 作業_ＩＤ = 5");
     const qint64 docs = sdb.count("FROM T_ドキュメント WHERE 作業_ＩＤ = 5");
 
@@ -387,7 +385,7 @@ void TestTaskLists::copyWorkListsKeepsTheTicks()
     test::TestPlatform tp;
     ScheduleDb sdb;
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     sdb.db().executeScript("UPDATE T_チェックリスト SET チェック = 1 WHERE 作業_ＩＤ = 2 AND 順序番号 = 2;"
                            "INSERT INTO T_ドキュメント (内容, パス, 作業_ＩＤ) VALUES ('案内文', '/doc/案内.txt', 2), ('予約表', '/doc/予約.xls', 2);");
     const qint32 task = addEmptyTask(rs);
@@ -397,8 +395,7 @@ void TestTaskLists::copyWorkListsKeepsTheTicks()
     QCOMPARE(sdb.checkListTexts(task), sourceItems);
     QCOMPARE(sdb.checkListTexts(2), sourceItems);
     QVERIFY(sourceItems.contains("2:電話で車検の案内:1"));
-    QCOMPARE(sdb.value("SELECT group_concat(内容 || '=' || パス) FROM (SELECT * FROM T_ドキュメント WHERE 作業_ＩＤ = ? ORDER BY ＩＤ)", {task})
-                 .toString(),
+    QCOMPARE(sdb.joined("SELECT 内容 || '=' || パス FROM T_ドキュメント WHERE 作業_ＩＤ = ? ORDER BY ＩＤ", {task}),
              QStringLiteral("案内文=/doc/案内.txt,予約表=/doc/予約.xls"));
 
     // A task without lists gives nothing and is no error.
@@ -415,10 +412,10 @@ void TestTaskLists::copyWorkListsIsAllOrNothing()
     test::TestPlatform tp;
     ScheduleDb sdb;
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     // The checklist copies, then a document is refused: the copied items go too.
     sdb.db().execute("INSERT INTO T_ドキュメント (内容, パス, 作業_ＩＤ) VALUES ('refuse', '/x', 3)");
-    sdb.db().executeScript(kRefuseTriggers);
+    refuseLists(sdb);
     const qint32 task = addEmptyTask(rs);
 
     QVERIFY(!showStoreErrors(Copy_Work_Lists(3, task, rs)));

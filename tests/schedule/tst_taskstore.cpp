@@ -25,12 +25,11 @@ QString relatedMessage(const QString& word)
 }
 
 // Refuses, inside the engine, any write whose row carries the text 'refuse'.
-const char* kRefuseTaskTrigger = R"SQL(
-CREATE TRIGGER refuse_task_insert BEFORE INSERT ON T_作業 WHEN NEW.内容 = 'refuse'
-BEGIN SELECT RAISE(ABORT, 'refused by test'); END;
-CREATE TRIGGER refuse_task_update BEFORE UPDATE ON T_作業 WHEN NEW.内容 = 'refuse'
-BEGIN SELECT RAISE(ABORT, 'refused by test'); END;
-)SQL";
+void refuseTasks(const ScheduleDb& sdb)
+{
+    sdb.refuse(QStringLiteral("refuse_task_insert"), QStringLiteral("INSERT"), QStringLiteral("T_作業"), QStringLiteral("NEW.内容 = 'refuse'"));
+    sdb.refuse(QStringLiteral("refuse_task_update"), QStringLiteral("UPDATE"), QStringLiteral("T_作業"), QStringLiteral("NEW.内容 = 'refuse'"));
+}
 
 } // namespace
 
@@ -131,7 +130,7 @@ void TestTaskStore::storedColumns()
     ScheduleDb sdb;
     QVERIFY(sdb.ok());
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     Work w = test::fullWork();
     QVERIFY(showStoreErrors(Insert_Work_Proc(w, rs)));
     QVERIFY(tp.messages.shown.isEmpty());
@@ -143,11 +142,11 @@ void TestTaskStore::storedColumns()
         QCOMPARE(actual.toLongLong(), stored.toLongLong());
     else
         QCOMPARE(actual.toString(), stored.toString());
-    // Stored as the kind of value it is, not as text of a number.
-    const QString type = sdb.value(QStringLiteral("SELECT typeof(\"%1\") FROM T_作業 WHERE ＩＤ = ?").arg(column), {w.ID}).toString();
-    QCOMPARE(type, stored.typeId() == QMetaType::Int ? QStringLiteral("integer")
-                       : stored.typeId() == QMetaType::Double ? QStringLiteral("real")
-                                                              : QStringLiteral("text"));
+    // Stored as the kind of value it is, not as text of a number: the engine gives it back
+    // as that kind.
+    QCOMPARE(QMetaType(actual.typeId()), stored.typeId() == QMetaType::Int      ? QMetaType::fromType<qlonglong>()
+                                         : stored.typeId() == QMetaType::Double ? QMetaType::fromType<double>()
+                                                                                : QMetaType::fromType<QString>());
 }
 
 void TestTaskStore::readGivesBackWhatWasWritten()
@@ -155,7 +154,7 @@ void TestTaskStore::readGivesBackWhatWasWritten()
     test::TestPlatform tp;
     ScheduleDb sdb;
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     Work written = test::fullWork();
     QVERIFY(showStoreErrors(Insert_Work_Proc(written, rs)));
 
@@ -184,16 +183,19 @@ void TestTaskStore::emptyTextsAreStoredAsEmptyText()
     test::TestPlatform tp;
     ScheduleDb sdb;
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     Work w;
     Init_Work_Proc(w, QDate(2026, 6, 10)); // every text holds nothing
     QVERIFY(showStoreErrors(Insert_Work_Proc(w, rs)));
-    const auto row = sdb.db().firstRow("SELECT typeof(内容), typeof(メモ), typeof(場所), typeof(担当_名前), typeof(対象_名前), "
-                                       "typeof(関連１_名前), typeof(関連２_名前), typeof(取引先_名前) FROM T_作業 WHERE ＩＤ = ?",
+    const auto row = sdb.db().firstRow("SELECT 内容, メモ, 場所, 担当_名前, 対象_名前, 関連１_名前, 関連２_名前, 取引先_名前 "
+                                       "FROM T_作業 WHERE ＩＤ = ?",
                                        {w.ID});
     QVERIFY(row);
-    for (const QVariant& type : row->values())
-        QCOMPARE(type.toString(), QStringLiteral("text"));
+    for (const QVariant& text : row->values()) { // '' and never NULL
+        QVERIFY(!text.isNull());
+        QCOMPARE(QMetaType(text.typeId()), QMetaType::fromType<QString>());
+        QCOMPARE(text.toString(), QString());
+    }
 
     // A NULL text written by someone else reads as empty text.
     sdb.db().execute("UPDATE T_作業 SET メモ = NULL WHERE ＩＤ = ?", {w.ID});
@@ -210,7 +212,7 @@ void TestTaskStore::addTakesTheEngineIdBeforeSaving()
     ScheduleDb sdb;
     const qint64 lastBefore = sdb.value("SELECT max(ＩＤ) FROM T_作業").toLongLong();
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     QVERIFY(Query_Data_Proc(rs, "SELECT * FROM T_作業 WHERE ＩＤ = ?", {1}));
 
     Work first = test::fullWork();
@@ -233,11 +235,11 @@ void TestTaskStore::failedAddKeepsNothingAndNeverReusesTheNumber()
 {
     test::TestPlatform tp;
     ScheduleDb sdb;
-    sdb.db().executeScript(kRefuseTaskTrigger);
+    refuseTasks(sdb);
     const qint64 tasksBefore = sdb.count("FROM T_作業");
     const qint64 lastBefore = sdb.value("SELECT max(ＩＤ) FROM T_作業").toLongLong();
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
 
     Work refused = test::fullWork();
     refused.ID = 0;
@@ -263,7 +265,7 @@ void TestTaskStore::updateChangesOnlyItsRow()
     ScheduleDb sdb;
     const QString otherBefore = sdb.taskColumn(4, "内容").toString();
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     QVERIFY(Query_Data_Proc(rs, "SELECT * FROM T_作業 WHERE 状態フラグ = ? ORDER BY ＩＤ", {0}));
     rs.moveTo(2); // task 3
     Work w;
@@ -286,9 +288,9 @@ void TestTaskStore::failedUpdateLeavesRowAndSource()
 {
     test::TestPlatform tp;
     ScheduleDb sdb;
-    sdb.db().executeScript(kRefuseTaskTrigger);
+    refuseTasks(sdb);
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     QVERIFY(Query_Data_Proc(rs, "SELECT * FROM T_作業 WHERE ＩＤ = ?", {2}));
     Work w;
     QVERIFY(showStoreErrors(Read_Work_Proc(w, rs)));
@@ -306,7 +308,7 @@ void TestTaskStore::deleteWorkRecordRemovesTheTask()
     test::TestPlatform tp;
     ScheduleDb sdb;
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     Work w = test::fullWork();
     QVERIFY(showStoreErrors(Insert_Work_Proc(w, rs)));
     Work kept = test::fullWork();
@@ -331,7 +333,7 @@ void TestTaskStore::deleteRefusedWhileChecklistRemains()
     const qint64 items = sdb.count("FROM T_チェックリスト WHERE 作業_ＩＤ = 1");
     QVERIFY(items > 0);
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
 
     QVERIFY(!showStoreErrors(Delete_Work_Record(rs, 1)));
     QCOMPARE(sdb.count("FROM T_作業 WHERE ＩＤ = 1"), 1);
@@ -354,7 +356,7 @@ void TestTaskStore::deleteOfMissingKeyIsReported()
     ScheduleDb sdb;
     const qint64 tasks = sdb.count("FROM T_作業");
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     QVERIFY(!showStoreErrors(Delete_Work_Record(rs, 999)));
     QCOMPARE(sdb.count("FROM T_作業"), tasks);
     QCOMPARE(tp.messages.shown.size(), 1);
@@ -384,7 +386,7 @@ void TestTaskStore::readTemplateMovesTheTaskToTheDay()
     test::TestPlatform tp;
     ScheduleDb sdb;
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     Work tmpl = test::fullWork();
     tmpl.状態フラグ = state::Template;
     tmpl.着手予定_日付 = QDate(2025, 12, 30);
@@ -426,7 +428,7 @@ void TestTaskStore::queryDataProcTellsRowsEmptyAndFailure()
     test::TestPlatform tp;
     ScheduleDb sdb;
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
 
     const QueryResult found = Query_Data_Proc(rs, "SELECT * FROM T_作業 WHERE ＩＤ = ?", {2});
     QVERIFY(found && found.found() && !found.failed());
@@ -472,7 +474,7 @@ void TestTaskStore::regularRuleDefaultsAndRoundTrip()
     QCOMPARE(r, expected);
 
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     QVERIFY(!Query_Data_Proc(rs, "SELECT * FROM T_定期スケジュール WHERE ＩＤ = ?", {1}).failed()); // an add needs an open source
     r.作業_ID = 3;
     r.パターン区分 = 1;
@@ -517,7 +519,7 @@ void TestTaskStore::manageRowDefaultsAndRoundTrip()
     QCOMPARE(m.保存満期日, QDate(2026, 6, 9));
 
     db::RecordSource rs;
-    rs.setDatabasePath(sdb.path());
+    rs.setDatabase(sdb.handle());
     QVERIFY(!Query_Data_Proc(rs, "SELECT * FROM T_スケジュール管理"));
     m.保存満期日 = QDate(2026, 3, 11);
     QVERIFY(showStoreErrors(Add_Manage_Proc(m, rs)));

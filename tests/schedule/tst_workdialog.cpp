@@ -155,13 +155,13 @@ private:
     Work readTask(qint32 id)
     {
         db::RecordSource rs;
-        rs.setDatabasePath(m_db->path());
+        rs.setDatabase(m_db->handle());
         Work w;
         [&] { QVERIFY(Query_Work_By_Id(rs, id)); }();
         [&] { QVERIFY(Read_Work_Proc(w, rs).ok()); }();
         return w;
     }
-    db::DatabaseHandle schedule() const { return db::DatabaseHandle::file(m_db->path()); }
+    db::DatabaseHandle schedule() const { return m_db->handle(); }
     std::unique_ptr<form_Work_Dialog> openTask(qint32 id, int operation = 0)
     {
         auto dialog = std::make_unique<form_Work_Dialog>(schedule(), m_dataFile.access());

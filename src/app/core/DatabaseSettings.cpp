@@ -5,7 +5,10 @@
 #include "db/pg/PgConnection.h"
 #include "shell/core/Config.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -186,11 +189,23 @@ ServerProbe probeServerDatabase(const db::DatabaseHandle& database, db::pg::Data
 }
 
 std::optional<QString> createServerDatabase(const db::DatabaseHandle& database, db::pg::DatabaseKind kind,
-                                            const QString& templatePath)
+                                            const QString& templatePath, const TemplatePreparer& prepare)
 {
+    // The shipped template is never written: it is prepared as a copy of its own, which
+    // goes with this folder once the server has its tables.
+    QTemporaryDir folder;
+    QString source = templatePath;
+    if (prepare) {
+        source = folder.filePath(QFileInfo(templatePath).fileName());
+        if (!folder.isValid() || !QFile::copy(templatePath, source)
+            || !QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner))
+            return QStringLiteral("テンプレート（%1）を一時フォルダーにコピーできませんでした。").arg(templatePath);
+        if (auto failure = prepare(db::DatabaseHandle::file(source)))
+            return failure;
+    }
     try {
         db::pg::PgConnection connection(database.serverSettings());
-        db::pg::createServerSchema(connection, templatePath, kind);
+        db::pg::createServerSchema(connection, source, kind);
         return std::nullopt;
     } catch (const db::Exception& e) {
         return e.error().description;

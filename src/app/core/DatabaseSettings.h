@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace mv::shell {
@@ -110,9 +111,16 @@ struct ServerProbe {
 };
 ServerProbe probeServerDatabase(const db::DatabaseHandle& database, db::pg::DatabaseKind kind);
 
+// What a new database of the kind does to its fresh copy of the template before it is
+// used (the work schedule moves its sample tasks to the day it is made): given the copy,
+// returns a failure's message, or nothing.
+using TemplatePreparer = std::function<std::optional<QString>(const db::DatabaseHandle& copy)>;
+
 // Makes the program's tables in an empty server database from the template file; a
-// failure's message, or nothing. All or nothing.
+// failure's message, or nothing. All or nothing. With `prepare`, the tables and rows come
+// from a private copy of the template that `prepare` has made ready, so the server
+// database starts exactly as a new file of that kind does.
 std::optional<QString> createServerDatabase(const db::DatabaseHandle& database, db::pg::DatabaseKind kind,
-                                            const QString& templatePath);
+                                            const QString& templatePath, const TemplatePreparer& prepare = {});
 
 } // namespace mv::app

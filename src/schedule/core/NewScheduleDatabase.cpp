@@ -7,7 +7,7 @@
 
 namespace mv::schedule {
 
-std::optional<std::pair<int, QString>> Prepare_New_Schedule_Database(const QString& path, const QDate& today)
+std::optional<std::pair<int, QString>> Prepare_New_Schedule_Database(const db::DatabaseHandle& database, const QDate& today)
 {
     // The caller reports a failure as a copy error, by the engine's number and text.
     const auto failure = [](const StoreResult& result) {
@@ -16,10 +16,10 @@ std::optional<std::pair<int, QString>> Prepare_New_Schedule_Database(const QStri
                      : std::make_pair(0, QString());
     };
     try {
-        // The connection lives only in this scope, so the file is free again on return.
-        const db::Database database = db::Database::open(path);
-        db::Transaction tx(database);
-        db::RecordSource rs(path, QString());
+        // The connection lives only in this scope, so a file is free again on return.
+        const db::Database connection = database.open();
+        db::Transaction tx(connection);
+        db::RecordSource rs(database, QString());
         const QueryResult found =
             Query_Data_Proc(rs, QStringLiteral("SELECT * FROM T_作業 WHERE (((T_作業.状態フラグ)=?));"), {int(state::NotStarted)});
         if (found.failed())
