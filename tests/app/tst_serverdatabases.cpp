@@ -10,6 +10,7 @@
 #include "db/pg/PgConnection.h"
 #include "db/pg/PgSchema.h"
 #include "pg/PgFixture.h"
+#include "schedule/core/NewScheduleDatabase.h"
 #include "shell/LoadConfig.h"
 #include "shell/Windows.h"
 #include "shell/core/Config.h"
@@ -19,12 +20,14 @@
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mv;
@@ -55,6 +58,21 @@ QString templatePath(Kind kind)
 {
     return QStringLiteral(MV_PROGRAM_DIR "/") + (kind == Kind::DataFile ? QStringLiteral("初期化DB1.mdb")
                                                                          : QStringLiteral("初期化DB2.mdb"));
+}
+
+// Every task, checklist item and document of a schedule, row by row.
+QStringList scheduleRows(const db::DatabaseHandle& database)
+{
+    QStringList rows;
+    const db::Database connection = database.open();
+    for (const QString& table : {QStringLiteral("T_作業"), QStringLiteral("T_チェックリスト"), QStringLiteral("T_ドキュメント")})
+        for (const auto& row : connection.snapshot(QStringLiteral("SELECT * FROM %1 ORDER BY ＩＤ").arg(table))) {
+            QStringList cells;
+            for (const QVariant& value : row.values())
+                cells << value.toString();
+            rows << table + u':' + cells.join(u'|');
+        }
+    return rows;
 }
 
 // A password prompt that answers from a script and records what it was told.
@@ -514,6 +532,7 @@ private Q_SLOTS:
         chosen.databases[1] = {app::DatabaseEngine::Server, addressOf(schedule.settings)};
         app::writeDatabaseSettings(chosen);
 
+        tp->clock.set(2026, 7, 15);
         app::form_Main main(app::MainWindowLinks{});
         QCOMPARE(main.Check_Database_Proc(), std::int16_t(-1));
         const QString created = QStringLiteral("データベースの作成は正常終了しました。");
@@ -530,6 +549,21 @@ private Q_SLOTS:
             auto connection = database->connect();
             QCOMPARE(int(db::pg::checkServerSchema(*connection, kind).state), int(db::pg::SchemaState::Current));
         }
+        // The new server schedule holds what a schedule file made today holds: the template's
+        // sample tasks moved to the day.
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("schedule.mdb"));
+        QVERIFY(QFile::copy(templatePath(Kind::Schedule), file));
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(schedule::Prepare_New_Schedule_Database(db::DatabaseHandle::file(file), QDate(2026, 7, 15)), std::nullopt);
+        const db::DatabaseHandle server = db::DatabaseHandle::server(schedule.settings);
+        QCOMPARE(scheduleRows(server), scheduleRows(db::DatabaseHandle::file(file)));
+        QCOMPARE(server.open().firstRow(QStringLiteral("SELECT count(*) FROM T_作業 WHERE 状態フラグ = 0 AND 着手予定_日付 = ? "
+                                                       "AND 完了実績_日付 = ?"),
+                                        {QDate(2026, 7, 15), QDate(2026, 7, 15)})
+                     ->value(0)
+                     .toLongLong(),
+                 7);
 
         // Opened again: nothing more to say.
         tp->messages.clear();
@@ -543,6 +577,34 @@ private Q_SLOTS:
         QVERIFY2(tp->messages.shown[0].text.contains(QStringLiteral("このプログラムより新しいバージョン")),
                  qPrintable(tp->messages.shown[0].text));
         QCOMPARE(int(tp->messages.shown[0].icon), int(Icon::Critical));
+    }
+
+    // A template that cannot be made ready leaves the server database empty, and the shipped
+    // template as it was: only a copy of it is ever prepared.
+    void failedPreparationLeavesTheServerEmpty()
+    {
+        MV_PG_DATABASE(database);
+        const auto digest = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                                  : QByteArray();
+        };
+        const QByteArray before = digest(templatePath(Kind::Schedule));
+        QVERIFY(!before.isEmpty());
+        QString prepared;
+        const auto failure = app::createServerDatabase(
+            db::DatabaseHandle::server(database.settings), Kind::Schedule, templatePath(Kind::Schedule),
+            [&](const db::DatabaseHandle& copy) -> std::optional<QString> {
+                prepared = copy.filePath();
+                copy.openPrivate().execute(QStringLiteral("UPDATE T_作業 SET 内容 = 'prepared'"));
+                return QStringLiteral("refused by test");
+            });
+        QCOMPARE(failure, std::optional<QString>(QStringLiteral("refused by test")));
+        QVERIFY(!prepared.isEmpty() && prepared != templatePath(Kind::Schedule));
+        QVERIFY(!QFile::exists(prepared)); // the copy goes with its folder
+        QCOMPARE(digest(templatePath(Kind::Schedule)), before);
+        auto connection = database.connect();
+        QCOMPARE(int(db::pg::checkServerSchema(*connection, Kind::Schedule).state), int(db::pg::SchemaState::Empty));
     }
 };
 

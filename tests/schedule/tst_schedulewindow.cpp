@@ -394,14 +394,16 @@ void TestScheduleWindow::dayList_data()
     QTest::addColumn<QStringList>("expected"); // task text : mark number
 
     // A 未着手 6/8, B 未着手 6/12, C 作業中 6/5 due 6/9, D 作業中 6/9 due 6/14, E 完了 6/8,
-    // F 取消 6/10, G 完了 6/12, H 未着手 6/10; M (a rule's master) and T (a template) on 6/10.
+    // F 取消 6/10, G 完了 6/12, H 未着手 6/10 at 8:00, N 未着手 6/10 without a start time (first
+    // of its day, on either engine); M (a rule's master) and T (a template) on 6/10.
     QTest::newRow("past day") << QDate(2026, 6, 8) << 0 << QStringList{"C:1", "E:1", "A:1"};
     QTest::newRow("the day before") << QDate(2026, 6, 7) << 0 << QStringList{"C:1"};
-    QTest::newRow("today") << QDate(2026, 6, 10) << 0 << QStringList{"C:3", "A:2", "D:1", "H:1", "F:4"};
+    QTest::newRow("today") << QDate(2026, 6, 10) << 0 << QStringList{"C:3", "A:2", "D:1", "N:1", "H:1", "F:4"};
     QTest::newRow("future day") << QDate(2026, 6, 12) << 0 << QStringList{"D:1", "B:1", "G:1"};
     QTest::newRow("after D is due") << QDate(2026, 6, 15) << 0 << QStringList{};
-    QTest::newRow("all planned, from today") << QDate(2026, 6, 10) << 1 << QStringList{"C:3", "A:2", "D:1", "H:1", "B:1"};
-    QTest::newRow("all planned ignores the day") << QDate(2026, 6, 15) << 1 << QStringList{"C:3", "A:2", "D:3", "H:2", "B:2"};
+    QTest::newRow("all planned, from today") << QDate(2026, 6, 10) << 1 << QStringList{"C:3", "A:2", "D:1", "N:1", "H:1", "B:1"};
+    QTest::newRow("all planned ignores the day") << QDate(2026, 6, 15) << 1
+                                                 << QStringList{"C:3", "A:2", "D:3", "N:2", "H:2", "B:2"};
 }
 
 void TestScheduleWindow::dayList()
@@ -419,6 +421,7 @@ void TestScheduleWindow::dayList()
     f.insert({"F", 3, {2026, 6, 10}, {14, 0}, {2026, 6, 10}, {15, 0}});
     f.insert({"G", 2, {2026, 6, 12}, {15, 0}, {2026, 6, 12}, {16, 0}});
     f.insert({"H", 0, {2026, 6, 10}, {8, 0}, {2026, 6, 10}, {9, 0}});
+    f.insert({"N", 0, {2026, 6, 10}, QTime(), {2026, 6, 10}, {9, 0}});
     f.insert({"M", 4, {2026, 6, 10}, {7, 0}, {2026, 6, 10}, {8, 0}});
     f.insert({"T", 99, {2026, 6, 10}, {7, 0}, {2026, 6, 10}, {8, 0}});
     form_Schedule& w = f.open();
@@ -989,7 +992,7 @@ void TestScheduleWindow::followsAnotherDesk()
     const qint32 selected = w.dayList().at(19).ID;
     QVERIFY(!w.markedDays().count(20));
 
-    db::Database::openPrivate(f.db.path())
+    f.db.handle().openPrivate() // another desk: a connection of its own
         .executeScript(QStringLiteral("UPDATE T_作業 SET 内容 = '他の端末で変更' WHERE 内容 = '作業15';"
                                       "UPDATE T_作業 SET 着手予定_日付 = '2026-06-20', 完了予定_日付 = '2026-06-20' "
                                       "WHERE 内容 = '作業00';"));

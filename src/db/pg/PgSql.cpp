@@ -2,6 +2,9 @@
 
 #include "db/JapaneseCollation.h"
 #include "db/SortKeys.h"
+#include <QStringList>
+
+#include <vector>
 
 namespace mv::db::pg {
 
@@ -30,6 +33,107 @@ qsizetype endOfQuoted(const QString& sql, qsizetype from, QChar close)
         ++i;
     }
     return sql.size();
+}
+
+// SQLite sorts NULL below every value, PostgreSQL above: each ORDER BY term that does not
+// say where its NULLs go gets SQLite's place, NULLS FIRST ascending and NULLS LAST
+// descending. `sql` is already in the server's dialect (names double-quoted).
+QString withSqliteNullOrder(const QString& sql)
+{
+    struct Clause {
+        int depth;
+        QString lastWord; // the last bare word of the term at the clause's own depth
+        bool placed = false; // the term says NULLS FIRST or LAST itself
+    };
+    std::vector<Clause> clauses;
+    QString out;
+    out.reserve(sql.size() + 32);
+    int depth = 0;
+    int orderDepth = -1;       // ORDER seen at this depth; BY makes it a clause
+    qsizetype tokenEnd = 0;    // where the last token of the output ends (not a space or comment)
+    const auto endTerm = [&] {
+        Clause& c = clauses.back();
+        if (!c.placed) {
+            const QString place = c.lastWord == u"DESC" ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+            out.insert(tokenEnd, place);
+            tokenEnd += place.size();
+        }
+        c.lastWord.clear();
+        c.placed = false;
+    };
+    const auto endClause = [&] {
+        endTerm();
+        clauses.pop_back();
+    };
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const QChar c = sql.at(i);
+        qsizetype end = i + 1;
+        if (c.isSpace()) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if ((c == u'-' && i + 1 < sql.size() && sql.at(i + 1) == u'-') || (c == u'/' && i + 1 < sql.size() && sql.at(i + 1) == u'*')) {
+            if (c == u'-') {
+                end = sql.indexOf(u'\n', i);
+                end = end < 0 ? sql.size() : end;
+            } else {
+                end = sql.indexOf(QStringLiteral("*/"), i + 2);
+                end = end < 0 ? sql.size() : end + 2;
+            }
+            out += QStringView(sql).mid(i, end - i);
+            i = end;
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            end = endOfQuoted(sql, i, c);
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            if (!clauses.empty() && clauses.back().depth == depth)
+                endClause();
+            --depth;
+        } else if (c == u',' || c == u';') {
+            if (c == u';')
+                while (!clauses.empty())
+                    endClause();
+            else if (!clauses.empty() && clauses.back().depth == depth)
+                endTerm();
+        } else if (isNameChar(c) && c.unicode() < 0x80) {
+            while (end < sql.size() && isNameChar(sql.at(end)))
+                ++end;
+            const QString word = sql.mid(i, end - i).toUpper();
+            if (word == u"BY" && orderDepth == depth) {
+                out += QStringView(sql).mid(i, end - i);
+                tokenEnd = out.size();
+                clauses.push_back({depth, {}});
+                orderDepth = -1;
+                i = end;
+                continue;
+            }
+            orderDepth = word == u"ORDER" ? depth : -1;
+            if (!clauses.empty() && clauses.back().depth == depth) {
+                static const QStringList kEnds = {QStringLiteral("LIMIT"), QStringLiteral("OFFSET"), QStringLiteral("FETCH"),
+                                                  QStringLiteral("FOR"),   QStringLiteral("UNION"),  QStringLiteral("INTERSECT"),
+                                                  QStringLiteral("EXCEPT")};
+                if (kEnds.contains(word))
+                    endClause();
+                else if (word == u"NULLS")
+                    clauses.back().placed = true;
+                else
+                    clauses.back().lastWord = word;
+            }
+        }
+        if (!(isNameChar(c) && c.unicode() < 0x80))
+            orderDepth = -1;
+        out += QStringView(sql).mid(i, end - i);
+        tokenEnd = out.size();
+        i = end;
+    }
+    while (!clauses.empty())
+        endClause();
+    return out;
 }
 
 } // namespace
@@ -139,6 +243,7 @@ TranslatedSql translate(const QString& sql)
         }
     }
     out.parameterCount = largest;
+    out.sql = withSqliteNullOrder(out.sql);
     return out;
 }
 
