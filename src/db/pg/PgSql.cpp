@@ -2,6 +2,7 @@
 
 #include "db/JapaneseCollation.h"
 #include "db/SortKeys.h"
+
 #include <QStringList>
 
 #include <vector>
