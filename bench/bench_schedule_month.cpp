@@ -6,11 +6,20 @@
 // missed days, timed against plain inserts of the very rows it stored, in one transaction.
 // Medians of several runs in one process. Prints its figures; never fails on time.
 //
-//   bench_schedule_month [tasks] [rules]
+// With --engine postgresql the generated file is moved to a server database with
+// db::copyDatabase (the engine option: ServerBench.h; without a URI a temporary local
+// server is started and removed again); every run works on a copy the server makes of it
+// (CREATE DATABASE … TEMPLATE), and the floor is the same statements through plain libpq:
+// the day's queries run with PQexecParams and every value read, and the catch-up's rows
+// inserted with one prepared statement in one transaction.
+//
+//   bench_schedule_month [--engine sqlite|postgresql|postgresql=<URI>] [tasks] [rules]
 
 #include "ScheduleGenerator.h"
+#include "ServerBench.h"
 
 #include "db/Database.h"
+#include "db/pg/PgSql.h"
 #include "db/RecordSource.h"
 #include "platform/core/Platform.h"
 #include "schedule/core/Announcements.h"
@@ -28,6 +37,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 using namespace mv;
@@ -84,10 +95,10 @@ double msSince(const QElapsedTimer& timer)
 }
 
 struct Sources {
-    explicit Sources(const QString& path)
+    explicit Sources(const db::DatabaseHandle& database)
     {
         for (db::RecordSource* rs : {&schedule, &regular, &work, &work1, &manage})
-            rs->setDatabasePath(path);
+            rs->setDatabase(database);
     }
     db::RecordSource schedule, regular, work, work1, manage;
     RegularSources refs{regular, work, work1, manage};
@@ -115,16 +126,24 @@ int loadFutureDay(Sources& sources, const QDate& day)
 
 // ---- the same queries on the C API ----------------------------------------------------------
 
+// The floor of the day views: the same statements, every column of every row read.
 class Raw {
 public:
-    explicit Raw(const QString& path)
+    virtual ~Raw() = default;
+    virtual int run(const QByteArray& sql, const QVariantList& values) = 0;
+    virtual QString plan(const QString& sql) = 0;
+};
+
+class RawFile final : public Raw {
+public:
+    explicit RawFile(const QString& path)
     {
         sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
     }
-    ~Raw() { sqlite3_close_v2(m_db); }
+    ~RawFile() override { sqlite3_close_v2(m_db); }
 
     // Steps `sql` with its dates and keys bound and reads every column as text.
-    int run(const QByteArray& sql, const QVariantList& values)
+    int run(const QByteArray& sql, const QVariantList& values) override
     {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(m_db, sql.constData(), -1, &stmt, nullptr);
@@ -147,7 +166,7 @@ public:
         return rows;
     }
 
-    QString plan(const QString& sql)
+    QString plan(const QString& sql) override
     {
         QString out;
         sqlite3_stmt* stmt = nullptr;
@@ -160,6 +179,32 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+};
+
+class RawServer final : public Raw {
+public:
+    explicit RawServer(const db::DatabaseHandle& database) : m_plain(database.serverSettings()) {}
+
+    int run(const QByteArray& sql, const QVariantList& values) override
+    {
+        qsizetype bytes = 0;
+        const int rows = m_plain.run(QString::fromUtf8(sql), values, &bytes);
+        sink += bytes;
+        return rows;
+    }
+    // The plan for one value of each placeholder (a day, or a task ID).
+    QString plan(const QString& sql) override
+    {
+        QString out;
+        const QDate day(2026, 6, 11);
+        const QVariantList values(db::pg::translate(sql).parameterCount, QVariant(day));
+        for (const QString& line : m_plain.lines(QStringLiteral("EXPLAIN ") + sql, values))
+            out += QStringLiteral("    %1\n").arg(line);
+        return out;
+    }
+
+private:
+    bench::PlainServer m_plain;
 };
 
 // The rows a catch-up stored, read back so that the same rows can be inserted plainly.
@@ -185,8 +230,19 @@ StoredRows readRows(const db::Database& database, const QString& table, const QS
 
 // Inserts `sets` row by row with prepared statements in one transaction on the C API:
 // the least any catch-up that stores these rows has to do. Returns the milliseconds.
-double plainInserts(const QString& path, const std::vector<StoredRows>& sets)
+double plainInserts(const db::DatabaseHandle& database, const std::vector<StoredRows>& sets)
 {
+    if (database.isServer()) {
+        bench::PlainServer plain(database.serverSettings());
+        QElapsedTimer timer;
+        timer.start();
+        plain.exec("BEGIN");
+        for (const StoredRows& set : sets)
+            plain.insertRows(set.table, set.columns, set.rows);
+        plain.exec("COMMIT");
+        return msSince(timer);
+    }
+    const QString path = database.filePath();
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
@@ -226,17 +282,48 @@ double plainInserts(const QString& path, const std::vector<StoredRows>& sets)
     return ms;
 }
 
-// A copy of the generated file whose last upkeep ran `daysAgo` days before today.
-// Returns the highest task ID before the upkeep.
-qint64 prepareCopy(const QString& generated, const QString& copy, const QDate& today, int daysAgo, const QDate& limit)
+// Fresh copies of the generated schedule: of the file, or made by the server from the
+// database the file was moved to.
+class Copies {
+public:
+    Copies(const QTemporaryDir& dir, const QString& generated) : m_dir(dir), m_generated(generated) {}
+    Copies(const QTemporaryDir& dir, bench::BenchServer& server, const db::DatabaseHandle& moved)
+        : m_dir(dir), m_server(&server), m_moved(moved.serverSettings().value(QStringLiteral("dbname")))
+    {
+    }
+
+    db::DatabaseHandle fresh(const QString& name) const
+    {
+        if (m_server) {
+            const auto copy = m_server->newDatabase(m_moved);
+            if (!copy)
+                std::exit(2);
+            return *copy;
+        }
+        const QString copy = m_dir.filePath(name + QStringLiteral(".mdb"));
+        QFile::remove(copy);
+        QFile::copy(m_generated, copy);
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        return db::DatabaseHandle::file(copy);
+    }
+
+private:
+    const QTemporaryDir& m_dir;
+    QString m_generated;
+    bench::BenchServer* m_server = nullptr;
+    QString m_moved;
+};
+
+// A fresh copy whose last upkeep ran `daysAgo` days before today, and the highest task ID
+// before the upkeep.
+std::pair<db::DatabaseHandle, qint64> prepareCopy(const Copies& copies, const QString& name, const QDate& today, int daysAgo,
+                                                  const QDate& limit)
 {
-    QFile::remove(copy);
-    QFile::copy(generated, copy);
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    const db::Database database = db::Database::open(copy);
+    const db::DatabaseHandle copy = copies.fresh(name);
+    const db::Database database = copy.open();
     database.execute(QStringLiteral("INSERT INTO T_スケジュール管理 (最終スケジュール日, 保存満期日) VALUES (?, ?)"),
                      {today.addDays(-daysAgo), limit});
-    return database.firstRow(QStringLiteral("SELECT max(ＩＤ) FROM T_作業"))->value(0).toLongLong();
+    return {copy, database.firstRow(QStringLiteral("SELECT max(ＩＤ) FROM T_作業"))->value(0).toLongLong()};
 }
 
 // The raw form of one day: the day's query, then what generation reads.
@@ -266,11 +353,17 @@ int main(int argc, char** argv)
     seams.messages = &messages;
     const platform::InstalledServices installed(seams);
 
+    QStringList args = app.arguments().mid(1);
+    const auto engine = bench::takeEngineOption(args);
+    if (!engine || args.size() > 2) {
+        std::fprintf(stderr, "usage: bench_schedule_month [--engine sqlite|postgresql|postgresql=<URI>] [tasks] [rules]\n");
+        return 2;
+    }
     bench::ScheduleVolume volume;
-    if (argc > 1)
-        volume.tasks = std::max(100, atoi(argv[1]));
-    if (argc > 2)
-        volume.rules = std::max(1, atoi(argv[2]));
+    if (args.size() > 0)
+        volume.tasks = std::max(100, args[0].toInt());
+    if (args.size() > 1)
+        volume.rules = std::max(1, args[1].toInt());
     const QDate today = volume.today;
 
     QTemporaryDir dir;
@@ -283,12 +376,34 @@ int main(int argc, char** argv)
                 volume.tasks, qPrintable(volume.first.toString(Qt::ISODate)), qPrintable(volume.last.toString(Qt::ISODate)),
                 volume.rules, qPrintable(today.toString(Qt::ISODate)), msSince(timer));
 
+    // On a server: the file moved to a database there, which only serves as the original of
+    // the copies every part of the benchmark works on.
+    std::optional<bench::BenchServer> server;
+    std::unique_ptr<Copies> copies;
+    if (engine->server) {
+        server.emplace(*engine);
+        if (!server->ready()) {
+            std::fprintf(stderr, "no server: %s\n", qPrintable(server->problem()));
+            return 2;
+        }
+        timer.restart();
+        const auto moved = server->copyOf(generated);
+        if (!moved)
+            return 2;
+        std::printf("engine: postgresql (%s, copied in %.0f ms)\n", qPrintable(moved->displayText()), msSince(timer));
+        copies = std::make_unique<Copies>(dir, *server, *moved);
+    } else {
+        std::printf("engine: sqlite\n");
+        copies = std::make_unique<Copies>(dir, generated);
+    }
+    const db::DatabaseHandle viewed = server ? copies->fresh(QStringLiteral("views")) : db::DatabaseHandle::file(generated);
+
     // ---- the day lists of the coming month -------------------------------------------------
     std::vector<QDate> days;
     for (int i = 1; i <= kDays; ++i)
         days.push_back(today.addDays(i));
 
-    Sources sources(generated);
+    Sources sources(viewed);
     std::vector<std::vector<qint32>> masters; // per day, the masters generation reads
     int rowsShown = 0;
     int madeInMemory = 0;
@@ -305,7 +420,12 @@ int main(int argc, char** argv)
     }
 
     // The window's way and the raw way take turns, so that a busy machine weighs on both alike.
-    Raw raw(generated);
+    std::unique_ptr<Raw> rawEngine;
+    if (viewed.isServer())
+        rawEngine = std::make_unique<RawServer>(viewed);
+    else
+        rawEngine = std::make_unique<RawFile>(generated);
+    Raw& raw = *rawEngine;
     std::vector<double> viewRuns, queryOnlyRuns, rawRuns, rawQueryOnlyRuns;
     for (int run = 0; run < kViewRuns; ++run) {
         timer.restart();
@@ -360,12 +480,10 @@ int main(int argc, char** argv)
     qint64 expiring = 0;
     qint64 stored = 0;
     for (int run = 0; run < kUpkeepRuns; ++run) {
-        const QString copy = dir.filePath(QStringLiteral("upkeep%1.mdb").arg(run));
-        QFile::copy(generated, copy);
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        const db::DatabaseHandle copy = copies->fresh(QStringLiteral("upkeep%1").arg(run));
         qint64 lastId = 0;
         {
-            const db::Database database = db::Database::open(copy);
+            const db::Database database = copy.open();
             database.execute(QStringLiteral("INSERT INTO T_スケジュール管理 (最終スケジュール日, 保存満期日) VALUES (?, ?)"),
                              {today.addDays(-kDays), volume.first});
             lastId = database.firstRow(QStringLiteral("SELECT max(ＩＤ) FROM T_作業"))->value(0).toLongLong();
@@ -382,7 +500,7 @@ int main(int argc, char** argv)
         upkeepRuns.push_back(msSince(timer));
         if (!ok)
             std::fprintf(stderr, "the upkeep reported a failure\n");
-        const db::Database database = db::Database::open(copy);
+        const db::Database database = copy.open();
         stored = database.firstRow(QStringLiteral("SELECT count(*) FROM T_作業 WHERE ＩＤ > ?"), {lastId})->value(0).toLongLong();
         if (database.exists(QStringLiteral("SELECT 1 FROM T_作業 WHERE 状態フラグ IN (2, 3) AND 着手予定_日付 < ?"), {limit}))
             std::fprintf(stderr, "the upkeep left old tasks behind\n");
@@ -396,8 +514,7 @@ int main(int argc, char** argv)
     std::vector<double> catchUpRuns, insertRuns;
     qint64 yearTasks = 0, yearLines = 0;
     for (int run = 0; run < kCatchUpRuns; ++run) {
-        const QString copy = dir.filePath(QStringLiteral("year%1.mdb").arg(run));
-        const qint64 lastId = prepareCopy(generated, copy, today, kCatchUpDays, volume.first);
+        const auto [copy, lastId] = prepareCopy(*copies, QStringLiteral("year%1").arg(run), today, kCatchUpDays, volume.first);
         std::vector<StoredRows> sets;
         {
             Sources catchUpSources(copy);
@@ -407,23 +524,21 @@ int main(int argc, char** argv)
             catchUpRuns.push_back(msSince(timer));
             if (!ok || manage.最終スケジュール日 != today)
                 std::fprintf(stderr, "the catch-up reported a failure\n");
-            const db::Database database = db::Database::open(copy);
+            const db::Database database = copy.open();
             sets.push_back(readRows(database, QStringLiteral("T_作業"), QStringLiteral("ＩＤ > ?"), {lastId}));
             sets.push_back(readRows(database, QStringLiteral("T_チェックリスト"), QStringLiteral("作業_ＩＤ > ?"), {lastId}));
             sets.push_back(readRows(database, QStringLiteral("T_ドキュメント"), QStringLiteral("作業_ＩＤ > ?"), {lastId}));
         }
         yearTasks = qint64(sets[0].rows.size());
         yearLines = qint64(sets[1].rows.size() + sets[2].rows.size());
-        const QString plain = dir.filePath(QStringLiteral("plain%1.mdb").arg(run));
-        prepareCopy(generated, plain, today, kCatchUpDays, volume.first);
+        const db::DatabaseHandle plain = prepareCopy(*copies, QStringLiteral("plain%1").arg(run), today, kCatchUpDays, volume.first).first;
         insertRuns.push_back(plainInserts(plain, sets));
     }
 
     // The same catch-up the way it was done before: one transaction a day.
     double perDayMs = 0;
     {
-        const QString copy = dir.filePath(QStringLiteral("perday.mdb"));
-        prepareCopy(generated, copy, today, kCatchUpDays, volume.first);
+        const db::DatabaseHandle copy = prepareCopy(*copies, QStringLiteral("perday"), today, kCatchUpDays, volume.first).first;
         Sources perDay(copy);
         timer.restart();
         for (QDate day = today.addDays(1 - kCatchUpDays); day <= today; day = day.addDays(1)) {
@@ -437,8 +552,8 @@ int main(int argc, char** argv)
     const double rawMs = median(rawRuns);
     std::printf("  %d future days, %.1f rows shown a day (%.1f made by rules in memory)\n", kDays,
                 double(rowsShown) / kDays, double(madeInMemory) / kDays);
-    std::printf("  day query alone: record source + Read_Work_Proc %.2f ms, sqlite3_step %.2f ms a day\n",
-                median(queryOnlyRuns), median(rawQueryOnlyRuns));
+    std::printf("  day query alone: record source + Read_Work_Proc %.2f ms, %s %.2f ms a day\n", median(queryOnlyRuns),
+                viewed.isServer() ? "plain libpq" : "sqlite3_step", median(rawQueryOnlyRuns));
     std::printf("  upkeep: %lld old tasks removed, %lld tasks of %d days stored\n", expiring, stored, kDays);
     std::printf("  plan of the day query:\n%s", qPrintable(raw.plan(kFutureDayQuery)));
     std::printf("  plan of the rule links of a day:\n%s", qPrintable(raw.plan(QString::fromUtf8(kRuleLinksOfDay))));
