@@ -103,19 +103,21 @@ public:
 };
 
 // A cursor on the server, read a batch at a time: the first screen of a long list costs
-// one short batch, not the whole list. A rollback that took the cursor along (it was
-// opened inside that transaction) opens it again and skips the rows already handed out.
+// one short batch, not the whole list. That first batch is a bounded query; the cursor is
+// declared only when the reading goes past it, and skips the rows already read. A rollback
+// that took the cursor along (it was opened inside that transaction) opens it again the
+// same way.
 class ServerCursor : public RecordSource::Cursor {
 public:
     ServerCursor(std::shared_ptr<detail::ServerConnection> connection, QString sql, QVariantList values, const QString& operation)
         : m_connection(std::move(connection)), m_sql(std::move(sql)), m_values(std::move(values))
     {
-        m_name = m_connection->declareCursor(m_sql, m_values, operation);
-        fetch(operation);
+        m_first = m_connection->firstRows(m_sql, m_values, kInitialFetch, operation);
+        take(m_first, kInitialFetch);
     }
     ~ServerCursor() override
     {
-        if (!m_done)
+        if (!m_done && !m_name.isEmpty())
             m_connection->closeCursor(m_name);
     }
     const pg::PgConnection::Batch& first() const { return m_first; }
@@ -128,52 +130,67 @@ public:
             return false;
         m_current = std::move(m_buffer.front());
         m_buffer.pop_front();
-        ++m_consumed;
         return true;
     }
     QVariant column(int index) const override { return m_current.value(index); }
 
 private:
+    // Declares the cursor and moves it past the rows already received.
+    void open(const QString& operation)
+    {
+        m_name = m_connection->declareCursor(m_sql, m_values, operation);
+        for (qint64 skipped = m_received; skipped > 0;) {
+            const auto again = m_connection->fetchCursor(m_name, int(std::min<qint64>(skipped, 4096)), operation);
+            skipped -= qint64(again.rows.size());
+            if (again.rows.empty())
+                break;
+        }
+    }
+
     void fetch(const QString& operation)
     {
-        const int count = m_batches++ == 0 ? kInitialFetch : 256;
+        // Batches grow as a list is read on (256 rows, then up to 4096): scrolling costs one
+        // short batch, reading a whole long list few round trips.
+        const int count = std::min(256 << std::min(m_batches++, 4), 4096);
         pg::PgConnection::Batch batch;
-        try {
+        if (m_name.isEmpty()) {
+            open(operation);
             batch = m_connection->fetchCursor(m_name, count, operation);
-        } catch (const Exception& e) {
-            // 34000: the cursor is gone (a rollback took it along); open it again.
-            if (!e.error().description.contains(QStringLiteral("SQLSTATE 34000")))
-                throw;
-            m_name = m_connection->declareCursor(m_sql, m_values, operation);
-            for (int skipped = m_consumed + int(m_buffer.size()); skipped > 0;) {
-                const auto again = m_connection->fetchCursor(m_name, skipped, operation);
-                skipped -= int(again.rows.size());
-                if (again.rows.empty())
-                    break;
+        } else {
+            try {
+                batch = m_connection->fetchCursor(m_name, count, operation);
+            } catch (const Exception& e) {
+                // 34000: the cursor is gone (a rollback took it along); open it again.
+                if (!e.error().description.contains(QStringLiteral("SQLSTATE 34000")))
+                    throw;
+                open(operation);
+                batch = m_connection->fetchCursor(m_name, count, operation);
             }
-            batch = m_connection->fetchCursor(m_name, count, operation);
         }
-        if (int(batch.rows.size()) < count) {
-            m_done = true;
+        take(batch, count);
+        if (m_done)
             m_connection->closeCursor(m_name);
-        }
+    }
+
+    // Queues a batch's rows; fewer than asked for ends the reading.
+    void take(pg::PgConnection::Batch& batch, int asked)
+    {
+        m_done = int(batch.rows.size()) < asked;
+        m_received += qint64(batch.rows.size());
         for (auto& row : batch.rows)
             m_buffer.push_back(std::move(row));
-        if (m_batches == 1) {
-            batch.rows.clear();
-            m_first = std::move(batch);
-        }
+        batch.rows.clear();
     }
 
     std::shared_ptr<detail::ServerConnection> m_connection;
     QString m_sql;
     QVariantList m_values;
-    QString m_name;
+    QString m_name; // empty until the reading goes past the first batch
     std::deque<QVariantList> m_buffer;
     QVariantList m_current;
     pg::PgConnection::Batch m_first; // the first batch's columns, without its rows
-    int m_batches = 0;
-    int m_consumed = 0;
+    qint64 m_received = 0;
+    int m_batches = 0; // fetched from the cursor
     bool m_done = false;
 };
 

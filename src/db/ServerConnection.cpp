@@ -355,7 +355,7 @@ void ServerConnection::executeScript(const QString& sql, const QString& source)
 
 // ---- cursors -------------------------------------------------------------------------------
 
-QString ServerConnection::declareCursor(const QString& sql, const QVariantList& values, const QString& source)
+QString ServerConnection::cursorQuery(const QString& sql, const QString& source)
 {
     const StatementShape shape = shapeOf(sql);
     if (shape.several)
@@ -366,21 +366,37 @@ QString ServerConnection::declareCursor(const QString& sql, const QVariantList& 
     QString text = sql.trimmed();
     while (text.endsWith(u';'))
         text.chop(1);
-    const QString name = QStringLiteral("mv_cursor_%1").arg(++m_cursors);
-    const QString declare = QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR ").arg(name) + text;
-    if (transactionDepth > 0) {
-        statement(source, [&] { m_pg->execute(declare, values, source); });
-        return name;
-    }
+    return text;
+}
+
+template <typename Action>
+auto ServerConnection::cursorStatement(const QString& source, Action&& action) -> decltype(action())
+{
+    if (transactionDepth > 0)
+        return statement(source, action);
     try {
-        m_pg->execute(declare, values, source);
+        return action();
     } catch (const Exception& e) {
         // As a read: a server restarted since the last action is met on a new connection.
         if (e.error().number != pg::ServerUnreachable)
             throw;
-        m_pg->execute(declare, values, source);
+        return action();
     }
+}
+
+QString ServerConnection::declareCursor(const QString& sql, const QVariantList& values, const QString& source)
+{
+    const QString name = QStringLiteral("mv_cursor_%1").arg(++m_cursors);
+    const QString declare = QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR ").arg(name) + cursorQuery(sql, source);
+    cursorStatement(source, [&] { m_pg->execute(declare, values, source); });
     return name;
+}
+
+pg::PgConnection::Batch ServerConnection::firstRows(const QString& sql, const QVariantList& values, int count, const QString& source)
+{
+    // On lines of their own: a comment at the end of the source must not swallow the bound.
+    const QString bounded = QStringLiteral("SELECT * FROM (\n%1\n) AS mv_first LIMIT %2").arg(cursorQuery(sql, source)).arg(count);
+    return cursorStatement(source, [&] { return m_pg->batch(bounded, values, source); });
 }
 
 pg::PgConnection::Batch ServerConnection::fetchCursor(const QString& name, int count, const QString& source)

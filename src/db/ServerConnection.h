@@ -52,6 +52,10 @@ public:
     // screen at a time, never all of them. WITH HOLD, so a cursor outlives the transaction
     // it was opened in; a rollback that takes it along makes the source open it again.
     QString declareCursor(const QString& sql, const QVariantList& values, const QString& source);
+    // The first `count` rows of the same query, bounded on the server: a holdable cursor
+    // runs its whole query when it is declared outside a transaction, which a list's first
+    // screen need not wait for.
+    pg::PgConnection::Batch firstRows(const QString& sql, const QVariantList& values, int count, const QString& source);
     pg::PgConnection::Batch fetchCursor(const QString& name, int count, const QString& source);
     void closeCursor(const QString& name) noexcept;
     // Where the columns of a cursor come from, through views to their tables (PQftable,
@@ -73,6 +77,10 @@ private:
     QString identityColumn(const QString& table, const QString& source);
     // Moves the table's counter past `key` when a row was stored with a key of its own.
     void counterPast(const QString& table, const QString& identity, qint64 key, const QString& source);
+    // A record source's query, checked to be one read, without its trailing semicolons.
+    QString cursorQuery(const QString& sql, const QString& source);
+    template <typename Action>
+    auto cursorStatement(const QString& source, Action&& action) -> decltype(action());
 
     // A table with sort keys: its key column and the texts that have "_ソートキー" keys.
     struct SortKeyTable {

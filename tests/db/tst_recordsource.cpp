@@ -434,6 +434,29 @@ private slots:
         list.moveLast();
         QCOMPARE(list.value(u"メーカー_名前").toString(), QStringLiteral("M1000"));
     }
+
+    // A list opened before a transaction reads on inside it (on the server: past its first
+    // batch, so its cursor is made there), and after the rollback every row still comes
+    // once, in order.
+    void aListReadOnInsideARolledBackTransactionLosesNoRow()
+    {
+        DbFixture fixture;
+        fixture.addMakers(1000);
+        RecordSource list(fixture.handle(), QStringLiteral("SELECT メーカー_ＩＤ FROM T_メーカー ORDER BY メーカー_ＩＤ"));
+        list.refresh();
+        {
+            Transaction tx(list.database());
+            list.moveTo(300);
+            list.database().execute(QStringLiteral("INSERT INTO T_車種 (車種_名前) VALUES ('一時')"));
+        } // rolled back
+        QCOMPARE(list.rowCount(), 1004);
+        qint64 previous = 0;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            const qint64 id = list.valueAt(row, 0).toLongLong();
+            QVERIFY2(id > previous, qPrintable(QStringLiteral("row %1: %2 after %3").arg(row).arg(id).arg(previous)));
+            previous = id;
+        }
+    }
 };
 
 MV_TEST_CLASS(TestRecordSource)
