@@ -21,7 +21,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCryptographicHash>
-#include <QGuiApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
