@@ -7,6 +7,7 @@
 #include "app/ServerDatabases.h"
 #include "app/core/Backups.h"
 #include "app/core/DatabaseSettings.h"
+#include "db/SortKeys.h"
 #include "db/pg/PgConnection.h"
 #include "db/pg/PgSchema.h"
 #include "pg/PgFixture.h"
@@ -67,9 +68,11 @@ QStringList scheduleRows(const db::DatabaseHandle& database)
     const db::Database connection = database.open();
     for (const QString& table : {QStringLiteral("T_作業"), QStringLiteral("T_チェックリスト"), QStringLiteral("T_ドキュメント")})
         for (const auto& row : connection.snapshot(QStringLiteral("SELECT * FROM %1 ORDER BY ＩＤ").arg(table))) {
+            // The server's own sort keys (a file sorts those texts in the query) are left out.
             QStringList cells;
-            for (const QVariant& value : row.values())
-                cells << value.toString();
+            for (int i = 0; i < row.values().size(); ++i)
+                if (!row.columns().name(i).endsWith(db::kSortKeySuffix))
+                    cells << row.values().at(i).toString();
             rows << table + u':' + cells.join(u'|');
         }
     return rows;

@@ -153,11 +153,15 @@ private slots:
                                                                        "WHERE table_name = ? ORDER BY ordinal_position"),
                                                         {name}))
                 serverColumns.append(column.value(0).toString());
+            // Plus the keys of the texts only the server sorts through a key column.
+            const QStringList fileColumns = liteColumns;
+            for (const QString& text : mv::db::pg::serverSortedColumns(name))
+                liteColumns.append(text + QStringLiteral("_ソートキー"));
             QCOMPARE(serverColumns, liteColumns);
 
-            // Rows: the program's own SQL, unquoted, reads the same values on both sides
-            // (placeholder rows, samples and sort keys included).
-            const QString all = QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(name);
+            // Rows: the program's own SQL, unquoted, reads the same values of the file's
+            // columns on both sides (placeholder rows, samples and sort keys included).
+            const QString all = QStringLiteral("SELECT %1 FROM %2 ORDER BY 1").arg(fileColumns.join(QStringLiteral(", ")), name);
             const auto expected = lite.rows(all);
             const auto actual = valuesOf(connection->query(all));
             QCOMPARE(actual.size(), expected.size());
@@ -172,11 +176,15 @@ private slots:
                                                    {mv::db::pg::quoteName(counter.value(0).toString()), key.front().value(0)});
             QCOMPARE(next->value(0).toLongLong(), counter.value(1).toLongLong() + 1);
         }
-        // Sort keys are bytea.
-        const auto blobs = connection->query(QStringLiteral("SELECT data_type FROM information_schema.columns WHERE column_name LIKE '%ソートキー'"));
+        // Sort keys are bytea: the data file's, and in the schedule only the server's own task key.
+        const auto blobs = connection->query(QStringLiteral("SELECT data_type, column_name FROM information_schema.columns "
+                                                            "WHERE column_name LIKE '%ソートキー'"));
         for (const auto& type : blobs)
             QCOMPARE(type.value(0).toString(), QStringLiteral("bytea"));
-        QCOMPARE(blobs.empty(), kind != int(DatabaseKind::DataFile));
+        if (kind == int(DatabaseKind::DataFile))
+            QVERIFY(blobs.size() > 1);
+        else
+            QCOMPARE(blobs.size(), std::size_t(1));
 
         MV_EXPECT_DB_ERROR(mv::db::pg::ServerError, mv::db::pg::createServerSchema(*connection, templatePath(file), DatabaseKind(kind)));
     }

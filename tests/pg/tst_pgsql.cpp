@@ -36,11 +36,11 @@ private slots:
                                                << "SELECT \"顧客 名前\", \"a`b\" FROM \"T_顧客\"" << 0;
         QTest::newRow("Japanese order becomes the sort key")
             << "SELECT 内容 FROM T_作業 ORDER BY T_作業.内容 COLLATE JAPANESE, ＩＤ"
-            << "SELECT \"内容\" FROM \"T_作業\" ORDER BY \"T_作業\".\"内容_ソートキー\", \"ＩＤ\"" << 0;
+            << "SELECT \"内容\" FROM \"T_作業\" ORDER BY \"T_作業\".\"内容_ソートキー\" NULLS FIRST, \"ＩＤ\" NULLS FIRST" << 0;
         QTest::newRow("Japanese order of a quoted name") << "SELECT 1 ORDER BY \"内容\"  collate japanese DESC"
-                                                         << "SELECT 1 ORDER BY \"内容_ソートキー\" DESC" << 0;
+                                                         << "SELECT 1 ORDER BY \"内容_ソートキー\" DESC NULLS LAST" << 0;
         QTest::newRow("other collations stay") << "SELECT 1 ORDER BY a COLLATE \"C\", 'x' COLLATE JAPANESE"
-                                               << "SELECT 1 ORDER BY a COLLATE \"C\", 'x' COLLATE JAPANESE" << 0;
+                                               << "SELECT 1 ORDER BY a COLLATE \"C\" NULLS FIRST, 'x' COLLATE JAPANESE NULLS FIRST" << 0;
         QTest::newRow("unclosed string swallows the rest") << "SELECT 'abc ?" << "SELECT 'abc ?" << 0;
     }
     void translatesPlaceholdersAndNames()

@@ -304,6 +304,14 @@ QStringList programFunctions()
         QStringLiteral("CREATE OR REPLACE FUNCTION ascii_lower(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS "
                        "$mv$SELECT translate(t, '%1', '%2')$mv$")
             .arg(upper, lower),
+        // A search may reach a number column (an ID searched by pattern): SQLite hands the
+        // functions its text, so the server reads it as text too.
+        QStringLiteral("CREATE OR REPLACE FUNCTION width_fold(n numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $mv$SELECT n::text$mv$"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION width_fold(n double precision) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $mv$SELECT n::text$mv$"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION nul_standin(n numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $mv$SELECT n::text$mv$"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION nul_standin(n double precision) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $mv$SELECT n::text$mv$"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION ascii_lower(n numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $mv$SELECT n::text$mv$"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION ascii_lower(n double precision) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $mv$SELECT n::text$mv$"),
     };
 }
 
