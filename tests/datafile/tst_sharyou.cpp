@@ -3,7 +3,6 @@
 
 #include "calendar/CalendarDialog.h"
 #include "datafile/DataFileContext.h"
-#include "datafile/DataFileContext.h"
 #include "datafile/EditClass.h"
 #include "datafile/ReferDialog.h"
 #include "datafile/core/Registry.h"
@@ -65,12 +64,17 @@ struct DataFile {
     {
         return db().firstRow(QStringLiteral("SELECT count(*) FROM T_車両"))->value(0).toLongLong();
     }
-    // The named columns of one vehicle, in the order given; SQL's typeof() for "typeof:column".
+    // The named columns of one vehicle, in the order given; for "typeof:column" how the value is
+    // stored, in SQLite's words ("integer", "text", "null"; a server's integer types are "integer").
     QVariantList vehicle(qint64 id, const QStringList& columns) const
     {
+        const QString storedAs = mv::test::onServer()
+            ? QStringLiteral("CASE WHEN %1 IS NULL THEN 'null' WHEN pg_typeof(%1)::text IN ('smallint', 'integer', "
+                             "'bigint') THEN 'integer' ELSE pg_typeof(%1)::text END")
+            : QStringLiteral("typeof(%1)");
         QStringList selected;
         for (const QString& column : columns)
-            selected << (column.startsWith(u"typeof:") ? QStringLiteral("typeof(%1)").arg(column.mid(7)) : column);
+            selected << (column.startsWith(u"typeof:") ? storedAs.arg(column.mid(7)) : column);
         const auto row = db().firstRow(
             QStringLiteral("SELECT %1 FROM T_車両 WHERE 車両_ＩＤ = ?").arg(selected.join(QStringLiteral(", "))), {id});
         QVariantList values;

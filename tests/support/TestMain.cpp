@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <exception>
 #include <vector>
 
 namespace mv::test {
@@ -46,7 +47,18 @@ int main(int argc, char** argv)
         if (only && !wanted.contains(QString::fromUtf8(entry.name)))
             continue;
         auto object = entry.make();
-        failures += QTest::qExec(object.get(), static_cast<int>(args.size()), args.data());
+        // QtTest reports an exception that escapes a test function and throws it on; caught
+        // here it fails that class only, instead of aborting the run (and every earlier
+        // class's crash handler starting a debugger for its stack).
+        try {
+            failures += QTest::qExec(object.get(), static_cast<int>(args.size()), args.data());
+        } catch (const std::exception& e) {
+            qCritical("%s: unhandled exception: %s", entry.name, e.what());
+            ++failures;
+        } catch (...) {
+            qCritical("%s: unhandled exception", entry.name);
+            ++failures;
+        }
         ran << QString::fromUtf8(entry.name);
     }
     for (const QString& name : wanted) {
