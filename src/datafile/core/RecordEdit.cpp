@@ -51,7 +51,9 @@ QVariant RecordEdit::idValue(const QString& id)
 {
     bool ok = false;
     const qint64 number = id.trimmed().toLongLong(&ok);
-    return ok ? QVariant(number) : QVariant(id);
+    // Text that is no whole number names no record: NULL matches no row on either engine,
+    // where the text itself would be an error on a server's integer key.
+    return ok ? QVariant(number) : QVariant(QMetaType::fromType<qint64>());
 }
 
 bool RecordEdit::isPlaceholder(const QString& id)

@@ -63,7 +63,7 @@ public:
 
     // The record source on the record in hand (its database, printing its row).
     db::RecordSource& source() { return m_source; }
-    // An ID given as text, bound as an integer when it is one.
+    // An ID given as text, bound as an integer; NULL (no record) when it is no whole number.
     static QVariant idValue(const QString& id);
     // Record 1 is the row every table keeps for adding to; it is never deleted.
     static bool isPlaceholder(const QString& id);
