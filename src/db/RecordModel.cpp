@@ -38,6 +38,7 @@ void RecordModel::connectSource()
         m_rows = m_source->fetchedCount();
         endResetModel();
     });
+    connect(m_source, &RecordSource::readFailed, this, &RecordModel::readFailed);
     connect(m_source, &RecordSource::rowsFetched, this, [this] {
         const int fetched = m_source->fetchedCount();
         if (fetched <= m_rows)

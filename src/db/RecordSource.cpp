@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -20,6 +21,12 @@ namespace {
 // Rows read by refresh(): enough that a source of a few rows (an edit window's record)
 // is read to its end at once and its read lock let go.
 constexpr int kInitialFetch = 64;
+
+// A file's statement that is not read to its end holds a read lock that keeps every other
+// program (another desk on this machine) from committing. So the rest of a longer source is
+// read right after refresh(), this many rows per turn of the event loop, and the statement
+// given back: the lock lasts as long as the reading, never as long as the list stays open.
+constexpr int kBackgroundRows = 2048;
 
 quint64 nextRunId()
 {
@@ -291,6 +298,8 @@ void RecordSource::refresh()
         for (int i = 0; i < kInitialFetch && fetchRow(operation); ++i) {
         }
         m_pos = 0; // the first row, or EOF when there is none
+        if (!m_cursorDone && dynamic_cast<FileCursor*>(m_cursor.get()))
+            QTimer::singleShot(0, this, [this, run = m_run] { readOn(run); });
     } catch (...) {
         discardRun();
         m_columns.reset();
@@ -465,6 +474,20 @@ int RecordSource::ensureFetched(int count, const QString& operation)
     if (fetchedCount() > before && !m_resetting)
         emit rowsFetched(before, fetchedCount() - 1);
     return fetchedCount() - before;
+}
+
+void RecordSource::readOn(quint64 run)
+{
+    if (run != m_run || !m_open || m_cursorDone)
+        return; // refreshed, closed, or read to its end by a move or the list meanwhile
+    try {
+        ensureFetched(fetchedCount() + kBackgroundRows, QStringLiteral("RecordSource.MoveNext"));
+    } catch (const Exception& e) {
+        emit readFailed(e.error());
+        return;
+    }
+    if (!m_cursorDone)
+        QTimer::singleShot(0, this, [this, run] { readOn(run); });
 }
 
 int RecordSource::fetchMore(int count)

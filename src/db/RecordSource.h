@@ -3,8 +3,10 @@
 // values), run by refresh() and then walked row by row, with the current row read,
 // edited, added to and deleted.
 //
-// Rows are read from SQLite as they are needed (moves, finds, the list model's pages), so
-// a source of 100 000 rows opens as fast as one of 100; the rows read so far are kept.
+// Rows are read as they are needed (moves, finds, the list model's pages), so a source of
+// 100 000 rows opens as fast as one of 100; the rows read so far are kept. From a file, the
+// rest is read on in the background (a batch per turn of the event loop) and the statement
+// given back, since an unfinished read keeps other programs from writing to the file.
 //
 // Writing goes to one table, the "written table": the one named by setWriteTarget(), or
 // else the table whose INTEGER PRIMARY KEY is the source's first such column, as in every
@@ -141,6 +143,8 @@ signals:
     void rowRemoved(int row);
     void rowChanged(int row);
     void currentChanged(int row); // -1 when there is no current row
+    // The background reading of a file's rows failed; the rows read so far stay.
+    void readFailed(const mv::db::Error& error);
 
 private:
     struct CachedRow {
@@ -156,6 +160,7 @@ private:
     // A server source works out its written table when first asked (most lists never are).
     void ensureWriteTarget() const;
     bool fetchRow(const QString& operation);
+    void readOn(quint64 run);
     int ensureFetched(int count, const QString& operation);
     void appendPendingAdds();
     void setPosition(int row);

@@ -413,6 +413,22 @@ private slots:
         QVERIFY(fixture.handle().openPrivate().exists(QStringLiteral("SELECT 1 FROM T_メーカー WHERE メーカー_ＩＤ = ?"), {id}));
     }
 
+    // Another desk on this machine writes to the file while a long list stays open here: the
+    // list's read ends right after it is shown, so the write needs no wait at all.
+    void aLongListOpenHereNeverHoldsOffAnotherProgramsWrite()
+    {
+        DbFixture fixture;
+        fixture.addMakers(5000);
+        RecordSource list(fixture.handle(), QStringLiteral("SELECT * FROM T_メーカー ORDER BY メーカー_名前"));
+        list.refresh();
+        QVERIFY(!list.allFetched());
+        if (!mv::test::onServer()) // a server's cursor holds no lock that would stop a write
+            QTRY_VERIFY(list.allFetched());
+        fixture.otherTool(QStringLiteral("INSERT INTO T_メーカー (メーカー_名前) VALUES ('別の端末')"));
+        QCOMPARE(list.rowCount(), 5004);
+        QCOMPARE(fixture.count(QStringLiteral("T_メーカー")), 5005);
+    }
+
     void aRollbackElsewhereDoesNotBreakAListStillReading()
     {
         DbFixture fixture;
