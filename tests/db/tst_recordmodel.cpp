@@ -56,15 +56,21 @@ private slots:
         DbFixture fixture;
         fixture.addMakers(20000);
         RecordModel model(fixture.handle(), QStringLiteral("SELECT * FROM T_メーカー ORDER BY メーカー_名前"), {}, kMakerColumns);
+        QVERIFY(model.rowCount() > 0);
+        QVERIFY2(model.rowCount() <= model.pageSize(), qPrintable(QString::number(model.rowCount())));
+        QVERIFY(!model.source().allFetched());
         QTableView view;
         view.resize(600, 400);
         view.setModel(&model);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
+        if (!mv::test::onServer()) {
+            // A file's rows come on in the background once the first screen is shown.
+            QTRY_COMPARE(model.rowCount(), 20004);
+            return;
+        }
         QCoreApplication::processEvents();
-        QVERIFY(model.rowCount() > 0);
         QVERIFY2(model.rowCount() <= 2 * model.pageSize(), qPrintable(QString::number(model.rowCount())));
-        QVERIFY(!model.source().allFetched());
 
         // Scrolling to the bottom asks for the next page.
         const int shown = model.rowCount();
