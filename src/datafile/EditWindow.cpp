@@ -422,6 +422,7 @@ std::int16_t EditWindow::Delete_Proc(const QString& sID)
         return 0;
     // Its documents hang under every kind it can be opened through (a vehicle under
     // 顧客所有車両, 在庫車両 and 車両).
+    // Changed or deleted elsewhere since it was opened: the message, nothing deleted.
     const auto deleted = m_record.remove(familyKinds());
     if (!deleted)
         report(deleted.error());
@@ -498,9 +499,27 @@ void EditWindow::cmd_OK_Click()
     if (!Check_Input_Data())
         return;
     const auto saved = m_record.save(boundValues());
+    if (!saved && RecordEdit::refusedOverChange(saved.error())) {
+        saveRefusedOverChange();
+        return;
+    }
     if (!saved)
         report(saved.error());
     finish(saved ? -1 : 0);
+}
+
+void EditWindow::saveRefusedOverChange()
+{
+    m_keepOpen = true;
+    // Nothing was written. Going on editing keeps the window open with the user's input
+    // (to copy out, then reload or cancel); reloading shows what the other desk saved.
+    if (!shell::Ask_Reload_Changed(this))
+        return;
+    m_record.cancel();
+    if (!Update_Proc(sDataID) && !m_record.source().hasCurrent()) {
+        // Deleted elsewhere: nothing left to edit.
+        finish(0);
+    }
 }
 
 void EditWindow::cmd_Cancel_Click()
@@ -524,6 +543,13 @@ void EditWindow::closeEvent(QCloseEvent* event)
     // window still closes, reporting 0.
     if (!m_finished) {
         cmd_OK_Click();
+        // Refused over another desk's change: the user chose to go on editing (or has
+        // just reloaded), so the window stays.
+        if (!m_finished && m_keepOpen) {
+            m_keepOpen = false;
+            event->ignore();
+            return;
+        }
         if (!m_finished) {
             m_record.cancel();
             finish(0);

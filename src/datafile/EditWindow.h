@@ -193,6 +193,8 @@ protected:
     // name, anything else the error report) and answers false.
     bool runStep(const std::function<void()>& step);
     virtual void reportError(const db::Error& error);
+    // A save refused over another desk's change: the message and the user's choice.
+    void saveRefusedOverChange();
     // A refused step of the record: about its child rows when it names them.
     void report(const EditRefusal& refusal);
     // A record ID given as text, bound as an integer when it is one.
@@ -287,6 +289,7 @@ private:
     QString m_objClass;
     bool m_finished = false;
     bool m_following = false;
+    bool m_keepOpen = false; // the last OK was refused over another desk's change
 
     std::vector<Binding> m_bindings;
     std::vector<std::pair<QWidget*, int>> m_imeFields;

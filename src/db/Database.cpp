@@ -210,6 +210,17 @@ qint64 Database::reserveCounter(const QString& table, const QString& keyColumn) 
     return checkedConnection(source).reserveCounter(table, keyColumn, source);
 }
 
+void Database::lockRow(const QString& table, const QString& keyColumn, const QVariant& id) const
+{
+    const QString source = QStringLiteral("Database.LockRow");
+    detail::EngineConnection& connection = checkedConnection(source);
+    if (connection.transactionDepth == 0)
+        throw Exception(Error{SQLITE_MISUSE, QStringLiteral("トランザクションの外では行を確保できません。"), source});
+    if (!connection.isServer())
+        return;
+    connection.firstRow(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? FOR UPDATE").arg(table, keyColumn), {id}, source);
+}
+
 } // namespace mv::db
 
 // ---- The SQLite engine -------------------------------------------------------------------

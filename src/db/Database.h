@@ -118,6 +118,12 @@ public:
     // so it is never handed out again, even when the add is cancelled.
     qint64 reserveCounter(const QString& table, const QString& keyColumn) const;
 
+    // Inside a write transaction: holds `table`'s row whose `keyColumn` is `id` until the
+    // transaction ends, so that savers of the same record (and its child rows) take turns.
+    // On the server a SELECT ... FOR UPDATE; an SQLite transaction (BEGIN IMMEDIATE)
+    // already holds the whole file. Outside a transaction it is refused (SQLITE_MISUSE).
+    void lockRow(const QString& table, const QString& keyColumn, const QVariant& id) const;
+
     std::shared_ptr<detail::EngineConnection> connection() const { return m_connection; }
     // The SQLite connection, for the statements of the layer's own readers; null on a server.
     std::shared_ptr<detail::Connection> sqliteConnection() const;

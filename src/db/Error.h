@@ -22,6 +22,9 @@ enum ErrorNumber : int {
     ColumnReadOnly = 3164,  // the counter, or a column that is not of the written table
     RowDeleted = 3167,      // the current row has just been deleted
     UnknownColumn = 3265,   // no column of that name or position
+    // What a window opened was changed or deleted by another writer before its save or
+    // delete (db/OpenedRecord.h); nothing was written.
+    ChangedElsewhere = 3197,
 };
 
 struct Error {
@@ -32,6 +35,7 @@ struct Error {
     bool isDuplicate() const { return number == DuplicateKey; }
     bool isRelated() const { return number == RelatedRecords; }
     bool isBusy() const { return number == Busy; }
+    bool isChangedElsewhere() const { return number == ChangedElsewhere; }
 };
 
 // Thrown by the database layer; windows catch it at the edge of a procedure and

@@ -59,6 +59,10 @@ public:
             yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
             no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
             break;
+        case Buttons::ReloadOrKeepEditing:
+            yes = box.addButton(QStringLiteral("再読込(&R)"), QMessageBox::YesRole);
+            no = box.addButton(QStringLiteral("編集を続ける(&E)"), QMessageBox::NoRole);
+            break;
         case Buttons::YesNoCancel:
             yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
             no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
@@ -67,7 +71,7 @@ public:
         }
         if (ok)
             box.setDefaultButton(qobject_cast<QPushButton*>(ok));
-        else if (buttons == Buttons::YesNoDefaultNo)
+        else if (buttons == Buttons::YesNoDefaultNo || buttons == Buttons::ReloadOrKeepEditing)
             box.setDefaultButton(qobject_cast<QPushButton*>(no));
         else if (yes)
             box.setDefaultButton(qobject_cast<QPushButton*>(yes));
@@ -82,7 +86,8 @@ public:
         if (clicked == yes && yes) return Answer::Yes;
         if (clicked == no && no) return Answer::No;
         if (clicked == cancel && cancel) return Answer::Cancel;
-        if (buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo) return Answer::No;
+        if (buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo || buttons == Buttons::ReloadOrKeepEditing)
+            return Answer::No;
         if (buttons == Buttons::OkCancel || buttons == Buttons::YesNoCancel)
             return clicked == ok && ok ? Answer::Ok : Answer::Cancel;
         return Answer::Ok;

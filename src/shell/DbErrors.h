@@ -18,6 +18,14 @@ namespace mv::shell {
 //                              bounded number of times before giving it up to us
 //   anything else           -> xMsg_Err_DAO(number, description, source)
 // The caller then ends its operation.
+//   3197 changed elsewhere  -> "このデータは他の端末で変更されました。" (xMsg_Changed_Elsewhere)
 void Report_DB_Error(const db::Error& error, const QString& kindName, QWidget* parent = nullptr);
+
+// A save or delete was refused because another desk changed or deleted what the window
+// opened; nothing was written.
+void xMsg_Changed_Elsewhere(QWidget* parent = nullptr);
+// The same message for a save, with the choice of reloading (after the question whether
+// the user's changes may be dropped) or going on editing (Esc). True: reload.
+bool Ask_Reload_Changed(QWidget* parent = nullptr);
 
 } // namespace mv::shell

@@ -18,6 +18,7 @@ platform::MessageBoxes::Answer FakeMessageBoxes::show(QWidget*, const QString& t
     case Buttons::YesNo:
     case Buttons::YesNoDefaultNo:
     case Buttons::YesNoCancel: return Answer::Yes;
+    case Buttons::ReloadOrKeepEditing: return Answer::No;
     case Buttons::Ok:
     case Buttons::OkCancel: return Answer::Ok;
     }

@@ -37,7 +37,7 @@ public:
     Answer show(QWidget*, const QString& title, const QString& text, Icon icon, Buttons buttons) override;
 
     // Answers given in order to the next questions; when none is scripted a box
-    // answers OK, and a Yes/No question answers Yes.
+    // answers OK, a Yes/No question answers Yes, and reload-or-keep-editing keeps editing.
     void script(Answer answer) { m_answers.enqueue(answer); }
     // Called while a box is "shown", for tests that act at that moment.
     std::function<void(const ShownMessage&)> onShow;

@@ -27,6 +27,11 @@ void DataDocuments::bind(const QString& objectId, qint64 tableId)
     m_removed.clear();
 }
 
+QString DataDocuments::rowsStatement()
+{
+    return QStringLiteral("SELECT * FROM T_データドキュメント WHERE オブジェクト_ＩＤ = ? AND テーブル_ＩＤ = ? ORDER BY ＩＤ");
+}
+
 void DataDocuments::load(const db::Database& database)
 {
     m_documents.clear();

@@ -34,6 +34,9 @@ public:
 
     // Reads the bound record's documents, in the order they were stored. Throws db::Exception.
     void load(const db::Database& database);
+    // Every column of the documents of one record, ordered by their ID; the values are the
+    // data kind and the record's ID (what a save compares with what was opened).
+    static QString rowsStatement();
 
     // The documents in display order (removed ones are not among them).
     const std::vector<DataDocument>& documents() const { return m_documents; }

@@ -74,14 +74,32 @@ std::optional<EditRefusal> RecordEdit::run(const std::function<void()>& step)
     }
 }
 
-std::optional<EditRefusal> RecordEdit::openRecord(const QVariant& id)
+std::optional<EditRefusal> RecordEdit::openRecord(const QVariant& id, bool keep)
 {
     m_id = id;
     m_read.clear();
     m_readColumns.clear();
+    m_opened.clear();
     auto [sql, values] = m_statement(id);
     m_source.setSource(sql, values);
-    return run([&] { m_source.refresh(); });
+    return run([&] {
+        // The source's database is the one it is about to open.
+        if (keep)
+            keepOpened(m_source.database().isOpen() ? m_source.database() : m_source.databaseHandle().open());
+        m_source.refresh();
+    });
+}
+
+void RecordEdit::keepOpened(const db::Database& database)
+{
+    // Kept before the source and the window read the rows: a change that slips in between
+    // is then seen as a change at the save (a refusal, never a lost update).
+    const QString word = familyWord(m_family);
+    m_opened.keepOwner(database, QStringLiteral("T_") + word, word + QStringLiteral("_ＩＤ"), m_id);
+    for (const ChildRows& children : m_children) {
+        if (!children.rows.isEmpty())
+            m_opened.keepRows(database, children.rows, {m_id});
+    }
 }
 
 QVariantList RecordEdit::read(const QStringList& columns) const
@@ -96,7 +114,7 @@ QVariantList RecordEdit::read(const QStringList& columns) const
 EditResult<QVariantList> RecordEdit::openNew(const QStringList& columns)
 {
     // The table is opened on its placeholder row only to add to it.
-    if (auto refusal = openRecord(qint64(1)))
+    if (auto refusal = openRecord(qint64(1), /*keep*/ false))
         return *refusal;
     QVariantList values;
     if (auto refusal = run([&] {
@@ -111,7 +129,7 @@ EditResult<QVariantList> RecordEdit::openNew(const QStringList& columns)
 
 EditResult<std::optional<QVariantList>> RecordEdit::open(const QString& id, const QStringList& columns, bool forChange)
 {
-    if (auto refusal = openRecord(idValue(id)))
+    if (auto refusal = openRecord(idValue(id), /*keep*/ true))
         return *refusal;
     // Deleted meanwhile, from another window or another program.
     if (m_source.isEmpty())
@@ -157,7 +175,11 @@ EditResult<> RecordEdit::loadDocuments(const QString& objectId)
         return {};
     // During an add the documents hang under the counter reserved for the new row.
     m_documents.bind(objectId, recordId());
-    if (auto refusal = run([&] { m_documents.load(m_source.database()); })) {
+    if (auto refusal = run([&] {
+            if (m_opened.isKept())
+                m_opened.keepRows(m_source.database(), DataDocuments::rowsStatement(), {objectId, m_id});
+            m_documents.load(m_source.database());
+        })) {
         m_source.cancel();
         return *refusal;
     }
@@ -169,6 +191,7 @@ EditResult<> RecordEdit::save(const std::vector<ColumnValue>& values)
     const bool inHand = m_source.editMode() != db::EditMode::None;
     auto refusal = run([&] {
         db::Transaction transaction(m_source.database());
+        m_opened.verify(m_source.database());
         if (inHand) {
             for (const auto& [column, value] : values)
                 m_source.setValue(column, value);
@@ -185,7 +208,9 @@ EditResult<> RecordEdit::save(const std::vector<ColumnValue>& values)
         transaction.commit();
     });
     if (refusal) {
-        m_source.cancel();
+        // Over a change made elsewhere the edit stays in hand: the user may go on editing.
+        if (!refusedOverChange(*refusal))
+            m_source.cancel();
         return *refusal;
     }
     return {};
@@ -197,6 +222,7 @@ EditResult<> RecordEdit::remove(const QStringList& documentKinds)
     // is refused.
     auto refusal = run([&] {
         db::Transaction transaction(m_source.database());
+        m_opened.verify(m_source.database());
         // A refusal here is the record's own: it is still in use.
         for (const ChildRows& children : m_children) {
             if (children.remove)

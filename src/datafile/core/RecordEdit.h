@@ -5,12 +5,14 @@
 // Every step returns a result carrying the engine error (3022, 3200, 3426 ...) and what
 // it was about; the window shows it through the system's messages.
 //
-// The record source stays open on the record from opening to saving or cancelling, and
-// the row as it was read is kept, so that a save or delete can later compare it with what
-// the file holds then.
+// The record source stays open on the record from opening to saving or cancelling. What
+// was opened (the row, its child rows and documents) is kept, and a save or delete writes
+// only when the database still holds exactly that; otherwise it is refused with
+// db::ChangedElsewhere and nothing is written (db/OpenedRecord.h).
 
 #include "datafile/core/Family.h"
 #include "datafile/core/DataDocuments.h"
+#include "db/OpenedRecord.h"
 #include "db/RecordSource.h"
 #include "db/Result.h"
 
@@ -39,6 +41,9 @@ using EditResult = db::Result<T, EditRefusal>;
 // in its transaction, so that a refusal of either undoes both.
 struct ChildRows {
     QString subject; // what a refusal of writing these rows is about; empty: the record's kind
+    // The rows as a SELECT with the record's ID as its one value, ordered by their key:
+    // what a save compares with what was opened.
+    QString rows;
     std::function<void(const db::Database&, qint64 recordId)> write;
     std::function<void(const db::Database&, qint64 recordId)> remove;
 };
@@ -86,6 +91,9 @@ public:
     EditResult<> remove(const QStringList& documentKinds);
     // Ends an add or change without writing.
     void cancel();
+    // Whether a refusal was a save or delete over something changed or deleted elsewhere;
+    // the add or change is then still in hand, to be saved later or reloaded.
+    static bool refusedOverChange(const EditRefusal& refusal) { return refusal.error.isChangedElsewhere(); }
 
     // Whether the file's row of the record opened for change differs from the row as it was
     // opened (sort-key columns left out: the program remakes them after any write), or has
@@ -95,7 +103,9 @@ public:
 private:
     // Runs one step; an engine error comes back with what the step was about.
     std::optional<EditRefusal> run(const std::function<void()>& step);
-    std::optional<EditRefusal> openRecord(const QVariant& id);
+    // `keep`: what is opened is kept for the save's comparison.
+    std::optional<EditRefusal> openRecord(const QVariant& id, bool keep);
+    void keepOpened(const db::Database& database);
     QVariantList read(const QStringList& columns) const;
 
     Family m_family;
@@ -107,6 +117,7 @@ private:
     QVariant m_id;
     QVariantList m_read; // the whole row as opened
     QStringList m_readColumns; // its columns' names
+    db::OpenedRecord m_opened; // what a save or delete compares
     QString m_subject; // what the step under way is about
 };
 

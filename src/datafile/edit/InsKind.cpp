@@ -59,6 +59,7 @@ form_InsKind::form_InsKind(const DataFileContext& context, QWidget* parent)
     // After the kind row, in its transaction: a refused category undoes the kind too, and
     // the refusal is about a category (one a policy line uses).
     addChildRows({.subject = u"損保種目"_s,
+                  .rows = u"SELECT * FROM T_損保種目 WHERE 損保種目_保険種類_ＩＤ = ? ORDER BY 損保種目_ＩＤ"_s,
                   .write = [this](const db::Database& database,
                                   qint64 kindId) { m_categories.writeBack(database, kindId); },
                   .remove = &InsSpecs::deleteAll});

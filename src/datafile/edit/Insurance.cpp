@@ -111,7 +111,8 @@ form_Insurance::form_Insurance(const DataFileContext& context, QWidget* parent)
     addSource(dat_Kokyaku_Qry);
     addSource(dat_Sharyou_Qry);
     // Written after the policy row in its transaction: a refused line undoes the policy.
-    addChildRows({.write = [this](const db::Database& database,
+    addChildRows({.rows = u"SELECT * FROM T_保険明細 WHERE 保険明細_保険_ＩＤ = ? ORDER BY 保険明細_ＩＤ"_s,
+                  .write = [this](const db::Database& database,
                                   qint64 policyId) { m_lines.writeBack(database, policyId, platform::clock().today()); },
                   .remove = &InsOrders::deleteAll});
     buildLayout();

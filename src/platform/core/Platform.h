@@ -29,7 +29,8 @@ class MessageBoxes {
 public:
     enum class Icon { None, Information, Exclamation, Critical, Question };
     // YesNoDefaultNo: a question whose Enter answers No (it would overwrite something).
-    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
+    // ReloadOrKeepEditing: "再読込(&R)" answers Yes, "編集を続ける(&E)" (the default and Esc) No.
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo, ReloadOrKeepEditing };
     enum class Answer { Ok, Cancel, Yes, No };
 
     virtual ~MessageBoxes() = default;
