@@ -15,6 +15,7 @@ const QString kSortKeySuffix = QStringLiteral("_ソートキー");
 void OpenedRecord::clear()
 {
     m_hasOwner = false;
+    m_stale = false;
     m_table.clear();
     m_keyColumn.clear();
     m_id.clear();
@@ -73,6 +74,8 @@ void OpenedRecord::keepRows(const Database& database, const QString& sql, const 
 
 bool OpenedRecord::unchanged(const Database& database) const
 {
+    if (m_stale)
+        return false;
     if (m_hasOwner && digestOf(database.snapshot(ownerSql(m_table, m_keyColumn), {m_id})) != m_ownerDigest)
         return false;
     for (const Part& part : m_parts) {

@@ -33,13 +33,17 @@ class OpenedRecord {
 public:
     // Forgets everything kept (a new record has nothing to compare).
     void clear();
-    bool isKept() const { return m_hasOwner || !m_parts.empty(); }
+    bool isKept() const { return m_hasOwner || m_stale || !m_parts.empty(); }
 
     // Keeps `table`'s row whose `keyColumn` is `id` as the database holds it now; a missing
     // row is kept as missing.
     void keepOwner(const Database& database, const QString& table, const QString& keyColumn, const QVariant& id);
     // Keeps the rows `sql` gives now; the statement must order them by a key.
     void keepRows(const Database& database, const QString& sql, const QVariantList& values);
+
+    // What the window shows was handed to it and already differs from what the database
+    // holds: any save or delete is refused until it is reopened.
+    void markStale() { m_stale = true; }
 
     // Inside the save's or delete's write transaction: takes the owner row for this
     // transaction (Database::lockRow), reads everything again and throws Exception with
@@ -58,6 +62,7 @@ private:
     static QString ownerSql(const QString& table, const QString& keyColumn);
 
     bool m_hasOwner = false;
+    bool m_stale = false;
     QString m_table;
     QString m_keyColumn;
     QVariant m_id;

@@ -912,7 +912,36 @@ bool form_Work_Dialog::save()
         return false;
     }
     // A failed write is reported and nothing of it is stored; the window stays open.
-    return showStoreErrors(m_edit.save(m_datWork), this);
+    const StoreResult saved = m_edit.save(m_datWork);
+    if (const StoreError* error = saved.first(); error && error->error.isChangedElsewhere()) {
+        m_keepOpen = true;
+        changedElsewhere();
+        return false;
+    }
+    return showStoreErrors(saved, this);
+}
+
+void form_Work_Dialog::changedElsewhere()
+{
+    // Nothing was written. Going on editing keeps the user's input (to copy out, then
+    // reload or cancel); reloading shows the task as the other desk left it.
+    if (!shell::Ask_Reload_Changed(this))
+        return;
+    const qint32 id = m_edit.task.ID;
+    const QueryResult found = Query_Work_By_Id(m_datWork, id);
+    Work stored;
+    if (found.failed() || !found.found() || !Read_Work_Proc(stored, m_datWork)) {
+        if (found.failed())
+            showStoreErrors(found.result(), this);
+        else
+            shell::xMsg_Not_Found(this);
+        // Deleted elsewhere: nothing left to edit.
+        reject();
+        return;
+    }
+    const qint16 saved = m_edit.savedFlag;
+    Update_Proc(m_edit.operation, stored);
+    m_edit.savedFlag = saved;
 }
 
 bool form_Work_Dialog::cmdOK_Click()
@@ -959,8 +988,13 @@ void form_Work_Dialog::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    m_keepOpen = false;
     if (save()) {
         iRetValue = -1;
+    } else if (m_keepOpen) {
+        // Refused over another desk's change: the user goes on editing (or has reloaded).
+        event->ignore();
+        return;
     } else {
         iRetValue = 0;
     }

@@ -105,6 +105,8 @@ private:
     TaskInput input() const;
     // Checks and saves; false (messages shown, focus set) when it did not.
     bool save();
+    // A save refused over another desk's change: the message and the user's choice.
+    void changedElsewhere();
     void editMenuOpening();
     void editCommand(int command);
     void warn(const QString& text);
@@ -115,6 +117,7 @@ private:
     bool m_resetEnabled = true;
     bool m_placed = false;
     bool m_closing = false;
+    bool m_keepOpen = false; // the last save was refused over another desk's change
 
     QPlainTextEdit* m_workName = nullptr;
     QLineEdit* m_workId = nullptr;

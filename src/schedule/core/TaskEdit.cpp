@@ -30,6 +30,9 @@ const QString kCheckListsByTask =
 const QString kCheckListById = QStringLiteral("SELECT * FROM T_チェックリスト WHERE (((T_チェックリスト.ＩＤ)=?));");
 const QString kDocumentsByTask = QStringLiteral("SELECT * FROM T_ドキュメント WHERE (((T_ドキュメント.作業_ＩＤ)=?));");
 const QString kDocumentById = QStringLiteral("SELECT * FROM T_ドキュメント WHERE (((T_ドキュメント.ＩＤ)=?));");
+// A task's lists as a save compares them: in the order of their keys.
+const QString kCheckListsKept = QStringLiteral("SELECT * FROM T_チェックリスト WHERE 作業_ＩＤ = ? ORDER BY ＩＤ");
+const QString kDocumentsKept = QStringLiteral("SELECT * FROM T_ドキュメント WHERE 作業_ＩＤ = ? ORDER BY ＩＤ");
 // Names compare without regard to case, as the engine of the system's own files did:
 // "OIL交換" finds "Oil交換" and replaces it instead of standing beside it.
 db::Condition templateByName(const QString& name)
@@ -181,6 +184,7 @@ void TaskEdit::Add_Proc(int iOperation, const QDate& date)
 {
     mode = Mode::New;
     operation = iOperation;
+    m_opened.clear();
     Init_Work_Proc(task, date);
     if (iOperation == 1)
         task.状態フラグ = state::Template;
@@ -203,7 +207,41 @@ StoreResult TaskEdit::Update_Proc(int iOperation, const Work& InWork, db::Record
     task.ID = InWork.ID;
     savedFlag = 0;
     shown();
+    if (StoreResult kept = keepOpened(InWork, rs); !kept)
+        return kept;
     return loadLists(InWork.ID, rs);
+}
+
+StoreResult TaskEdit::keepOpened(const Work& shown, db::RecordSource& rs)
+{
+    m_opened.clear();
+    if (shown.Status == kStatusNew)
+        return {};
+    // Kept before the lists are read: a change that slips in between is then a refusal at
+    // the save, never a lost update.
+    try {
+        const db::Database database = rs.database().isOpen() ? rs.database() : rs.databaseHandle().open();
+        m_opened.keepOwner(database, QStringLiteral("T_作業"), QStringLiteral("ＩＤ"), shown.ID);
+        m_opened.keepRows(database, kCheckListsKept, {shown.ID});
+        m_opened.keepRows(database, kDocumentsKept, {shown.ID});
+    } catch (const db::Exception& e) {
+        return StoreError{e.error(), kWordWork};
+    }
+    // The task comes from the caller's list: when the file already holds something else,
+    // the user edits what another desk has replaced.
+    const QueryResult found = Query_Work_By_Id(rs, shown.ID);
+    if (found.failed())
+        return found.result();
+    Work stored;
+    if (found.found()) {
+        if (StoreResult read = Read_Work_Proc(stored, rs); !read)
+            return read;
+        stored.Key = shown.Key;
+        stored.Status = shown.Status;
+    }
+    if (!found.found() || !(stored == shown))
+        m_opened.markStale();
+    return {};
 }
 
 StoreResult TaskEdit::loadLists(qint32 taskKey, db::RecordSource& rs)
@@ -337,6 +375,8 @@ StoreResult TaskEdit::save(db::RecordSource& rs)
     Documents files = documents;
 
     StoreResult result = Store_In_Transaction(rs, kWordWork, [&]() -> StoreResult {
+        if (m_opened.isKept())
+            m_opened.verify(rs.database().isOpen() ? rs.database() : rs.databaseHandle().open());
         if (written.Status == kStatusNew) {
             if (written.状態フラグ == state::RegularMaster)
                 written.状態フラグ = state::NotStarted;

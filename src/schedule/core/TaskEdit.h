@@ -6,6 +6,7 @@
 // (a refusal names its message and the field to focus, a store result its engine errors);
 // form_Work_Dialog shows them.
 
+#include "db/OpenedRecord.h"
 #include "db/Result.h"
 #include "schedule/core/Records.h"
 #include "schedule/core/RegularSchedules.h"
@@ -84,7 +85,9 @@ public:
     // a refusal leaves the task as it was.
     std::optional<InputRefusal> takeInput(const TaskInput& input, const QDate& today);
     // Writes the task, its removed and present checklist items and documents in one
-    // transaction: all or nothing. On success a new task has its ＩＤ (and sIfcWorkID) and
+    // transaction: all or nothing. A stored task is written only while the file holds it,
+    // its checklist and documents exactly as they were opened (and as the caller's copy
+    // showed them); else the result is db::ChangedElsewhere and nothing is written. On success a new task has its ＩＤ (and sIfcWorkID) and
     // the items their order numbers; on failure nothing in memory changes either.
     StoreResult save(db::RecordSource& rs);
     // "更新" after a successful save: the task becomes "OLD" and is read again with its
@@ -148,6 +151,9 @@ public:
 
 private:
     StoreResult loadLists(qint32 taskKey, db::RecordSource& rs);
+    StoreResult keepOpened(const Work& shown, db::RecordSource& rs);
+
+    db::OpenedRecord m_opened; // what a save compares
     void setLink(int slot, qint16 flag, const QString& name, qint32 id);
     void shown();
 };
