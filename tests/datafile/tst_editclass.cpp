@@ -366,7 +366,8 @@ private Q_SLOTS:
     }
 
     // A record deleted meanwhile (from another window) is told as not found, in the
-    // system's words, never with the engine's report.
+    // system's words, never with the engine's report; an OK over it is a save over
+    // another desk's change, told as such (the user may go on editing).
     void aRecordDeletedMeanwhileIsNotFound_data()
     {
         QTest::addColumn<QString>("operation");
@@ -398,7 +399,8 @@ private Q_SLOTS:
         QCOMPARE(result, std::int16_t(0));
         QCOMPARE(tp->modal.ran.size(), operation == u"ok" ? 1 : 0);
         QCOMPARE(tp->messages.shown.size(), 1);
-        QCOMPARE(tp->messages.shown.first().text, QStringLiteral("データは見つかりませんでした。"));
+        QCOMPARE(tp->messages.shown.first().text, operation == u"ok" ? QStringLiteral("このデータは他の端末で変更されました。")
+                                                                      : QStringLiteral("データは見つかりませんでした。"));
         QCOMPARE(file->customers(), 1); // nothing written back
     }
 
