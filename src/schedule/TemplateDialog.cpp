@@ -155,7 +155,8 @@ void form_Template_Dialog::cmdEdit_Click(int index)
                             shell::Icon::None, shell::Buttons::YesNo, shell::kMessageTitle, this)
         != shell::Answer::Yes)
         return;
-    const StoreResult removed = Delete_Template(chosen->ID, m_datWork);
+    // Only the template as listed: one another desk changed or deleted meanwhile stays.
+    const StoreResult removed = Delete_Template(chosen->ID, m_datWork, chosen);
     showStoreErrors(removed, this);
     loadTemplates();
 }

@@ -4,6 +4,7 @@
 
 #include "StoreFixture.h"
 #include "db/Error.h"
+#include "schedule/core/RegularEdit.h"
 #include "schedule/core/TaskEdit.h"
 #include "schedule/core/TaskStore.h"
 #include "support/EngineDatabase.h"
@@ -158,6 +159,67 @@ private slots:
                  QStringLiteral("一回目"));
         QCOMPARE(m_engine->db().snapshot(QStringLiteral("SELECT * FROM T_チェックリスト WHERE 作業_ＩＤ = 1 AND 内容 IN "
                                                         "('新しい項目', 'もう一つ')")).size(), 2);
+    }
+
+    // A regular schedule opened in its dialog and changed (or removed) on another desk:
+    // neither its store nor its remove writes; reopened, both work.
+    void aRuleChangedElsewhereIsNeitherStoredNorRemoved()
+    {
+        const Work task = stored();
+        RegularEdit made;
+        made.Add_Proc(task, {}, {}, kToday);
+        QVERIFY(made.store(*m_rs).ok());
+        const qint32 rule = made.rule.ID;
+        // The rules, and the master task with its lists, as stored.
+        const auto ruleState = [&] {
+            QStringList rows = stateOf(m_engine->db(), made.rule.作業_ID);
+            for (const auto& row : m_engine->db().snapshot(QStringLiteral("SELECT * FROM T_定期スケジュール ORDER BY ＩＤ"))) {
+                QStringList cells;
+                for (const QVariant& v : row.values())
+                    cells << v.toString();
+                rows << cells.join('|');
+            }
+            return rows;
+        };
+
+        RegularEdit open;
+        QVERIFY(open.Update_Proc(task, {}, {}, rule, *m_rs, kToday).ok());
+        m_engine->otherTool(QStringLiteral("UPDATE T_定期スケジュール SET 日_間隔 = 9 WHERE ＩＤ = %1").arg(rule));
+        const QStringList theirs = ruleState();
+        QCOMPARE(errorOf(open.store(*m_rs)), int(db::ChangedElsewhere));
+        QCOMPARE(errorOf(open.remove(*m_rs)), int(db::ChangedElsewhere));
+        QCOMPARE(ruleState(), theirs);
+
+        RegularEdit again;
+        QVERIFY(again.Update_Proc(task, {}, {}, rule, *m_rs, kToday).ok());
+        QVERIFY(again.store(*m_rs).ok());
+        QVERIFY(again.remove(*m_rs).ok()); // its own store is no change elsewhere
+        QVERIFY(m_engine->db().snapshot(QStringLiteral("SELECT * FROM T_定期スケジュール WHERE ＩＤ = ?"), {rule}).isEmpty());
+    }
+
+    // A template deleted from the template window's list: only as listed.
+    void aTemplateChangedElsewhereIsNotDeleted()
+    {
+        m_engine->otherTool(QStringLiteral("INSERT INTO T_作業 (状態フラグ, 内容) VALUES (99, '車検の型')"));
+        Works listed;
+        QVERIFY(Load_Templates(listed, *m_rs).ok());
+        std::optional<Work> shown;
+        for (const Work& w : listed) {
+            if (w.内容 == QStringLiteral("車検の型"))
+                shown = w;
+        }
+        QVERIFY(shown);
+        m_engine->otherTool(QStringLiteral("UPDATE T_作業 SET メモ = '他の端末' WHERE ＩＤ = %1").arg(shown->ID));
+        QCOMPARE(errorOf(Delete_Template(shown->ID, *m_rs, &*shown)), int(db::ChangedElsewhere));
+        QCOMPARE(stateOf(m_engine->db(), shown->ID).size(), 1);
+
+        QVERIFY(Load_Templates(listed, *m_rs).ok());
+        for (const Work& w : listed) {
+            if (w.ID == shown->ID)
+                shown = w;
+        }
+        QVERIFY(Delete_Template(shown->ID, *m_rs, &*shown).ok());
+        QVERIFY(stateOf(m_engine->db(), shown->ID).isEmpty());
     }
 };
 

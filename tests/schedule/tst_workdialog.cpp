@@ -252,6 +252,40 @@ private slots:
                                     << "着手通知の分指定の指定に誤りがあります。\r\n正しい値を入力してください。"
                                     << "txtNoticeMinites";
     }
+    // Another desk saved the task while it was open: ＯＫ writes nothing and offers to go
+    // on editing (the input stays) or to reload (after the question: the other desk's
+    // values), which then saves normally; the close box does not close over it.
+    void saveOverAnotherDesksChange()
+    {
+        const QString changed = QStringLiteral("このデータは他の端末で変更されました。");
+        const qint32 id = insertTask(QStringLiteral("点検"));
+        auto dialog = openTask(id);
+        setText(*dialog, "txtWorkName", QStringLiteral("自分の入力"));
+        db::Database::openPrivate(m_db->path()).execute(QStringLiteral("UPDATE T_作業 SET 内容 = '他の端末' WHERE ＩＤ = ?"), {id});
+
+        m_tp->messages.script(MessageBoxes::Answer::No);
+        QVERIFY(!dialog->cmdOK_Click());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(text(*dialog, "txtWorkName"), QStringLiteral("自分の入力"));
+        QCOMPARE(m_db->taskColumn(id, "内容").toString(), QStringLiteral("他の端末"));
+        m_tp->messages.script(MessageBoxes::Answer::No);
+        userClose(*dialog);
+        QVERIFY(dialog->isVisible());
+
+        m_tp->messages.script(MessageBoxes::Answer::Yes);
+        m_tp->messages.script(MessageBoxes::Answer::Yes);
+        QVERIFY(!dialog->cmdOK_Click());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(text(*dialog, "txtWorkName"), QStringLiteral("他の端末"));
+        setText(*dialog, "txtWorkName", QStringLiteral("合意した名前"));
+        QVERIFY(dialog->cmdOK_Click());
+        QCOMPARE(m_db->taskColumn(id, "内容").toString(), QStringLiteral("合意した名前"));
+        QCOMPARE(m_tp->messages.texts(),
+                 (QStringList{changed, changed, changed,
+                              QStringLiteral("他の端末で保存された内容を読み込みます。編集中の内容は失われますが、よろしいですか？")}));
+        QCOMPARE(m_tp->messages.shown.first().buttons, MessageBoxes::Buttons::ReloadOrKeepEditing);
+    }
+
     void checksThroughTheWindow()
     {
         QFETCH(QString, box);

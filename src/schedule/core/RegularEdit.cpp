@@ -91,6 +91,7 @@ void RegularEdit::Add_Proc(const Work& oWork, const CheckLists& cCheckLists, con
                            const QDate& today)
 {
     sRegularID = QStringLiteral("0");
+    m_opened.clear();
     copyInputObjects(oWork, cCheckLists, cDocuments, today);
     Init_Regular_Proc(rule, task);
 }
@@ -100,6 +101,14 @@ StoreResult RegularEdit::Update_Proc(const Work& oWork, const CheckLists& cCheck
 {
     sRegularID = QString::number(sRGID);
     copyInputObjects(oWork, cCheckLists, cDocuments, today);
+    // Kept before the rule is read: a change that slips in between is refused at the save.
+    m_opened.clear();
+    try {
+        m_opened.keepOwner(datWork.database().isOpen() ? datWork.database() : datWork.databaseHandle().open(),
+                           QStringLiteral("T_定期スケジュール"), QStringLiteral("ＩＤ"), sRGID);
+    } catch (const db::Exception& e) {
+        return StoreError{e.error(), kWordRegular};
+    }
     const QueryResult found = Query_Data_Proc(datWork, kRuleById, {sRGID});
     if (found) {
         Regular read;
@@ -109,6 +118,7 @@ StoreResult RegularEdit::Update_Proc(const Work& oWork, const CheckLists& cCheck
         return {};
     }
     sRegularID = QStringLiteral("0");
+    m_opened.clear();
     Init_Regular_Proc(rule, oWork);
     task.定期_フラグ = 0;
     task.定期_ID = 0;
@@ -226,6 +236,8 @@ StoreResult RegularEdit::store(db::RecordSource& datWork)
     Documents files = documents;
 
     StoreResult result = Store_In_Transaction(datWork, kWordRegular, [&]() -> StoreResult {
+        if (m_opened.isKept() && R.Status != kStatusNew)
+            m_opened.verify(datWork.database().isOpen() ? datWork.database() : datWork.databaseHandle().open());
         if (R.Status == kStatusNew) {
             if (const QueryResult opened = Query_Data_Proc(datWork, kRuleById, {kOpeningKey}); opened.failed())
                 return opened.result();
@@ -271,12 +283,22 @@ StoreResult RegularEdit::store(db::RecordSource& datWork)
     checkLists = std::move(items);
     documents = std::move(files);
     sRegularID = QString::number(rule.ID);
+    // What is stored now is what the dialog holds: a later store or remove compares with it.
+    try {
+        m_opened.clear();
+        m_opened.keepOwner(datWork.database().isOpen() ? datWork.database() : datWork.databaseHandle().open(),
+                           QStringLiteral("T_定期スケジュール"), QStringLiteral("ＩＤ"), rule.ID);
+    } catch (const db::Exception&) {
+        m_opened.clear(); // read again at the next opening
+    }
     return {};
 }
 
 StoreResult RegularEdit::remove(db::RecordSource& datWork)
 {
     StoreResult result = Store_In_Transaction(datWork, kWordRegular, [&]() -> StoreResult {
+        if (m_opened.isKept() && isStored())
+            m_opened.verify(datWork.database().isOpen() ? datWork.database() : datWork.databaseHandle().open());
         // The tasks made from the rule become ordinary tasks.
         const QueryResult made = Query_Data_Proc(datWork, kTasksOfRule, {rule.ID, rule.作業_ID});
         if (made.failed())

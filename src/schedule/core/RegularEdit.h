@@ -5,6 +5,7 @@
 // its lists, and removing the rule. Storing and removing each run in one transaction: all
 // or nothing. form_RegularSchedule_Dialog shows the refusals and errors.
 
+#include "db/OpenedRecord.h"
 #include "schedule/core/Records.h"
 #include "schedule/core/TaskEdit.h"
 #include "schedule/core/TaskStore.h"
@@ -55,7 +56,8 @@ public:
     // Stores the rule (added, or its row updated and its old master removed with its
     // lists), then a new master task (state 4) made from the task copy with its checklist
     // unticked and its documents, and links the rule to it: one transaction. On success
-    // sRegularID names the rule.
+    // sRegularID names the rule. A stored rule is written (or removed) only while its row
+    // is as it was opened; else db::ChangedElsewhere and nothing is written.
     StoreResult store(db::RecordSource& datWork);
     // Unlinks the tasks made from the rule and removes the rule with its master and the
     // master's lists: one transaction. On success sRegularID is "0".
@@ -71,6 +73,8 @@ public:
     QString sRegularID = QStringLiteral("0");
 
 private:
+    db::OpenedRecord m_opened; // the rule's row as opened
+
     void copyInputObjects(const Work& oWork, const CheckLists& cCheckLists, const Documents& cDocuments,
                           const QDate& today);
 };

@@ -212,6 +212,29 @@ StoreResult TaskEdit::Update_Proc(int iOperation, const Work& InWork, db::Record
     return loadLists(InWork.ID, rs);
 }
 
+namespace {
+
+// Whether the file holds task `shown.ID` exactly as the caller's copy shows it (a copy
+// handed over from a list may be older than the row).
+StoreResult storedAsShown(const Work& shown, db::RecordSource& rs, bool& same)
+{
+    same = false;
+    const QueryResult found = Query_Work_By_Id(rs, shown.ID);
+    if (found.failed())
+        return found.result();
+    if (!found.found())
+        return {};
+    Work stored;
+    if (StoreResult read = Read_Work_Proc(stored, rs); !read)
+        return read;
+    stored.Key = shown.Key;
+    stored.Status = shown.Status;
+    same = stored == shown;
+    return {};
+}
+
+} // namespace
+
 StoreResult TaskEdit::keepOpened(const Work& shown, db::RecordSource& rs)
 {
     m_opened.clear();
@@ -229,17 +252,10 @@ StoreResult TaskEdit::keepOpened(const Work& shown, db::RecordSource& rs)
     }
     // The task comes from the caller's list: when the file already holds something else,
     // the user edits what another desk has replaced.
-    const QueryResult found = Query_Work_By_Id(rs, shown.ID);
-    if (found.failed())
-        return found.result();
-    Work stored;
-    if (found.found()) {
-        if (StoreResult read = Read_Work_Proc(stored, rs); !read)
-            return read;
-        stored.Key = shown.Key;
-        stored.Status = shown.Status;
-    }
-    if (!found.found() || !(stored == shown))
+    bool same = false;
+    if (StoreResult r = storedAsShown(shown, rs, same); !r)
+        return r;
+    if (!same)
         m_opened.markStale();
     return {};
 }
@@ -698,9 +714,21 @@ StoreResult Load_Templates(Works& templates, db::RecordSource& rs)
     });
 }
 
-StoreResult Delete_Template(qint32 templateId, db::RecordSource& rs)
+StoreResult Delete_Template(qint32 templateId, db::RecordSource& rs, const Work* shown)
 {
     return Store_In_Transaction(rs, kWordWork, [&]() -> StoreResult {
+        if (shown) {
+            // Compared as the editor compares a task handed to it, under the row's lock.
+            db::OpenedRecord opened;
+            const db::Database database = rs.database().isOpen() ? rs.database() : rs.databaseHandle().open();
+            database.lockRow(QStringLiteral("T_作業"), QStringLiteral("ＩＤ"), templateId);
+            bool same = false;
+            if (StoreResult r = storedAsShown(*shown, rs, same); !r)
+                return r;
+            if (!same)
+                opened.markStale();
+            opened.verify(database);
+        }
         StoreResult removed = Delete_CheckList_All(rs, templateId);
         if (removed)
             removed = Delete_Document_All(rs, templateId);

@@ -166,7 +166,9 @@ qint32& linkId(Work& w, int slot);
 // ---- the template window's list ----
 // Every template (state 99) ordered by its name.
 StoreResult Load_Templates(Works& templates, db::RecordSource& rs);
-// A template with its checklist and documents, in one transaction.
-StoreResult Delete_Template(qint32 templateId, db::RecordSource& rs);
+// A template with its checklist and documents, in one transaction. With `shown` (the
+// template as the list showed it), only while the file still holds it so; else
+// db::ChangedElsewhere and nothing is deleted.
+StoreResult Delete_Template(qint32 templateId, db::RecordSource& rs, const Work* shown = nullptr);
 
 } // namespace mv::schedule
