@@ -1,17 +1,12 @@
 #include "db/OpenedRecord.h"
 
 #include "db/Error.h"
+#include "db/SortKeys.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
 
 namespace mv::db {
-namespace {
-
-const QString kSortKeySuffix = QStringLiteral("_ソートキー");
-
-} // namespace
-
 void OpenedRecord::clear()
 {
     m_hasOwner = false;
