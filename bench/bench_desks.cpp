@@ -435,6 +435,9 @@ private:
             problem = e.error().description;
         }
         const qint64 micros = timer.nsecsElapsed() / 1000;
+        if (outcome == Outcome::Refused && !stale)
+            std::fprintf(stderr, "desk %d: %s %lld refused though nobody changed it since it was opened\n", m_number,
+                         kindName(w.kind), w.id);
         if (outcome == Outcome::Failed) {
             std::fprintf(stderr, "desk %d: save of %s %lld failed: %s\n", m_number, kindName(w.kind), w.id, qPrintable(problem));
             ++m_failures;

@@ -164,6 +164,24 @@ private slots:
         QVERIFY(m_engine->db().snapshot(u"SELECT * FROM T_保険 WHERE 保険_ＩＤ = 2"_s).isEmpty());
     }
 
+    // Another desk's save lands while the window opens the policy, after what it opened was
+    // first kept but before the row was read: the window shows that save, and its own save
+    // over it is no conflict.
+    void aSaveWhileOpeningIsWhatTheWindowShows()
+    {
+        PolicyDesk desk(m_engine->handle());
+        int slipped = 0;
+        QObject::connect(&desk.record.source(), &db::RecordSource::aboutToReset, [&] {
+            if (slipped++ == 0)
+                m_engine->otherTool(u"UPDATE T_保険 SET 保険_メモ = '他の端末' WHERE 保険_ＩＤ = 2"_s);
+        });
+        QVERIFY(desk.open(2));
+        QVERIFY(slipped > 0);
+        QCOMPARE(desk.record.source().value(u"保険_メモ"_s).toString(), u"他の端末"_s);
+        QCOMPARE(errorOf(desk.record.save({{u"保険_証券番号"_s, u"P-MINE"_s}})), 0);
+        QCOMPARE(policyState(m_engine->db()).front(), u"2|P-MINE|他の端末"_s);
+    }
+
     // Two desks (two connections) save lines of the same policy at the same moment: the
     // second waits for the first and is then refused; the lines are the first desk's alone.
     void linesOfOnePolicyDoNotInterleave()

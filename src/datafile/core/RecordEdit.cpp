@@ -18,6 +18,9 @@ double leadingNumber(const QString& text)
     return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
 }
 
+// How often an open reads a record that changes while it is read before it lets it be.
+constexpr int kOpenAttempts = 3;
+
 } // namespace
 
 RecordEdit::RecordEdit(Family family)
@@ -83,17 +86,28 @@ std::optional<EditRefusal> RecordEdit::openRecord(const QVariant& id, bool keep)
     auto [sql, values] = m_statement(id);
     m_source.setSource(sql, values);
     return run([&] {
+        if (!keep) {
+            m_source.refresh();
+            return;
+        }
         // The source's database is the one it is about to open.
-        if (keep)
-            keepOpened(m_source.database().isOpen() ? m_source.database() : m_source.databaseHandle().open());
-        m_source.refresh();
+        const db::Database database = m_source.database().isOpen() ? m_source.database() : m_source.databaseHandle().open();
+        // Kept before the source reads the row and compared again after it: when another
+        // desk's save lands in between, the row is read again, so that what is kept is what
+        // the window shows and its save is no conflict. Should the record keep changing, the
+        // last keep stands: older than the row shown, it refuses the save (never a lost update).
+        for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+            keepOpened(database);
+            m_source.refresh();
+            if (m_opened.unchanged(database))
+                break;
+        }
     });
 }
 
 void RecordEdit::keepOpened(const db::Database& database)
 {
-    // Kept before the source and the window read the rows: a change that slips in between
-    // is then seen as a change at the save (a refusal, never a lost update).
+    m_opened.clear();
     const QString word = familyWord(m_family);
     m_opened.keepOwner(database, QStringLiteral("T_") + word, word + QStringLiteral("_ＩＤ"), m_id);
     for (const ChildRows& children : m_children) {
