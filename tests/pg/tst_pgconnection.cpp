@@ -77,6 +77,22 @@ private slots:
         QCOMPARE(connection->firstRow(QStringLiteral("SELECT ? + 1"), {41})->value(0), QVariant(qlonglong(42)));
     }
 
+    // The first row of a short statement asks the server for no cancel (each one costs it a
+    // process); stopping a long one does.
+    void aShortResultIsReadNotCancelled()
+    {
+        MV_PG_DATABASE(db);
+        auto connection = db.connect();
+        const qint64 before = connection->cancelsSent();
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(connection->firstRow(QStringLiteral("SELECT n FROM generate_series(1, 3) AS n"))->value(0), QVariant(qlonglong(1)));
+        QCOMPARE(connection->cancelsSent(), before);
+        connection->forEach(QStringLiteral("SELECT n, repeat('x', 100) FROM generate_series(1, 100000) AS n"), {},
+                            [](const mv::db::Row&) { return false; });
+        QCOMPARE(connection->cancelsSent(), before + 1);
+        QCOMPARE(connection->firstRow(QStringLiteral("SELECT 7"))->value(0), QVariant(qlonglong(7)));
+    }
+
     // A list's first screen does not pull the whole result over; stopping leaves the
     // connection (and an open transaction) usable.
     void rowsComeOneByOne()

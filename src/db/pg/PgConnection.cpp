@@ -236,15 +236,33 @@ using Result = std::unique_ptr<PGresult, ResultFree>;
 
 void ignoreNotice(void*, const char*) {}
 
-// Throws away what still arrives of the running statement. Outside a transaction the
-// server is asked to stop it; inside one a cancel would abort the whole transaction, so
-// the rest is read and dropped.
-void cancelAndDrain(PGconn* conn, bool inTransaction)
+// Reads what has already arrived of the running statement, a few rows at most (a long
+// result keeps arriving); true when that was all of it.
+bool drainArrived(PGconn* conn)
 {
+    for (int results = 0; results < 64 && PQconsumeInput(conn) && !PQisBusy(conn); ++results) {
+        PGresult* res = PQgetResult(conn);
+        if (!res)
+            return true;
+        PQclear(res);
+    }
+    return false;
+}
+
+// Throws away what still arrives of the running statement. A short result is already here
+// whole and is only read: a cancel request costs the server a process of its own, which a
+// firstRow() of one row must not pay. Outside a transaction the server is asked to stop the
+// rest; inside one a cancel would abort the whole transaction, so the rest is read and
+// dropped. Counts the cancel requests sent.
+void cancelAndDrain(PGconn* conn, bool inTransaction, qint64& cancels)
+{
+    if (drainArrived(conn))
+        return;
     if (PGcancel* cancel = inTransaction ? nullptr : PQgetCancel(conn)) {
         char buffer[256];
         PQcancel(cancel, buffer, int(sizeof buffer));
         PQfreeCancel(cancel);
+        ++cancels;
     }
     while (PGresult* res = PQgetResult(conn))
         PQclear(res);
@@ -573,7 +591,7 @@ void PgConnection::forEach(const QString& sql, const QVariantList& values, const
                     columns = columnsOf(raw);
                 if (!visit(rowAt(raw, 0, columns))) {
                     res.reset();
-                    cancelAndDrain(conn, inTransaction);
+                    cancelAndDrain(conn, inTransaction, m_cancelsSent);
                     return;
                 }
             } else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && !failure) {
@@ -581,7 +599,7 @@ void PgConnection::forEach(const QString& sql, const QVariantList& values, const
             }
         }
     } catch (...) {
-        cancelAndDrain(conn, inTransaction); // a visit that throws leaves the connection usable
+        cancelAndDrain(conn, inTransaction, m_cancelsSent); // a visit that throws leaves the connection usable
         throw;
     }
     if (failure) {

@@ -126,6 +126,8 @@ public:
 
     // Rows received from the server since this object was made.
     qint64 rowsReceived() const { return m_rowsReceived; }
+    // Requests to stop a statement sent since this object was made.
+    qint64 cancelsSent() const { return m_cancelsSent; }
 
 private:
     pg_conn* connection(const QString& source);
@@ -134,6 +136,7 @@ private:
     ConnectionSettings m_settings;
     pg_conn* m_conn = nullptr;
     qint64 m_rowsReceived = 0;
+    qint64 m_cancelsSent = 0;
 };
 
 } // namespace mv::db::pg
