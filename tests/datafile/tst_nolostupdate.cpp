@@ -90,12 +90,13 @@ private slots:
     void init()
     {
         m_file = std::make_unique<PolicyFile>();
+        // Into the run's database: on a server run the fixture's rows are already there.
         m_file->exec(u"INSERT INTO T_データドキュメント (内容, パス, オブジェクト_ＩＤ, テーブル_ＩＤ) VALUES ('証券', '/d/p.pdf', '保険', 2)"_s);
-        m_engine = std::make_unique<EngineDatabase>(m_file->path);
+        m_engine = &m_file->engine;
     }
     void cleanup()
     {
-        m_engine.reset();
+        m_engine = nullptr;
         m_file.reset();
     }
 
@@ -250,7 +251,7 @@ private slots:
 
 private:
     std::unique_ptr<PolicyFile> m_file;
-    std::unique_ptr<EngineDatabase> m_engine;
+    EngineDatabase* m_engine = nullptr; // the fixture's own
 };
 
 MV_TEST_CLASS(TestNoLostUpdate)
