@@ -102,6 +102,11 @@ CREATE INDEX IX_作業_定期            ON T_作業 (定期_ＩＤ);
 CREATE INDEX IX_チェックリスト_作業  ON T_チェックリスト (作業_ＩＤ, 順序番号);
 CREATE INDEX IX_ドキュメント_作業    ON T_ドキュメント (作業_ＩＤ);
 CREATE INDEX IX_定期スケジュール_作業 ON T_定期スケジュール (作業_ＩＤ);
+-- A rule makes at most one task a day, also when two desks make the day's tasks at once or
+-- a crash cut a catch-up short: a second row of the same rule and planned start is refused.
+-- The rule's master task (state 4) is not one of its days' tasks; tasks typed by the user
+-- belong to no rule (定期_フラグ 0) and are never refused by it.
+CREATE UNIQUE INDEX UX_作業_定期_着手予定 ON T_作業 (定期_ＩＤ, 着手予定_日付) WHERE 定期_フラグ = 1 AND 状態フラグ <> 4;
 
 -- Sample tasks of a dealership's day, not started. Creating a database moves their dates to
 -- the day it is made and clears their announcement state; the times stay.

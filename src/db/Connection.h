@@ -53,6 +53,12 @@ public:
 
     // Transaction scopes: depth 1 is the transaction, deeper ones its savepoints.
     virtual void begin(int depth, const QString& source) = 0;
+    // Begins the outermost transaction holding the database's lock named `name` until it
+    // ends, so that only one connection at a time (of any process) runs what it guards;
+    // waits up to `waitMs` for it, then throws Busy (3426).
+    virtual void beginExclusive(const QString& name, int waitMs, const QString& source) = 0;
+    // Whether an index of that name exists.
+    virtual bool hasIndex(const QString& name, const QString& source) = 0;
     virtual void commit(int depth, const QString& source) = 0;
     // Undoes the scope; a transaction the engine already ended is left alone. Never throws.
     virtual void rollback(int depth) noexcept = 0;
@@ -126,6 +132,8 @@ public:
     qint64 lastInsertId() const override;
     qint64 reserveCounter(const QString& table, const QString& keyColumn, const QString& source) override;
     void begin(int depth, const QString& source) override;
+    void beginExclusive(const QString& name, int waitMs, const QString& source) override;
+    bool hasIndex(const QString& name, const QString& source) override;
     void commit(int depth, const QString& source) override;
     void rollback(int depth) noexcept override;
 

@@ -5,7 +5,9 @@
 #include "db/ServerConnection.h"
 #include "db/pg/PgConnection.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <QHash>
 
 #include <sqlite3.h>
@@ -161,6 +163,12 @@ QStringList Database::columnNames(const QString& tableOrView) const
     for (const Row& row : snapshot(sql, {name}))
         names << row.value(0).toString();
     return names;
+}
+
+bool Database::hasIndex(const QString& name) const
+{
+    const QString source = QStringLiteral("Database.HasIndex");
+    return checkedConnection(source).hasIndex(name, source);
 }
 
 bool Database::exists(const QString& sql, const QVariantList& values) const
@@ -344,6 +352,30 @@ void Connection::begin(int depth, const QString& source)
         withBusyRetry([&] { executeScript(QStringLiteral("BEGIN IMMEDIATE"), source); });
     else
         executeScript(QStringLiteral("SAVEPOINT ") + savepointName(depth), source);
+}
+
+void Connection::beginExclusive(const QString& /*name*/, int waitMs, const QString& source)
+{
+    // A file has one write lock: BEGIN IMMEDIATE takes it, and it is tried again (each try
+    // waits the busy timeout) until the wait is up. Readers go on meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            executeScript(QStringLiteral("BEGIN IMMEDIATE"), source);
+            return;
+        } catch (const Exception& e) {
+            if (!e.error().isBusy() || waited.elapsed() >= waitMs)
+                throw;
+        }
+        if (engineOptions().busyTimeoutMs < 50) // no wait of the engine's own: do not spin
+            QThread::msleep(50);
+    }
+}
+
+bool Connection::hasIndex(const QString& name, const QString& source)
+{
+    return exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {name}, source);
 }
 
 void Connection::commit(int depth, const QString& source)

@@ -92,6 +92,8 @@ public:
     Dialect dialect() const { return isServer() ? Dialect::PostgreSql : Dialect::SQLite; }
     // The columns of a table or view in their order; empty when there is none of that name.
     QStringList columnNames(const QString& tableOrView) const;
+    // Whether an index of that name exists.
+    bool hasIndex(const QString& name) const;
     // The file path; for a server database its URI without a password.
     QString path() const;
     bool isServer() const;

@@ -6,7 +6,9 @@
 #include "db/pg/PgSchema.h"
 #include "db/pg/PgSql.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -637,6 +639,38 @@ QString savepointName(int depth)
 void ServerConnection::begin(int depth, const QString& source)
 {
     m_pg->executeScript(depth == 1 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + savepointName(depth), source);
+}
+
+void ServerConnection::beginExclusive(const QString& name, int waitMs, const QString& source)
+{
+    // An advisory lock of the transaction, keyed by the name: the server lets it go with the
+    // transaction, also when the desk that held it dies. It is tried rather than waited for
+    // in the server, so the wait is bounded here whatever the server's lock_timeout.
+    m_pg->executeScript(QStringLiteral("BEGIN"), source);
+    try {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            const auto got = m_pg->firstRow(QStringLiteral("SELECT pg_try_advisory_xact_lock(hashtext(?))"), {name}, source);
+            if (got && got->value(0).toBool())
+                return;
+            if (waited.elapsed() >= waitMs)
+                throw Exception(Error{Busy, QStringLiteral("他の端末が処理中です。(%1)").arg(name), source});
+            QThread::msleep(100);
+        }
+    } catch (...) {
+        rollback(1);
+        throw;
+    }
+}
+
+bool ServerConnection::hasIndex(const QString& name, const QString& source)
+{
+    return statement(source, [&] {
+        return m_pg->firstRow(QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"),
+                              {name}, source)
+            .has_value();
+    });
 }
 
 void ServerConnection::commit(int depth, const QString& source)

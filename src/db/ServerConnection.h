@@ -43,6 +43,8 @@ public:
     void executeScript(const QString& sql, const QString& source) override;
     qint64 reserveCounter(const QString& table, const QString& keyColumn, const QString& source) override;
     void begin(int depth, const QString& source) override;
+    void beginExclusive(const QString& name, int waitMs, const QString& source) override;
+    bool hasIndex(const QString& name, const QString& source) override;
     void commit(int depth, const QString& source) override;
     void rollback(int depth) noexcept override;
 

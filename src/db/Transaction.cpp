@@ -17,6 +17,20 @@ Transaction::Transaction(const Database& database) : m_connection(database.conne
     m_active = true;
 }
 
+Transaction::Transaction(const Database& database, const QString& name, int waitMs)
+    : m_connection(database.connection())
+{
+    const QString source = QStringLiteral("Transaction.Begin");
+    if (!m_connection)
+        throw Exception(Error{SQLITE_MISUSE, QStringLiteral("データベースが開かれていません。"), source});
+    if (m_connection->transactionDepth != 0)
+        throw Exception(Error{SQLITE_MISUSE, QStringLiteral("トランザクションの中では排他の開始はできません。"), source});
+    m_connection->beginExclusive(name, waitMs, source);
+    m_depth = 1;
+    m_connection->transactionDepth = 1;
+    m_active = true;
+}
+
 void Transaction::commit()
 {
     const QString source = QStringLiteral("Transaction.Commit");

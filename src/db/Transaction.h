@@ -17,6 +17,13 @@ namespace mv::db {
 class Transaction {
 public:
     explicit Transaction(const Database& database);
+    // The outermost transaction, holding the database's lock named `name` until it ends:
+    // work that must run once across desks (each desk its own process or machine) runs
+    // inside it one desk at a time. On an SQLite file it is the write lock of
+    // BEGIN IMMEDIATE (one per file, whatever the name); on a server an advisory lock of
+    // the transaction, so readers and other writers are not held up. Waits up to `waitMs`
+    // for it, then throws Busy (3426); inside another transaction it throws as well.
+    Transaction(const Database& database, const QString& name, int waitMs);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -837,8 +837,14 @@ void form_Schedule::storeTask(Work& task, bool generated)
     // A generated task is only in memory: it becomes a task of its own, with its
     // master's checklist and documents.
     if (generated) {
-        showStoreErrors(Store_New_Work(task, m_datWork), this);
-        return;
+        // Another desk may have stored the day's task of this rule meanwhile: the command
+        // then goes to that task.
+        bool alreadyMade = false;
+        const StoreResult stored = Store_New_Work(task, m_datWork, &alreadyMade);
+        if (!stored || !alreadyMade) {
+            showStoreErrors(stored, this);
+            return;
+        }
     }
     const QueryResult found = Query_Work_By_Id(m_datWork, task.ID);
     if (found.failed()) {

@@ -495,8 +495,19 @@ ServerSchema readTemplate(const QString& templatePath)
             const QString table = object.value(2).toString();
             const auto list = select(db.get(), QStringLiteral("SELECT \"unique\", partial FROM pragma_index_list(%1) WHERE name = %2")
                                                    .arg(sqliteName(table).replace(u'"', u'\''), sqliteName(name).replace(u'"', u'\'')));
-            if (list.empty() || list.front().value(1).toInt())
-                unsupported(QStringLiteral("%1: a partial index").arg(name));
+            if (list.empty())
+                unsupported(QStringLiteral("%1: an index without its table").arg(name));
+            // A partial index keeps its condition, in the server's spelling of the names.
+            QString condition;
+            if (list.front().value(1).toInt()) {
+                static const QRegularExpression where(QStringLiteral("\\)\\s*WHERE\\s+(.+?)\\s*;?\\s*$"),
+                                                      QRegularExpression::CaseInsensitiveOption
+                                                          | QRegularExpression::DotMatchesEverythingOption);
+                const auto match = where.match(sql);
+                if (!match.hasMatch())
+                    unsupported(QStringLiteral("%1: a partial index").arg(name));
+                condition = QStringLiteral(" WHERE ") + translate(match.captured(1)).sql;
+            }
             QStringList keys;
             for (const auto& key : select(db.get(), QStringLiteral("PRAGMA index_xinfo(%1)").arg(sqliteName(name)))) {
                 if (!key.value(5).toInt())
@@ -505,9 +516,9 @@ ServerSchema readTemplate(const QString& templatePath)
                     unsupported(QStringLiteral("%1: an index on an expression").arg(name));
                 keys.append(quoteName(key.value(2).toString()) + (key.value(3).toInt() ? QStringLiteral(" DESC") : QString()));
             }
-            schema.afterRows.append(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+            schema.afterRows.append(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
                                         .arg(list.front().value(0).toInt() ? QStringLiteral("UNIQUE ") : QString(),
-                                             quoteName(name), quoteName(table), keys.join(QStringLiteral(", "))));
+                                             quoteName(name), quoteName(table), keys.join(QStringLiteral(", ")), condition));
         } else if (type == u"view") {
             checkNameLength(name);
             schema.names.append(name);

@@ -33,7 +33,38 @@ bool fallsOnDayBefore(const Work& task)
     return task.着手通知_時刻 > task.着手予定_時刻;
 }
 
+db::Database databaseOf(const db::RecordSource& rs)
+{
+    const db::Database current = rs.database();
+    return current.isOpen() ? current : rs.databaseHandle().open();
+}
+
 } // namespace
+
+StoreResult Claim_Announcement(const db::Database& database, qint32 taskKey, bool& claimed)
+{
+    claimed = false;
+    try {
+        claimed = database.execute(QStringLiteral("UPDATE T_作業 SET 着手通知_状態コード = 1 "
+                                                  "WHERE ＩＤ = ? AND 着手通知_状態コード = 0"),
+                                   {taskKey})
+            == 1;
+        return {};
+    } catch (const db::Exception& e) {
+        return StoreError{e.error(), kWordWork};
+    }
+}
+
+StoreResult Release_Announcement(const db::Database& database, qint32 taskKey)
+{
+    try {
+        database.execute(QStringLiteral("UPDATE T_作業 SET 着手通知_状態コード = 0 WHERE ＩＤ = ? AND 着手通知_状態コード = 1"),
+                         {taskKey});
+        return {};
+    } catch (const db::Exception& e) {
+        return StoreError{e.error(), kWordWork};
+    }
+}
 
 QTime announcementTime(double minutes, const QTime& start)
 {
@@ -125,7 +156,8 @@ FiringResult Announcements::fire(RegularSources& sources, const QTime& checkTime
         if (task.着手通知_状態コード != 0 || !isDue(task.着手通知_時刻, checkTime))
             continue;
 
-        // A task of a regular schedule becomes a task of its own before it is announced.
+        // A task of a regular schedule becomes a task of its own before it is announced
+        // (or the one another desk stored for the rule and day is taken).
         if (task.状態フラグ == state::RegularMaster) {
             Work stored = task;
             stored.状態フラグ = state::NotStarted;
@@ -136,12 +168,33 @@ FiringResult Announcements::fire(RegularSources& sources, const QTime& checkTime
             task = std::move(stored);
         }
 
+        // The desk whose claim takes the task announces it; the others leave it.
+        db::Database database;
+        bool claimed = false;
+        StoreResult claim;
+        try {
+            database = databaseOf(sources.datWork);
+        } catch (const db::Exception& e) {
+            claim = StoreError{e.error(), kWordWork};
+        }
+        if (claim)
+            claim = Claim_Announcement(database, task.ID, claimed);
+        if (!claim) {
+            out.stored += std::move(claim); // it stays due and is tried again at the next tick
+            continue;
+        }
+        if (!claimed) {
+            task.着手通知_状態コード = 1; // announced by another desk (or gone)
+            continue;
+        }
+
         const shell::Command command =
             shell::notifierCommand(notifier.programFolder, {notifier.database.location(), task.ID, notifier.sound});
         if (const auto failure = platform::processes().startDetached(command.program, command.arguments)) {
             // It stays due and is tried again at the next tick. Its failure is shown once
             // while the window is open (and then ends this tick); a failure already shown
             // lets the tasks after it have their try.
+            out.stored += Release_Announcement(database, task.ID);
             if (m_reported.insert(task.ID).second) {
                 out.startFailure = failure;
                 break;
@@ -151,20 +204,6 @@ FiringResult Announcements::fire(RegularSources& sources, const QTime& checkTime
 
         task.着手通知_状態コード = 1;
         out.announced.push_back(task.ID);
-        const QueryResult found = Query_Work_By_Id(sources.datWork, task.ID);
-        if (found.failed()) {
-            out.stored += found.result();
-            continue;
-        }
-        if (!found)
-            continue;
-        Work row;
-        StoreResult marked = Read_Work_Proc(row, sources.datWork);
-        if (marked) {
-            row.着手通知_状態コード = 1;
-            marked += Update_Work_Proc(row, sources.datWork);
-        }
-        out.stored += std::move(marked);
     }
     return out;
 }

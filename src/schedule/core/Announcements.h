@@ -51,6 +51,14 @@ struct FiringResult {
     StoreResult stored;              // engine errors met while storing or marking
 };
 
+// Several desks may hold the same task in their announcement lists: the one that claims
+// it first announces it. The claim sets 着手通知_状態コード from 0 (not announced) to 1
+// (announced) only while it is still 0; `claimed` says whether this call did it. Release
+// gives a claimed task back (1 to 0) when its notifier could not be started, so that it
+// stays due.
+StoreResult Claim_Announcement(const db::Database& database, qint32 taskKey, bool& claimed);
+StoreResult Release_Announcement(const db::Database& database, qint32 taskKey);
+
 class Announcements {
 public:
     // The announcement list for `today`: the tasks not started, not all day, asking for an
@@ -61,8 +69,9 @@ public:
     StoreResult build(db::RecordSource& datSchedule, RegularSources& sources, const QDate& today);
 
     // Announces each task of the list that is due at `checkTime` and not announced yet:
-    // a generated task is stored first, the notifier started, the task marked announced in
-    // the file and in the list. A task whose notifier could not be started stays due and
+    // a generated task is stored first (or the one another desk stored is taken), the task
+    // claimed (Claim_Announcement; one another desk claimed first is only marked announced
+    // in the list), then the notifier started. A task whose notifier could not be started stays due and
     // is tried again at every tick; its first failure is reported (startFailure) and ends
     // the firing of this tick, a repeated one is not reported and the next tasks are tried.
     FiringResult fire(RegularSources& sources, const QTime& checkTime, const NotifierSettings& notifier);

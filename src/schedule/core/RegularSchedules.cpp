@@ -437,8 +437,10 @@ StoreResult Store_Regular_Tasks(RegularSources& sources, const QDate& P)
     return storeTasksOfDay(sources, made, [&](Work& W, Scope) { return Store_New_Work(W, sources.datWork); });
 }
 
-StoreResult Store_New_Work(Work& W, db::RecordSource& datWork)
+StoreResult Store_New_Work(Work& W, db::RecordSource& datWork, bool* alreadyMade)
 {
+    if (alreadyMade)
+        *alreadyMade = false;
     const Work before = W;
     const qint32 masterKey = W.ID;
     StoreResult stored = Store_In_Transaction(datWork, kWordWork, [&]() -> StoreResult {
@@ -448,7 +450,20 @@ StoreResult Store_New_Work(Work& W, db::RecordSource& datWork)
     });
     if (!stored) {
         W = before;
-        return stored;
+        // Refused by the key on rule and day: another desk made the day's task first.
+        const StoreError* first = stored.first();
+        if (!first || !first->error.isDuplicate() || W.定期_フラグ != 1)
+            return stored;
+        try {
+            const auto existing = Find_Regular_Task(databaseOf(datWork), W.定期_ID, W.着手予定_日付);
+            if (!existing)
+                return stored;
+            W.ID = *existing;
+        } catch (const db::Exception& e) {
+            return StoreError{e.error(), kWordWork};
+        }
+        if (alreadyMade)
+            *alreadyMade = true;
     }
     W.Key = QStringLiteral("ID") + QString::number(W.ID);
     W.Status = kStatusOld;
@@ -457,12 +472,65 @@ StoreResult Store_New_Work(Work& W, db::RecordSource& datWork)
 
 // ---- the daily upkeep ------------------------------------------------------------------------
 
+StoreResult Ensure_Regular_Task_Key(const db::Database& database)
+{
+    static const QString name = QStringLiteral("UX_作業_定期_着手予定");
+    try {
+        if (database.hasIndex(name))
+            return {};
+        const auto twice = database.firstRow(QStringLiteral(
+            "SELECT 定期_ＩＤ, 着手予定_日付, count(*) FROM T_作業 WHERE 定期_フラグ = 1 AND 状態フラグ <> 4 "
+            "GROUP BY 定期_ＩＤ, 着手予定_日付 HAVING count(*) > 1"));
+        if (twice) {
+            // Merging them could lose what the user wrote into either; they stay, unguarded.
+            qWarning("The work schedule holds %lld tasks of rule %lld on %s: it goes on without the key on rule and day.",
+                     twice->value(2).toLongLong(), twice->value(0).toLongLong(), qPrintable(twice->value(1).toString()));
+            return {};
+        }
+        db::Transaction tx(database);
+        database.execute(QStringLiteral("CREATE UNIQUE INDEX ") + name
+                         + QStringLiteral(" ON T_作業 (定期_ＩＤ, 着手予定_日付) WHERE 定期_フラグ = 1 AND 状態フラグ <> 4"));
+        tx.commit();
+        return {};
+    } catch (const db::Exception& e) {
+        return StoreError{e.error(), kWordWork};
+    }
+}
+
+namespace {
+UpkeepResult upkeepUnderLock(RegularSources& sources, ScheduleManage& manage, const QDate& today,
+                             const shell::ConfigData& settings, const UpkeepProgress& progress);
+}
+
 UpkeepResult Daily_Upkeep_Proc(RegularSources& sources, ScheduleManage& manage, const QDate& today,
-                               const shell::ConfigData& settings, const UpkeepProgress& progress)
+                               const shell::ConfigData& settings, const UpkeepProgress& progress, int waitMs)
+{
+    UpkeepResult out;
+    try {
+        const db::Database database = databaseOf(sources.datWork);
+        db::Transaction locked(database, kUpkeepLock, waitMs);
+        out = upkeepUnderLock(sources, manage, today, settings, progress);
+        locked.commit();
+    } catch (const db::Exception& e) {
+        if (e.error().isBusy() && e.error().source == QLatin1String("Transaction.Begin")) {
+            // Another desk is at it: its tasks are shown once it is done.
+            UpkeepResult skipped;
+            skipped.skipped = true;
+            return skipped;
+        }
+        out.result += StoreError{e.error(), kWordWork};
+    }
+    return out;
+}
+
+namespace {
+UpkeepResult upkeepUnderLock(RegularSources& sources, ScheduleManage& manage, const QDate& today,
+                             const shell::ConfigData& settings, const UpkeepProgress& progress)
 {
     UpkeepResult out;
     StoreResult& result = out.result;
     const QDate yesterday = today.addDays(-1);
+    result += Ensure_Regular_Task_Key(databaseOf(sources.datWork));
 
     QueryResult row = Query_Data_Proc(sources.datScheduleManage, kManageRow);
     if (row.failed())
@@ -540,6 +608,7 @@ UpkeepResult Daily_Upkeep_Proc(RegularSources& sources, ScheduleManage& manage, 
     result += Update_Manage_Proc(manage, sources.datScheduleManage);
     return out;
 }
+} // namespace
 
 // ---- the day list of a future day ---------------------------------------------------------------
 

@@ -20,6 +20,7 @@
 #include <QDate>
 
 namespace mv::db {
+class Database;
 class RecordSource;
 }
 
@@ -53,7 +54,10 @@ StoreResult Store_Regular_Tasks(RegularSources& sources, const QDate& P);
 // Stores W, whose ID is its master task's, as a new task with copies of the master's
 // checklist items and documents, all or nothing. On success W.ID and W.Key name the new
 // row and W.Status is "OLD"; on failure W is as it was.
-StoreResult Store_New_Work(Work& W, db::RecordSource& datWork);
+// Should the rule already have its task on that day (another desk made it meanwhile), that
+// task is taken instead: W.ID and W.Key name it, W.Status is "OLD", the rest of W is left
+// as it was, and `alreadyMade` (when given) is set.
+StoreResult Store_New_Work(Work& W, db::RecordSource& datWork, bool* alreadyMade = nullptr);
 
 // Units for Count_Elapsed.
 enum class ElapsedUnit {
@@ -83,12 +87,30 @@ int Count_Elapsed(int Y, int S, int c, int d, ElapsedUnit unit);
 struct UpkeepResult {
     StoreResult result;
     int days = 0;
+    // Another desk held the upkeep longer than kUpkeepWaitMs: this desk did nothing and
+    // shows what is stored (the other desk's upkeep makes the day's tasks).
+    bool skipped = false;
 };
+
+// Several desks open one schedule: the upkeep runs on one of them at a time, under the
+// database's lock of this name (db::Transaction), and the others wait for it this long.
+inline const QString kUpkeepLock = QStringLiteral("motorvale.schedule.daily-upkeep");
+inline constexpr int kUpkeepWaitMs = 60000;
+
+// Gives a schedule made before the key on rule and day existed (UX_作業_定期_着手予定)
+// that key, once: run inside the upkeep's lock. A schedule that already holds two tasks of
+// one rule on one day keeps them (either may carry the user's notes and ticks) and goes on
+// without the key, with a note in the log; the next upkeep tries again.
+StoreResult Ensure_Regular_Task_Key(const db::Database& database);
 // Called before each day of tasks is made (done days of total) and once at the end.
 using UpkeepProgress = std::function<void(int done, int total)>;
 
+//
+// Across desks it runs once: under kUpkeepLock, with the management row read again there,
+// so a desk that waited finds the days already made and only tidies what is left.
 UpkeepResult Daily_Upkeep_Proc(RegularSources& sources, ScheduleManage& manage, const QDate& today,
-                               const shell::ConfigData& settings, const UpkeepProgress& progress = {});
+                               const shell::ConfigData& settings, const UpkeepProgress& progress = {},
+                               int waitMs = kUpkeepWaitMs);
 
 // Merges tasks made for a future day into that day's list: each goes before the first
 // listed task of the same planned start date that starts later, else at the end (the list

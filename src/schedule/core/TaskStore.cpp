@@ -739,8 +739,20 @@ std::vector<R> readList(const db::Database& database, const QString& sql, qint32
 
 } // namespace
 
-StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLists& lists, Scope scope)
+std::optional<qint32> Find_Regular_Task(const db::Database& database, qint32 ruleKey, const QDate& day)
 {
+    const auto row = database.firstRow(QStringLiteral("SELECT ＩＤ FROM T_作業 WHERE 定期_フラグ = 1 AND 状態フラグ <> 4 "
+                                                      "AND 定期_ＩＤ = ? AND 着手予定_日付 = ?"),
+                                       {ruleKey, day});
+    if (!row)
+        return std::nullopt;
+    return qint32(row->value(0).toLongLong());
+}
+
+StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLists& lists, Scope scope, bool* alreadyMade)
+{
+    if (alreadyMade)
+        *alreadyMade = false;
     static const QString insertWork = insertStatement(QStringLiteral("T_作業"), workColumns());
     static const QString insertItem = insertStatement(QStringLiteral("T_チェックリスト"), checkListColumns());
     static const QString insertDocument = insertStatement(QStringLiteral("T_ドキュメント"), documentColumns());
@@ -759,7 +771,16 @@ StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLi
             tx.emplace(database);
         word = kWordWork;
         Work stored = W;
-        database.execute(insertWork, rowValues(stored, workColumns()));
+        try {
+            database.execute(insertWork, rowValues(stored, workColumns()));
+        } catch (const db::Exception& e) {
+            // Only the rule-and-day key can refuse a new task: another desk made it first.
+            if (!e.error().isDuplicate() || W.定期_フラグ != 1)
+                throw;
+            if (alreadyMade)
+                *alreadyMade = true;
+            return {};
+        }
         stored.ID = qint32(database.lastInsertId());
         word = kWordCheckList;
         for (CheckList item : lists.m_items[masterKey]) {

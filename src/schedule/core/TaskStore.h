@@ -175,7 +175,8 @@ public:
     void clear() { m_items.clear(); m_documents.clear(); }
 
 private:
-    friend StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLists& lists, Scope scope);
+    friend StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLists& lists, Scope scope,
+                                            bool* alreadyMade);
     std::map<qint32, std::vector<CheckList>> m_items;
     std::map<qint32, std::vector<Document>> m_documents;
 };
@@ -184,8 +185,15 @@ private:
 // copies of the master's checklist items and documents, all or nothing, written with the
 // engine's prepared statements rather than through a record source. On success W.ID and
 // W.Key name the new row and W.Status is "OLD"; on failure W is as it was.
+// A task the rule already has on that day (made by another desk meanwhile) is refused by
+// the database's key on rule and day: that is no failure but "already made", and sets
+// `alreadyMade` when given (W is then as it was).
 StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLists& lists,
-                                 Scope scope = Scope::OwnSavepoint);
+                                 Scope scope = Scope::OwnSavepoint, bool* alreadyMade = nullptr);
+
+// The ＩＤ of the task that rule `ruleKey` made for day `day`, or nothing (the key that
+// keeps a rule to one task a day: UX_作業_定期_着手予定).
+std::optional<qint32> Find_Regular_Task(const db::Database& database, qint32 ruleKey, const QDate& day);
 
 // ---- regular-schedule rules and the management row -------------------------------------
 
