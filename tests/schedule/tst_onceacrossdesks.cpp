@@ -283,30 +283,33 @@ void TestOnceAcrossDesks::existingScheduleGetsTheKey()
     ScheduleDb file;
     QVERIFY(file.ok());
     writeRules(file.path());
-    {
-        // A schedule of an earlier program: no key, and perhaps a rule twice on a day.
-        const db::Database old = db::Database::openPrivate(file.path());
-        old.execute(QStringLiteral("DROP INDEX UX_作業_定期_着手予定"));
-        if (twice) {
-            for (int copy = 0; copy < 2; ++copy)
-                old.execute(QStringLiteral("INSERT INTO T_作業 SELECT NULL, 0, 内容, 'メモ' || ?, 場所, 担当_フラグ, 担当_名前, "
-                                           "担当_ＩＤ, 対象_フラグ, 対象_名前, 対象_ＩＤ, 関連１_フラグ, 関連１_名前, 関連１_ＩＤ, "
-                                           "関連２_フラグ, 関連２_名前, 関連２_ＩＤ, 取引先_フラグ, 取引先_名前, 取引先_ＩＤ, "
-                                           "着手予定_フラグ, ?, 着手予定_時刻, 着手実績_日付, 着手実績_時刻, 完了予定_フラグ, "
-                                           "完了予定_日付, 完了予定_時刻, 完了実績_日付, 完了実績_時刻, 着手通知_フラグ, "
-                                           "着手通知_状態コード, 着手通知_分設定, 定期_フラグ, 定期_ＩＤ "
-                                           "FROM T_作業 WHERE 状態フラグ = 4 ORDER BY ＩＤ LIMIT 1"),
-                            {copy, kRulesStart.addDays(3)});
-        }
-    }
     const EngineDatabase database(file.path());
+    // A schedule of an earlier program: no key, and perhaps a rule twice on a day (two
+    // tasks the user may have written into).
+    database.otherTool(QStringLiteral("DROP INDEX UX_作業_定期_着手予定"));
+    if (twice) {
+        for (int copy = 0; copy < 2; ++copy)
+            database.otherTool(QStringLiteral(
+                "INSERT INTO T_作業 (状態フラグ, 内容, メモ, 場所, 担当_フラグ, 担当_名前, 担当_ＩＤ, 対象_フラグ, 対象_名前, "
+                "対象_ＩＤ, 関連１_フラグ, 関連１_名前, 関連１_ＩＤ, 関連２_フラグ, 関連２_名前, 関連２_ＩＤ, 取引先_フラグ, "
+                "取引先_名前, 取引先_ＩＤ, 着手予定_フラグ, 着手予定_日付, 着手予定_時刻, 着手実績_日付, 着手実績_時刻, "
+                "完了予定_フラグ, 完了予定_日付, 完了予定_時刻, 完了実績_日付, 完了実績_時刻, 着手通知_フラグ, "
+                "着手通知_状態コード, 着手通知_分設定, 定期_フラグ, 定期_ＩＤ) "
+                "SELECT 0, 内容, 'メモ%1', 場所, 担当_フラグ, 担当_名前, 担当_ＩＤ, 対象_フラグ, 対象_名前, 対象_ＩＤ, "
+                "関連１_フラグ, 関連１_名前, 関連１_ＩＤ, 関連２_フラグ, 関連２_名前, 関連２_ＩＤ, 取引先_フラグ, 取引先_名前, "
+                "取引先_ＩＤ, 着手予定_フラグ, '%2', 着手予定_時刻, 着手実績_日付, 着手実績_時刻, 完了予定_フラグ, "
+                "完了予定_日付, 完了予定_時刻, 完了実績_日付, 完了実績_時刻, 着手通知_フラグ, 着手通知_状態コード, "
+                "着手通知_分設定, 定期_フラグ, 定期_ＩＤ FROM T_作業 WHERE ＩＤ = (SELECT min(ＩＤ) FROM T_作業)")
+                                   .arg(copy)
+                                   .arg(kRulesStart.addDays(3).toString(Qt::ISODate)));
+    }
     QVERIFY(!database.db().hasIndex(QStringLiteral("UX_作業_定期_着手予定")));
 
     QCOMPARE(upkeepOutcome(database.handle()), QByteArray("done ") + QByteArray::number(kDaysCaughtUp));
     const db::Database db = database.db();
     // Both of the user's tasks stay; the key waits until they are no longer two.
     QCOMPARE(db.hasIndex(QStringLiteral("UX_作業_定期_着手予定")), !twice);
-    QCOMPARE(madeIn(db).tasks, qint64(kRules * kDaysCaughtUp + (twice ? 2 : 0)));
+    QCOMPARE(madeIn(db).tasks, qint64(kRules * kDaysCaughtUp + (twice ? 1 : 0)));
     if (!twice)
         return;
     db.execute(QStringLiteral("UPDATE T_作業 SET 状態フラグ = 4 WHERE メモ = 'メモ1'"));
