@@ -775,7 +775,9 @@ StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLi
             database.execute(insertWork, rowValues(stored, workColumns()));
         } catch (const db::Exception& e) {
             // Only the rule-and-day key can refuse a new task: another desk made it first.
-            if (!e.error().isDuplicate() || W.定期_フラグ != 1)
+            // In the caller's scope it is thrown on: a server has ended that transaction with
+            // the refusal, and the caller writes its tasks again each in a scope of its own.
+            if (!e.error().isDuplicate() || W.定期_フラグ != 1 || scope == Scope::InCaller)
                 throw;
             if (alreadyMade)
                 *alreadyMade = true;

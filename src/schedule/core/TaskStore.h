@@ -187,7 +187,9 @@ private:
 // W.Key name the new row and W.Status is "OLD"; on failure W is as it was.
 // A task the rule already has on that day (made by another desk meanwhile) is refused by
 // the database's key on rule and day: that is no failure but "already made", and sets
-// `alreadyMade` when given (W is then as it was).
+// `alreadyMade` when given (W is then as it was). In the caller's scope (Scope::InCaller)
+// the refusal is an error instead: it may have spoilt the caller's transaction, which then
+// writes its tasks again each in a scope of its own.
 StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLists& lists,
                                  Scope scope = Scope::OwnSavepoint, bool* alreadyMade = nullptr);
 
