@@ -41,7 +41,12 @@ CREATE TABLE T_作業 (
     着手通知_分設定     NUMERIC,
     定期_フラグ         INTEGER,
     -- 0 when the task belongs to no rule, so this is not a foreign key
-    定期_ＩＤ           INTEGER
+    定期_ＩＤ           INTEGER,
+    -- The day the rule 定期_ＩＤ made this task for: its planned start then. NULL for tasks
+    -- the rule did not make; cleared once the task is moved off that day or off its rule:
+    -- the key below then no longer holds the day and the rule may make it again. (No comma
+    -- in this comment: sqlite3's DROP COLUMN of the last column looks back for one.)
+    定期_日付           TEXT
 );
 
 -- Items and documents are removed by the system before their task; the engine refuses a
@@ -103,10 +108,10 @@ CREATE INDEX IX_チェックリスト_作業  ON T_チェックリスト (作業
 CREATE INDEX IX_ドキュメント_作業    ON T_ドキュメント (作業_ＩＤ);
 CREATE INDEX IX_定期スケジュール_作業 ON T_定期スケジュール (作業_ＩＤ);
 -- A rule makes at most one task a day, also when two desks make the day's tasks at once or
--- a crash cut a catch-up short: a second row of the same rule and planned start is refused.
--- The rule's master task (state 4) is not one of its days' tasks; tasks typed by the user
--- belong to no rule (定期_フラグ 0) and are never refused by it.
-CREATE UNIQUE INDEX UX_作業_定期_着手予定 ON T_作業 (定期_ＩＤ, 着手予定_日付) WHERE 定期_フラグ = 1 AND 状態フラグ <> 4;
+-- a crash cut a catch-up short: a second task of the same rule made for the same day is
+-- refused. Only the day a task was made for is keyed, not its planned start, so a user
+-- who moves a task onto a day where its rule has a task is never refused.
+CREATE UNIQUE INDEX UX_作業_定期_日付 ON T_作業 (定期_ＩＤ, 定期_日付) WHERE 定期_日付 IS NOT NULL;
 
 -- Sample tasks of a dealership's day, not started. Creating a database moves their dates to
 -- the day it is made and clears their announcement state; the times stay.

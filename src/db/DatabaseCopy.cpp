@@ -110,11 +110,15 @@ void addRow(TableSum& sum, const QVariantList& row)
     ++sum.rows;
 }
 
-QString selectSql(const Table& table, const QString& order)
+// A database made before a column was added to the end of its table reads that column as
+// NULL, as the program's own upgrade leaves the rows it finds (`present`: the source's
+// columns; empty when it has them all).
+QString selectSql(const Table& table, const QString& order, const QStringList& present = {})
 {
     QStringList names;
     for (const QString& column : table.columns)
-        names << pg::quoteName(column);
+        names << (present.isEmpty() || present.contains(column) ? pg::quoteName(column)
+                                                                : QStringLiteral("NULL AS ") + pg::quoteName(column));
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), pg::quoteName(table.name));
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order;
@@ -181,7 +185,7 @@ public:
 
     void forEachRow(const Table& table, const std::function<void(const QVariantList&)>& visit) override
     {
-        query(selectSql(table, QStringLiteral("rowid")), {}, [&](sqlite3_stmt* stmt) {
+        query(selectSql(table, QStringLiteral("rowid"), columnNames(table.name)), {}, [&](sqlite3_stmt* stmt) {
             QVariantList row;
             row.reserve(table.columns.size());
             for (int c = 0; c < int(table.columns.size()); ++c)
@@ -323,7 +327,8 @@ public:
         // A failure of `visit` (the other side's) passes through untouched.
         std::optional<SideError> other;
         try {
-            m_pg.forEach(selectSql(table, order), {}, [&](const Row& row) {
+            const QStringList present = m_target ? QStringList() : columnNames(table.name);
+            m_pg.forEach(selectSql(table, order, present), {}, [&](const Row& row) {
                 try {
                     visit(row.values());
                     return true;
@@ -389,6 +394,17 @@ public:
         });
     }
 
+    QStringList columnNames(const QString& table)
+    {
+        QStringList names;
+        for (const Row& row : m_pg.query(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                                        "WHERE table_schema = current_schema() AND table_name = ? "
+                                                        "ORDER BY ordinal_position"),
+                                         {table}, source()))
+            names << row.value(0).toString();
+        return names;
+    }
+
     // Every table and view of the database's schema, dropped inside the open transaction.
     void dropEverything()
     {
@@ -451,9 +467,12 @@ DatabaseKind fileKind(SqliteSide& file, const DatabaseTemplates& templates, cons
         expected.sort();
         if (expected != tables)
             continue;
+        // Or a database of an earlier build, whose tables lack columns added at their end since.
         bool same = true;
-        for (const Table& table : schema.tables)
-            same = same && onSide(false, [&] { return file.columnNames(table.name); }) == table.columns;
+        for (const Table& table : schema.tables) {
+            const QStringList columns = onSide(false, [&] { return file.columnNames(table.name); });
+            same = same && !columns.isEmpty() && columns == table.columns.mid(0, columns.size());
+        }
         if (same)
             return kind;
     }

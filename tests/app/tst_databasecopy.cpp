@@ -170,6 +170,9 @@ private Q_SLOTS:
         {
             const db::Database database = db::Database::openPrivate(source);
             database.execute(QStringLiteral("INSERT INTO T_作業 (状態フラグ, 内容, 着手予定_日付, 着手予定_時刻, 着手通知_分設定) VALUES (1, '車検', '2026-06-10', '09:30:00', 2.5)"));
+            // A task a rule made keeps the day it was made for.
+            database.execute(QStringLiteral("INSERT INTO T_作業 (状態フラグ, 内容, 着手予定_日付, 定期_フラグ, 定期_ＩＤ, 定期_日付) "
+                                            "VALUES (0, '洗車', '2026-06-11', 1, 7, '2026-06-10')"));
         }
         const DatabaseHandle onServer = DatabaseHandle::server(server.settings);
         const auto up = db::copyDatabase(DatabaseHandle::file(source), onServer, kTemplates);
@@ -179,6 +182,40 @@ private Q_SLOTS:
         const auto down = db::copyDatabase(onServer, DatabaseHandle::file(back), kTemplates);
         QVERIFY2(down.ok(), qPrintable(down ? QString() : down.error().message));
         QCOMPARE(fileContent(back), fileContent(source));
+    }
+
+    // A work schedule of an earlier build, without the day its rule made a task for, is still
+    // a work schedule: it is copied either way, the missing column read as NULL.
+    void earlierScheduleIsCopied()
+    {
+        MV_PG_DATABASE(server);
+        const QString source = file(QStringLiteral("old.mdb"));
+        QVERIFY(test::copyProgramFile(QStringLiteral("初期化DB2.mdb"), source));
+        {
+            const db::Database database = db::Database::openPrivate(source);
+            database.execute(QStringLiteral("DROP INDEX UX_作業_定期_日付"));
+            database.execute(QStringLiteral("ALTER TABLE T_作業 DROP COLUMN 定期_日付"));
+            database.execute(QStringLiteral("INSERT INTO T_作業 (状態フラグ, 内容, 着手予定_日付, 定期_フラグ, 定期_ＩＤ) VALUES (0, '洗車', '2026-06-11', 1, 7)"));
+        }
+        const auto tasks = [](const db::Database& database) {
+            return database.firstRow(QStringLiteral("SELECT count(*), count(定期_日付) FROM T_作業"))->values();
+        };
+        const qint64 count = db::Database::openPrivate(source).firstRow(QStringLiteral("SELECT count(*) FROM T_作業"))->value(0).toLongLong();
+        const QVariantList expected{count, qint64(0)};
+
+        const DatabaseHandle onServer = DatabaseHandle::server(server.settings);
+        const auto up = db::copyDatabase(DatabaseHandle::file(source), onServer, kTemplates);
+        QVERIFY2(up.ok(), qPrintable(up ? QString() : up.error().message));
+        QCOMPARE(up->kind, db::pg::DatabaseKind::Schedule);
+        const db::Database serverDb = onServer.openPrivate();
+        QCOMPARE(tasks(serverDb), expected);
+
+        // The server database of an earlier build, down to a file.
+        serverDb.execute(QStringLiteral("ALTER TABLE T_作業 DROP COLUMN 定期_日付"));
+        const QString back = file(QStringLiteral("old-back.mdb"));
+        const auto down = db::copyDatabase(onServer, DatabaseHandle::file(back), kTemplates);
+        QVERIFY2(down.ok(), qPrintable(down ? QString() : down.error().message));
+        QCOMPARE(tasks(db::Database::openPrivate(back)), expected);
     }
 
     void commandExitsAndTexts()

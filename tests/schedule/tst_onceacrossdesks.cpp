@@ -1,11 +1,13 @@
 // Several desks on one work schedule: the daily upkeep runs once (two processes at the
-// same moment; one killed half-way and run again), a rule never gets two tasks on one day,
-// and a start announcement is claimed by one desk only. On the file, and on the server
+// same moment; one killed half-way and run again), a rule never makes two tasks for one day
+// (while the user may still move its tasks onto any day), and a start announcement is
+// claimed by one desk only. On the file, and on the server
 // when the run puts the databases there (MOTORVALE_TEST_ENGINE=postgresql).
 
 #include "StoreFixture.h"
 #include "db/RecordSource.h"
 #include "schedule/core/Announcements.h"
+#include "schedule/core/RegularEdit.h"
 #include "schedule/core/RegularSchedules.h"
 #include "schedule/core/TaskStore.h"
 #include "schedule/StoreMessages.h"
@@ -13,7 +15,9 @@
 #include "support/EngineDatabase.h"
 #include "support/TestMain.h"
 
+#include <QFile>
 #include <QObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -24,7 +28,6 @@ using namespace mv;
 using namespace mv::schedule;
 using mv::test::DatabaseChild;
 using mv::test::EngineDatabase;
-using mv::test::ScheduleDb;
 
 namespace {
 
@@ -85,6 +88,30 @@ void writeRules(const QString& path)
                  {kRulesStart, kRulesStart});
 }
 
+// The rules' schedule (writeRules) on this run's engine: the file is written first, then
+// (on a server run) copied to the server.
+struct RulesFile {
+    RulesFile()
+        : path(dir.filePath(QStringLiteral("schedule.mdb")))
+    {
+        written = QFile::copy(test::scheduleTemplatePath(), path) && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        if (written)
+            writeRules(path);
+    }
+    QTemporaryDir dir;
+    QString path;
+    bool written = false;
+};
+
+class RulesDb : private RulesFile, public EngineDatabase {
+public:
+    RulesDb()
+        : EngineDatabase(RulesFile::path)
+    {
+    }
+    bool ok() const { return written; }
+};
+
 // What the rules' days hold: tasks made, (rule, day) pairs among them, checklist items of
 // made tasks, and the management rows.
 struct Made {
@@ -138,6 +165,32 @@ QByteArray upkeepOutcome(const db::DatabaseHandle& database, const UpkeepProgres
     return "done " + QByteArray::number(upkeep.days);
 }
 
+// The tasks (not masters) of a rule that stand on a day, in ＩＤ order.
+QList<qint64> tasksOn(const db::Database& database, qint32 rule, const QDate& day)
+{
+    QList<qint64> ids;
+    database.forEach(QStringLiteral("SELECT ＩＤ FROM T_作業 WHERE 定期_ＩＤ = ? AND 着手予定_日付 = ? AND 状態フラグ <> 4 ORDER BY ＩＤ"),
+                     {rule, day}, [&](const db::Row& row) {
+                         ids << row.value(0).toLongLong();
+                         return true;
+                     });
+    return ids;
+}
+
+// Changes a stored task as the task editor and the schedule window write one: its row
+// read, the record changed, the row updated.
+StoreResult editTask(db::RecordSource& rs, qint64 id, const std::function<void(Work&)>& change)
+{
+    const QueryResult found = Query_Work_By_Id(rs, qint32(id));
+    if (!found)
+        return found.failed() ? found.result() : StoreResult::failure();
+    Work W;
+    if (StoreResult r = Read_Work_Proc(W, rs); !r)
+        return r;
+    change(W);
+    return Update_Work_Proc(W, rs);
+}
+
 } // namespace
 
 class TestOnceAcrossDesks : public QObject {
@@ -149,6 +202,7 @@ private slots:
     void upkeepOfTwoDesksAtOnce();
     void upkeepKilledHalfWayThenRunAgain();
     void ruleTaskOfADayIsMadeOnce();
+    void movedTaskGivesItsDayBack();
     void existingScheduleGetsTheKey_data();
     void existingScheduleGetsTheKey();
     void oneDeskClaimsAnAnnouncement();
@@ -159,10 +213,8 @@ private:
 
 void TestOnceAcrossDesks::upkeepOfTwoDesksAtOnce()
 {
-    ScheduleDb file;
-    QVERIFY(file.ok());
-    writeRules(file.path());
-    const EngineDatabase database(file.path());
+    const RulesDb database;
+    QVERIFY(database.ok());
 
     // Both children wait on one pipe and start together when the parent closes it; neither
     // shares a connection with the parent, which holds none while they run.
@@ -193,10 +245,8 @@ void TestOnceAcrossDesks::upkeepOfTwoDesksAtOnce()
 
 void TestOnceAcrossDesks::upkeepKilledHalfWayThenRunAgain()
 {
-    ScheduleDb file;
-    QVERIFY(file.ok());
-    writeRules(file.path());
-    const EngineDatabase database(file.path());
+    const RulesDb database;
+    QVERIFY(database.ok());
 
     {
         // The child stops in the middle of its catch-up, tells the parent, and is killed there.
@@ -222,10 +272,8 @@ void TestOnceAcrossDesks::upkeepKilledHalfWayThenRunAgain()
 
 void TestOnceAcrossDesks::ruleTaskOfADayIsMadeOnce()
 {
-    ScheduleDb file;
-    QVERIFY(file.ok());
-    writeRules(file.path());
-    const EngineDatabase database(file.path());
+    const RulesDb database;
+    QVERIFY(database.ok());
     Sources sources(database.handle());
 
     // Two desks made today's tasks from the same picture of the day: the second one's
@@ -255,39 +303,78 @@ void TestOnceAcrossDesks::ruleTaskOfADayIsMadeOnce()
     QCOMPARE(madeIn(database.db()).tasks, once.tasks);
     QCOMPARE(madeIn(database.db()).items, once.items);
 
-    // The key guards generation only: a typed task and a second master on the day are stored.
+}
+
+void TestOnceAcrossDesks::movedTaskGivesItsDayBack()
+{
+    const RulesDb database;
+    QVERIFY(database.ok());
+    Sources sources(database.handle());
     const db::Database db = database.db();
-    const qint32 rule = late.定期_ID;
-    for (const int flagAndState : {0, 4}) {
-        QVERIFY_THROWS_NO_EXCEPTION(db.execute(QStringLiteral("INSERT INTO T_作業 (状態フラグ, 内容, メモ, 場所, 担当_フラグ, 担当_名前, 担当_ＩＤ, 対象_フラグ, "
-                                  "対象_名前, 対象_ＩＤ, 関連１_フラグ, 関連１_名前, 関連１_ＩＤ, 関連２_フラグ, 関連２_名前, 関連２_ＩＤ, "
-                                  "取引先_フラグ, 取引先_名前, 取引先_ＩＤ, 着手予定_フラグ, 着手予定_日付, 着手予定_時刻, 着手実績_日付, "
-                                  "着手実績_時刻, 完了予定_フラグ, 完了予定_日付, 完了予定_時刻, 完了実績_日付, 完了実績_時刻, "
-                                  "着手通知_フラグ, 着手通知_状態コード, 着手通知_分設定, 定期_フラグ, 定期_ＩＤ) "
-                                  "VALUES (?, '', '', '', 0, '', 0, 0, '', 0, 0, '', 0, 0, '', 0, 0, '', 0, 0, ?, '09:00:00', ?, "
-                                  "'09:00:00', 0, ?, '10:00:00', ?, '10:00:00', 0, 0, 0, ?, ?)"),
-                   {flagAndState, kToday, kToday, kToday, kToday, flagAndState ? 1 : 0, flagAndState ? rule : 0}));
-    }
+    const QDate next = kToday.addDays(1);
+    QVERIFY(showStoreErrors(Store_Regular_Tasks(sources.refs, kToday)));
+    QVERIFY(showStoreErrors(Store_Regular_Tasks(sources.refs, next)));
+    const qint32 rule = qint32(db.firstRow(QStringLiteral("SELECT min(定期_ＩＤ) FROM T_作業 WHERE 状態フラグ = 0"))->value(0).toLongLong());
+    const QList<qint64> made = tasksOn(db, rule, kToday);
+    const QList<qint64> nextMade = tasksOn(db, rule, next);
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(nextMade.size(), 1);
+    const qint64 a = made.front();
+    const qint64 b = nextMade.front();
+
+    // Written again on its day (a note, a start): still the day's task of the rule.
+    QVERIFY(showStoreErrors(editTask(sources.work, a, [](Work& W) {
+        W.メモ = QStringLiteral("部品待ち");
+        W.状態フラグ = state::InProgress;
+    })));
+    QCOMPARE(Find_Regular_Task(db, rule, kToday), std::optional<qint32>(qint32(a)));
+
+    // Moved onto the next day, where its rule has a task: stored, and both stay there.
+    QVERIFY(showStoreErrors(editTask(sources.work, a, [&](Work& W) { W.着手予定_日付 = next; })));
+    QCOMPARE(tasksOn(db, rule, next), QList<qint64>({a, b}));
+    QCOMPARE(Find_Regular_Task(db, rule, next), std::optional<qint32>(qint32(b)));
+
+    // The day it left has no task of the rule now: it is made again, without refusal.
+    QVERIFY(showStoreErrors(Store_Regular_Tasks(sources.refs, kToday)));
+    const QList<qint64> again = tasksOn(db, rule, kToday);
+    QCOMPARE(again.size(), 1);
+    QVERIFY(again.front() != a);
+    QCOMPARE(Find_Regular_Task(db, rule, kToday), std::optional<qint32>(qint32(again.front())));
+
+    // Moved back beside the new one: stored too, and it does not take the day back.
+    QVERIFY(showStoreErrors(editTask(sources.work, a, [&](Work& W) { W.着手予定_日付 = kToday; })));
+    QCOMPARE(tasksOn(db, rule, kToday), QList<qint64>({a, again.front()}));
+    QCOMPARE(Find_Regular_Task(db, rule, kToday), std::optional<qint32>(qint32(again.front())));
+
+    // Unlinked from its rule (the rule's dialog removing it): the day is the rule's to make again.
+    QVERIFY(showStoreErrors(Write_Regular_Link(qint32(b), 0, 0, sources.work)));
+    QCOMPARE(Find_Regular_Task(db, rule, next), std::nullopt);
+    QVERIFY(showStoreErrors(Store_Regular_Tasks(sources.refs, next)));
+    const QList<qint64> remade = tasksOn(db, rule, next);
+    QCOMPARE(remade.size(), 1);
+    QVERIFY(remade.front() != b);
 }
 
 void TestOnceAcrossDesks::existingScheduleGetsTheKey_data()
 {
     QTest::addColumn<bool>("twice");
-    QTest::newRow("no rule twice on a day") << false;
-    QTest::newRow("a rule twice on a day") << true;
+    QTest::newRow("the earlier key on the planned start") << false;
+    QTest::newRow("no key, a rule twice on a day") << true;
 }
 
 void TestOnceAcrossDesks::existingScheduleGetsTheKey()
 {
     QFETCH(bool, twice);
-    ScheduleDb file;
-    QVERIFY(file.ok());
-    writeRules(file.path());
-    const EngineDatabase database(file.path());
-    // A schedule of an earlier program: no key, and perhaps a rule twice on a day (two
-    // tasks the user may have written into).
-    database.otherTool(QStringLiteral("DROP INDEX UX_作業_定期_着手予定"));
-    if (twice) {
+    const RulesDb database;
+    QVERIFY(database.ok());
+    // A schedule of an earlier program: no day of the rule in its tasks, and either the key
+    // on rule and planned start or (earlier still) no key and a rule twice on one day.
+    database.otherTool(QStringLiteral("DROP INDEX UX_作業_定期_日付"));
+    database.otherTool(QStringLiteral("ALTER TABLE T_作業 DROP COLUMN 定期_日付"));
+    if (!twice) {
+        database.otherTool(QStringLiteral("CREATE UNIQUE INDEX UX_作業_定期_着手予定 ON T_作業 (定期_ＩＤ, 着手予定_日付) "
+                                          "WHERE 定期_フラグ = 1 AND 状態フラグ <> 4"));
+    } else {
         for (int copy = 0; copy < 2; ++copy)
             database.otherTool(QStringLiteral(
                 "INSERT INTO T_作業 (状態フラグ, 内容, メモ, 場所, 担当_フラグ, 担当_名前, 担当_ＩＤ, 対象_フラグ, 対象_名前, "
@@ -303,28 +390,41 @@ void TestOnceAcrossDesks::existingScheduleGetsTheKey()
                                    .arg(copy)
                                    .arg(kRulesStart.addDays(3).toString(Qt::ISODate)));
     }
-    QVERIFY(!database.db().hasIndex(QStringLiteral("UX_作業_定期_着手予定")));
+    const auto columns = [&] { return database.db().columnNames(QStringLiteral("T_作業")).count(QStringLiteral("定期_日付")); };
+    QCOMPARE(columns(), 0);
 
     QCOMPARE(upkeepOutcome(database.handle()), QByteArray("done ") + QByteArray::number(kDaysCaughtUp));
     const db::Database db = database.db();
-    // Both of the user's tasks stay; the key waits until they are no longer two.
-    QCOMPARE(db.hasIndex(QStringLiteral("UX_作業_定期_着手予定")), !twice);
+    QCOMPARE(columns(), 1);
+    QVERIFY(db.hasIndex(QStringLiteral("UX_作業_定期_日付")));
+    QVERIFY(!db.hasIndex(QStringLiteral("UX_作業_定期_着手予定")));
+    // The tasks made now hold their day; those from before stay as they were, both kept.
     QCOMPARE(madeIn(db).tasks, qint64(kRules * kDaysCaughtUp + (twice ? 1 : 0)));
-    if (!twice)
-        return;
-    db.execute(QStringLiteral("UPDATE T_作業 SET 状態フラグ = 4 WHERE メモ = 'メモ1'"));
-    Sources sources(database.handle());
-    ScheduleManage manage;
-    QVERIFY(showStoreErrors(Daily_Upkeep_Proc(sources.refs, manage, kToday, catchUpSettings()).result));
-    QVERIFY(db.hasIndex(QStringLiteral("UX_作業_定期_着手予定")));
+    QCOMPARE(db.firstRow(QStringLiteral("SELECT count(*) FROM T_作業 WHERE 定期_日付 IS NOT NULL"))->value(0).toLongLong(),
+             qint64(kRules * kDaysCaughtUp - (twice ? 1 : 0)));
+
+    // Once is enough: run again, it finds everything there and changes nothing.
+    QVERIFY(showStoreErrors(Ensure_Regular_Task_Key(db)));
+    QCOMPARE(upkeepOutcome(database.handle()), QByteArray("done 1"));
+    QCOMPARE(columns(), 1);
+    QCOMPARE(madeIn(db).tasks, qint64(kRules * kDaysCaughtUp + (twice ? 1 : 0)));
+
+    // The key made here refuses a second task of a rule for a day it made.
+    bool refused = false;
+    try {
+        db.execute(QStringLiteral("INSERT INTO T_作業 (状態フラグ, 定期_フラグ, 定期_ＩＤ, 着手予定_日付, 定期_日付) "
+                                  "SELECT 0, 1, 定期_ＩＤ, 定期_日付, 定期_日付 FROM T_作業 WHERE 定期_日付 = ?"),
+                   {kToday});
+    } catch (const db::Exception& e) {
+        refused = e.error().isDuplicate();
+    }
+    QVERIFY(refused);
 }
 
 void TestOnceAcrossDesks::oneDeskClaimsAnAnnouncement()
 {
-    ScheduleDb file;
-    QVERIFY(file.ok());
-    writeRules(file.path());
-    const EngineDatabase database(file.path());
+    const RulesDb database;
+    QVERIFY(database.ok());
     m_platform.clock.set(QDateTime(kToday, QTime(8, 0)));
 
     // Two connections of their own, as two desks have.

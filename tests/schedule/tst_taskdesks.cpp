@@ -91,7 +91,7 @@ private slots:
         QVERIFY(m_file->ok());
         shell::settings() = shell::Settings{};
         test::setScheduleSettings();
-        m_engine = std::make_unique<EngineDatabase>(m_file->path());
+        m_engine = std::make_unique<EngineDatabase>(m_file->filePath());
         m_rs = std::make_unique<db::RecordSource>();
         m_rs->setDatabase(m_engine->handle());
     }

@@ -261,7 +261,7 @@ private slots:
         const qint32 id = insertTask(QStringLiteral("点検"));
         auto dialog = openTask(id);
         setText(*dialog, "txtWorkName", QStringLiteral("自分の入力"));
-        db::Database::openPrivate(m_db->path()).execute(QStringLiteral("UPDATE T_作業 SET 内容 = '他の端末' WHERE ＩＤ = ?"), {id});
+        m_db->handle().openPrivate().execute(QStringLiteral("UPDATE T_作業 SET 内容 = '他の端末' WHERE ＩＤ = ?"), {id});
 
         m_tp->messages.script(MessageBoxes::Answer::No);
         QVERIFY(!dialog->cmdOK_Click());

@@ -444,7 +444,7 @@ StoreResult Store_New_Work(Work& W, db::RecordSource& datWork, bool* alreadyMade
     const Work before = W;
     const qint32 masterKey = W.ID;
     StoreResult stored = Store_In_Transaction(datWork, kWordWork, [&]() -> StoreResult {
-        if (StoreResult r = Insert_Work_Proc(W, datWork); !r)
+        if (StoreResult r = Insert_Regular_Task(W, datWork); !r)
             return r;
         return Copy_Work_Lists(masterKey, W.ID, datWork);
     });
@@ -474,22 +474,29 @@ StoreResult Store_New_Work(Work& W, db::RecordSource& datWork, bool* alreadyMade
 
 StoreResult Ensure_Regular_Task_Key(const db::Database& database)
 {
-    static const QString name = QStringLiteral("UX_作業_定期_着手予定");
+    static const QString oldKey = QStringLiteral("UX_作業_定期_着手予定");
+    static const QString key = QStringLiteral("UX_作業_定期_日付");
     try {
-        if (database.hasIndex(name))
+        const bool hasColumn = database.columnNames(QStringLiteral("T_作業")).contains(QStringLiteral("定期_日付"));
+        const bool hasKey = database.hasIndex(key);
+        const bool hasOldKey = database.hasIndex(oldKey);
+        if (hasColumn && hasKey && !hasOldKey)
             return {};
-        const auto twice = database.firstRow(QStringLiteral(
-            "SELECT 定期_ＩＤ, 着手予定_日付, count(*) FROM T_作業 WHERE 定期_フラグ = 1 AND 状態フラグ <> 4 "
-            "GROUP BY 定期_ＩＤ, 着手予定_日付 HAVING count(*) > 1"));
-        if (twice) {
-            // Merging them could lose what the user wrote into either; they stay, unguarded.
-            qWarning("The work schedule holds %lld tasks of rule %lld on %s: it goes on without the key on rule and day.",
-                     twice->value(2).toLongLong(), twice->value(0).toLongLong(), qPrintable(twice->value(1).toString()));
-            return {};
-        }
         db::Transaction tx(database);
-        database.execute(QStringLiteral("CREATE UNIQUE INDEX ") + name
-                         + QStringLiteral(" ON T_作業 (定期_ＩＤ, 着手予定_日付) WHERE 定期_フラグ = 1 AND 状態フラグ <> 4"));
+        if (!hasColumn) {
+            // Text of a date, as the other dates; on the server compared by code point as
+            // every text column of the template is.
+            database.execute(QStringLiteral("ALTER TABLE T_作業 ADD COLUMN 定期_日付 TEXT")
+                             + (database.isServer() ? QStringLiteral(" COLLATE \"C\"") : QString()));
+        }
+        // Tasks made before keep NULL: their days are past or stand in the day lists already,
+        // where the rule finds them and makes nothing again.
+        if (!hasKey)
+            database.execute(QStringLiteral("CREATE UNIQUE INDEX ") + key
+                             + QStringLiteral(" ON T_作業 (定期_ＩＤ, 定期_日付) WHERE 定期_日付 IS NOT NULL"));
+        // The earlier key, on the planned start, refused a user's move onto a day of the rule.
+        if (hasOldKey)
+            database.execute(QStringLiteral("DROP INDEX ") + oldKey);
         tx.commit();
         return {};
     } catch (const db::Exception& e) {
@@ -530,7 +537,11 @@ UpkeepResult upkeepUnderLock(RegularSources& sources, ScheduleManage& manage, co
     UpkeepResult out;
     StoreResult& result = out.result;
     const QDate yesterday = today.addDays(-1);
-    result += Ensure_Regular_Task_Key(databaseOf(sources.datWork));
+    // Without the key the day's tasks cannot be written; the next upkeep tries again.
+    if (StoreResult r = Ensure_Regular_Task_Key(databaseOf(sources.datWork)); !r) {
+        result += std::move(r);
+        return out;
+    }
 
     QueryResult row = Query_Data_Proc(sources.datScheduleManage, kManageRow);
     if (row.failed())

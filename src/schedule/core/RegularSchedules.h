@@ -97,10 +97,11 @@ struct UpkeepResult {
 inline const QString kUpkeepLock = QStringLiteral("motorvale.schedule.daily-upkeep");
 inline constexpr int kUpkeepWaitMs = 60000;
 
-// Gives a schedule made before the key on rule and day existed (UX_作業_定期_着手予定)
-// that key, once: run inside the upkeep's lock. A schedule that already holds two tasks of
-// one rule on one day keeps them (either may carry the user's notes and ticks) and goes on
-// without the key, with a note in the log; the next upkeep tries again.
+// Gives a schedule made before the key on rule and day existed its column 定期_日付 (the
+// day a rule made a task for) and its key UX_作業_定期_日付, in one transaction, and drops
+// the earlier key on the planned start; a schedule that has them is left alone. Run inside
+// the upkeep's lock. Tasks made before keep no day: they are on their days already, where
+// the rule finds them and makes nothing again.
 StoreResult Ensure_Regular_Task_Key(const db::Database& database);
 // Called before each day of tasks is made (done days of total) and once at the end.
 using UpkeepProgress = std::function<void(int done, int total)>;

@@ -165,6 +165,16 @@ const std::vector<Column<Work>>& workColumns()
     return columns;
 }
 
+// The day a rule made a task for (see the template): written by the store only, so it
+// is no member of Work. NULL for every other task.
+const QString kRuleDay = QStringLiteral("定期_日付");
+
+// What a generated task's row holds in kRuleDay: its planned start, for a task of a rule.
+QVariant ruleDayOf(const Work& W)
+{
+    return W.定期_フラグ == 1 && W.着手予定_日付.isValid() ? QVariant(W.着手予定_日付) : QVariant();
+}
+
 const std::vector<Column<CheckList>>& checkListColumns()
 {
     static const std::vector<Column<CheckList>> columns = {
@@ -431,7 +441,24 @@ StoreResult Read_Work_Proc(Work& W, const db::RecordSource& rs)
 
 StoreResult Write_Work_Proc(const Work& W, db::RecordSource& rs)
 {
-    return trap(kWordWork, &rs, [&] { writeColumns(W, workColumns(), rs); });
+    return trap(kWordWork, &rs, [&] {
+        writeColumns(W, workColumns(), rs);
+        // A task its rule made keeps the day it was made for only while it still stands on
+        // that day as a task of that rule; moved off it (or off its rule) it gives the day
+        // back, so the rule may make it again and the task may go onto any day. A source
+        // without the column (a schedule not yet given it) has nothing to give back.
+        const int at = rs.editMode() == db::EditMode::Editing ? rs.columns().indexOf(kRuleDay) : -1;
+        if (at < 0)
+            return;
+        const QVariant day = rs.valueAt(rs.position(), at);
+        if (day.isNull())
+            return;
+        const QVariant rule = rs.valueAt(rs.position(), rs.columns().indexOf(QStringLiteral("定期_ＩＤ")));
+        const bool stays = W.定期_フラグ == 1 && rule.toLongLong() == W.定期_ID
+            && db::dates::fromStorage(day.toString()) == W.着手予定_日付;
+        if (!stays)
+            rs.setValue(at, QVariant());
+    });
 }
 
 StoreResult Read_Template_Proc(Work& W, const db::RecordSource& rs, const QDate& D)
@@ -484,6 +511,20 @@ StoreResult Insert_Work_Proc(Work& W, db::RecordSource& rs)
     return trap(kWordWork, &rs, [&] {
         query(rs, kWorkById, {kOpeningKey});
         must(Add_Work_Proc(W, rs));
+    });
+}
+
+StoreResult Insert_Regular_Task(Work& W, db::RecordSource& rs)
+{
+    return trap(kWordWork, &rs, [&] {
+        query(rs, kWorkById, {kOpeningKey});
+        addRowTakingId(W, rs, [](const Work& record, db::RecordSource& source) {
+            return trap(kWordWork, &source, [&] {
+                must(Write_Work_Proc(record, source));
+                if (source.columns().indexOf(kRuleDay) >= 0)
+                    source.setValue(kRuleDay, ruleDayOf(record));
+            });
+        });
     });
 }
 
@@ -741,9 +782,7 @@ std::vector<R> readList(const db::Database& database, const QString& sql, qint32
 
 std::optional<qint32> Find_Regular_Task(const db::Database& database, qint32 ruleKey, const QDate& day)
 {
-    const auto row = database.firstRow(QStringLiteral("SELECT ＩＤ FROM T_作業 WHERE 定期_フラグ = 1 AND 状態フラグ <> 4 "
-                                                      "AND 定期_ＩＤ = ? AND 着手予定_日付 = ?"),
-                                       {ruleKey, day});
+    const auto row = database.firstRow(QStringLiteral("SELECT ＩＤ FROM T_作業 WHERE 定期_ＩＤ = ? AND 定期_日付 = ?"), {ruleKey, day});
     if (!row)
         return std::nullopt;
     return qint32(row->value(0).toLongLong());
@@ -753,7 +792,8 @@ StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLi
 {
     if (alreadyMade)
         *alreadyMade = false;
-    static const QString insertWork = insertStatement(QStringLiteral("T_作業"), workColumns());
+    static const QString insertWork = insertStatement(QStringLiteral("T_作業"), workColumns()).replace(
+        QStringLiteral(") VALUES ("), QStringLiteral(", ") + kRuleDay + QStringLiteral(") VALUES (?, "));
     static const QString insertItem = insertStatement(QStringLiteral("T_チェックリスト"), checkListColumns());
     static const QString insertDocument = insertStatement(QStringLiteral("T_ドキュメント"), documentColumns());
     const qint32 masterKey = W.ID;
@@ -772,9 +812,9 @@ StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLi
         word = kWordWork;
         Work stored = W;
         try {
-            database.execute(insertWork, rowValues(stored, workColumns()));
+            database.execute(insertWork, rowValues(stored, workColumns()) << ruleDayOf(stored));
         } catch (const db::Exception& e) {
-            // Only the rule-and-day key can refuse a new task: another desk made it first.
+            // Only the key on rule and day can refuse a new task: another desk made it first.
             // In the caller's scope it is thrown on: a server has ended that transaction with
             // the refusal, and the caller writes its tasks again each in a scope of its own.
             if (!e.error().isDuplicate() || W.定期_フラグ != 1 || scope == Scope::InCaller)

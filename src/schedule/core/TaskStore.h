@@ -111,7 +111,10 @@ void Init_Work_Proc(Work& W, const QDate& D);
 void Copy_Work_Proc(const Work& W1, Work& W2);
 // The current row into W: Key "ID" + ＩＤ, Status "OLD", every column; 着手通知_時刻 untouched.
 StoreResult Read_Work_Proc(Work& W, const db::RecordSource& rs);
-// Every column but ＩＤ into the row being added or edited.
+// Every column but ＩＤ into the row being added or edited. A row its rule made for a day
+// (定期_日付, kept by the store beside Work's columns) is no longer that day's task of the
+// rule once W is not on that day or not of that rule: the day is cleared, so the rule may
+// make it again and no move of the user's is refused by the key on rule and day.
 StoreResult Write_Work_Proc(const Work& W, db::RecordSource& rs);
 // The current row (a template or any task) moved to day D: its texts, links, flags, times
 // and announcement minutes; both start dates D, both completion dates D plus the row's
@@ -121,6 +124,10 @@ StoreResult Read_Template_Proc(Work& W, const db::RecordSource& rs, const QDate&
 StoreResult Add_Work_Proc(Work& W, db::RecordSource& rs);
 // Opens rs on T_作業 and adds W as a new row.
 StoreResult Insert_Work_Proc(Work& W, db::RecordSource& rs);
+// Insert_Work_Proc for a task its rule made: the row also records the day it was made for
+// (its planned start), which the database's key on rule and day (UX_作業_定期_日付) keeps
+// to one task; a second one is refused as a duplicate (3022).
+StoreResult Insert_Regular_Task(Work& W, db::RecordSource& rs);
 StoreResult Update_Work_Proc(const Work& W, db::RecordSource& rs);
 StoreResult Delete_Work_Proc(db::RecordSource& rs);
 // Finds the task by its key and deletes it; its checklist items and documents must be
@@ -186,15 +193,16 @@ private:
 // engine's prepared statements rather than through a record source. On success W.ID and
 // W.Key name the new row and W.Status is "OLD"; on failure W is as it was.
 // A task the rule already has on that day (made by another desk meanwhile) is refused by
-// the database's key on rule and day: that is no failure but "already made", and sets
+// the database's key on rule and day (the row records the day it was made for, as
+// Insert_Regular_Task's does): that is no failure but "already made", and sets
 // `alreadyMade` when given (W is then as it was). In the caller's scope (Scope::InCaller)
 // the refusal is an error instead: it may have spoilt the caller's transaction, which then
 // writes its tasks again each in a scope of its own.
 StoreResult Store_Copy_Of_Master(Work& W, const db::Database& database, MasterLists& lists,
                                  Scope scope = Scope::OwnSavepoint, bool* alreadyMade = nullptr);
 
-// The ＩＤ of the task that rule `ruleKey` made for day `day`, or nothing (the key that
-// keeps a rule to one task a day: UX_作業_定期_着手予定).
+// The ＩＤ of the task that rule `ruleKey` made for day `day` and that still stands on it,
+// or nothing (the key that keeps a rule to one task a day: UX_作業_定期_日付).
 std::optional<qint32> Find_Regular_Task(const db::Database& database, qint32 ruleKey, const QDate& day);
 
 // ---- regular-schedule rules and the management row -------------------------------------
