@@ -114,8 +114,9 @@ void TestScheduleSchema::sampleTasksAreNotStartedAndComplete()
         QVERIFY(!name.isEmpty() && name.size() <= 100);
         QVERIFY(at(task, "場所").toString().size() <= 50);
         // Rows the system reads back need every column, dates and times above all.
+        // (No rule made them: they have no rule's day.)
         for (int c = 0; c < columns.size(); ++c)
-            QVERIFY2(!task[c].isNull(), qPrintable(name + ": " + columns[c] + " is empty"));
+            QVERIFY2(task[c].isNull() == (columns[c] == "定期_日付"), qPrintable(name + ": " + columns[c]));
         for (const QString& column : kDateColumns)
             QVERIFY2(QDate::fromString(at(task, column).toString(), Qt::ISODate).isValid(), qPrintable(name));
         for (const QString& column : kTimeColumns)
