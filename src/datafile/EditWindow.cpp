@@ -355,6 +355,7 @@ bool EditWindow::Update_Proc(const QString& sID)
     showBoundFields(**opened);
     Set_Update_Mode();
     showRecord();
+    m_changedLine->clear(); // what is shown is what is stored (a reload comes here too)
     followOtherDesks();
     return loadDocuments();
 }

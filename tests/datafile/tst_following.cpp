@@ -174,6 +174,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(line->text(), QStringLiteral("このデータは他の端末で変更されました。"), kFollowMs);
         QVERIFY(line->isVisible());
         QVERIFY(tp->messages.shown.isEmpty());
+
+        // Read again (as 再読込 does), the window shows what is stored: the line goes, and
+        // the next change elsewhere is said again.
+        QVERIFY(w.Update_Proc(id));
+        QCOMPARE(line->text(), QString());
+        data->otherTool(QStringLiteral("UPDATE T_顧客 SET 顧客_メモ = 'もう一度' WHERE 顧客_ＩＤ = ") + id);
+        QTRY_COMPARE_WITH_TIMEOUT(line->text(), QStringLiteral("このデータは他の端末で変更されました。"), kFollowMs);
         w.cmd_Cancel_Click();
     }
 };
