@@ -7,6 +7,7 @@
 #include "datafile/core/RecordEdit.h"
 #include "PolicyFile.h"
 #include "db/Error.h"
+#include "support/DatabaseChild.h"
 #include "support/EngineDatabase.h"
 #include "support/TestMain.h"
 
@@ -15,6 +16,8 @@
 #include <QThread>
 
 #include <thread>
+
+#include <unistd.h>
 
 using namespace mv;
 using namespace mv::datafile;
@@ -216,6 +219,37 @@ private slots:
         QCOMPARE(secondResult, int(db::ChangedElsewhere));
         const QStringList state = policyState(m_engine->db());
         QCOMPARE(state.mid(0, 3), (QStringList{u"2|P-0001|一番目"_s, u"5|一番目|1"_s, u"6|1000万円|12000"_s}));
+    }
+
+    // A desk dies (kill -9) between its policy row and its lines: none of its save stays,
+    // and the other desk opens and saves the policy at once.
+    void aDeskKilledMidSaveLeavesTheOtherWorkingAndThePolicyWhole()
+    {
+        const QStringList before = policyState(m_engine->db());
+        const db::DatabaseHandle handle = m_engine->handle();
+        {
+            mv::test::DatabaseChild desk;
+            QVERIFY(desk.start([&](mv::test::DatabaseChild& self) {
+                PolicyDesk dying(handle);
+                if (!dying.open(2) || !dying.lines.change(dying.lines.lines().front().Key, u"途中"_s, 7, {}))
+                    return 2;
+                dying.whileWritingLines = [&] {
+                    self.ready();
+                    ::pause();
+                };
+                (void)dying.record.save({{u"保険_メモ"_s, u"途中"_s}});
+                return 1; // never reached
+            }));
+            desk.kill();
+        }
+        QCOMPARE(policyState(m_engine->db()), before);
+
+        PolicyDesk other(handle);
+        QVERIFY(other.open(2));
+        QVERIFY(other.lines.change(other.lines.lines().front().Key, u"残った端末"_s, 3, {}));
+        QCOMPARE(errorOf(other.record.save({{u"保険_メモ"_s, u"残った端末"_s}})), 0);
+        const QStringList after = policyState(m_engine->db());
+        QCOMPARE(after.mid(0, 3), (QStringList{u"2|P-0001|残った端末"_s, u"5|残った端末|3"_s, u"6|1000万円|12000"_s}));
     }
 
     // Two desks add at once: each new record gets its own ID, and both are stored.
