@@ -8,6 +8,7 @@
 #include "db/Database.h"
 #include "db/RecordSource.h"
 #include "schedule/core/Records.h"
+#include "schedule/core/RegularSchedules.h"
 #include "shell/core/Config.h"
 #include "support/EngineDatabase.h"
 #include "support/TestPlatform.h"
@@ -17,6 +18,17 @@
 #include <QTest>
 
 namespace mv::test {
+
+// The four record sources the schedule window hands to the regular-schedule procedures.
+struct Sources {
+    explicit Sources(const db::DatabaseHandle& database)
+    {
+        for (db::RecordSource* rs : {&regular, &work, &work1, &manage})
+            rs->setDatabase(database);
+    }
+    db::RecordSource regular, work, work1, manage;
+    schedule::RegularSources refs{regular, work, work1, manage};
+};
 
 inline QString scheduleTemplatePath()
 {

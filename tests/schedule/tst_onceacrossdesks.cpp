@@ -28,6 +28,7 @@ using namespace mv;
 using namespace mv::schedule;
 using mv::test::DatabaseChild;
 using mv::test::EngineDatabase;
+using mv::test::Sources;
 
 namespace {
 
@@ -36,16 +37,6 @@ const QDate kRulesStart(2026, 5, 1);
 constexpr int kRules = 3;
 // The upkeep of kToday makes the days after kRulesStart up to kToday, for every rule.
 const int kDaysCaughtUp = int(kRulesStart.daysTo(kToday));
-
-struct Sources {
-    explicit Sources(const db::DatabaseHandle& database)
-    {
-        for (db::RecordSource* rs : {&regular, &work, &work1, &manage})
-            rs->setDatabase(database);
-    }
-    db::RecordSource regular, work, work1, manage;
-    RegularSources refs{regular, work, work1, manage};
-};
 
 shell::ConfigData catchUpSettings()
 {

@@ -14,6 +14,8 @@
 #include <QObject>
 #include <QTest>
 
+using mv::test::Sources;
+
 using namespace mv;
 using namespace mv::schedule;
 using mv::test::ScheduleDb;
@@ -21,17 +23,6 @@ using mv::test::ScheduleDb;
 namespace {
 
 using Dates = QList<QDate>;
-
-// The four record sources the schedule window hands to the procedures.
-struct Sources {
-    explicit Sources(const db::DatabaseHandle& database)
-    {
-        for (db::RecordSource* rs : {&regular, &work, &work1, &manage})
-            rs->setDatabase(database);
-    }
-    db::RecordSource regular, work, work1, manage;
-    RegularSources refs{regular, work, work1, manage};
-};
 
 // A rule as the dialog stores it; the defaults make a task every day from 2026/6/1.
 struct Rule {
